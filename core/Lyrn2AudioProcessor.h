@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/AudioProcessorBase.h"
+#include "core/LayerStateStore.h"
+#include "core/Lyrn2_MidiCCManager.h"
+#include "core/LyrnIV_MidiKeyboardState.h"
+#include "core/TimeInfo.h"
+#include "engine/CDSPEnsemble.h"
+#include "engine/CDSPLFONoise.h"
+#include "engine/ChorusFx.h"
+#include "engine/Lyrn2Reverb.h"
+#include "engine/Lyrn2Synthesiser.h"
+#include "engine/PhaserFx.h"
+#include "engine/TrwEnsemble.h"
+#include "engine/Width.h"
+#include "library/Lyrn2_BankManager.h"
+#include "library/Lyrn2_PatchManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+/** The root object of one plug-in instance. */
+class Lyrn2AudioProcessor : public juce::AudioProcessor,
+                            public corvane::AudioProcessorBase,
+                            public juce::ValueTree::Listener,
+                            public KvJuce_UniversalPatchManager::Listener,
+                            public juce::AsyncUpdater
+{
+public:
+    Lyrn2AudioProcessor();
+    ~Lyrn2AudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    void setParametersBlocked (juce::StringArray parameterIDs, bool blocked);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void patchLoaded() override;
+    void handleAsyncUpdate() override;
+
+    void setDefaultPerInstanceSettings();
+    static std::shared_ptr<juce::ValueTree> setDefaultUserSettings();
+    std::shared_ptr<juce::ValueTree> loadUserSettings();
+    void saveUserSettings();
+
+    /** Value texts read the units' live sync switches through these. */
+    bool isLayerLfoSynchronised (int layer) const;
+    bool isPhaserSynchronised() const;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept         { return parameters; }
+    juce::UndoManager& getUndoManager() noexcept                            { return undoManager; }
+    juce::ValueTree& getPerInstanceSettings() noexcept                      { return perInstanceSettings; }
+    std::shared_ptr<juce::ValueTree> getUserSettings() const noexcept       { return userSettings; }
+    LyrnIV_MidiKeyboardState& getKeyboardState() noexcept                   { return keyboardState; }
+    Lyrn2Synthesiser& getLayerSynthesiser (int layer) noexcept              { return layer == 0 ? layerA : layerB; }
+    Lyrn2_BankManager& getBankManager() noexcept                            { return bankManager; }
+    Lyrn2_PatchManager& getPatchManager() noexcept                          { return patchManager; }
+    Lyrn2_MidiCCManager& getMidiCCManager() noexcept                        { return midiCCManager; }
+    LayerStateStore& getLayerStore() noexcept                               { return layerStore; }
+
+    bool isLayerAudible (int layer) const noexcept { return (layer == 0 ? layerAAudible : layerBAudible).load(); }
+    bool isTailOffAllowed() const noexcept          { return allowTailOff.load(); }
+    bool isKeyboardMidiRangeSet() const noexcept    { return keyboardMidiRange.load(); }
+
+    static constexpr int numRootNotes = 49;
+    static constexpr int firstRootNote = 48;
+    static constexpr int voicesPerLayer = 64;
+
+private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void registerMidiActions();
+    void resendProperties (juce::ValueTree& tree);
+
+    //==============================================================================
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    juce::ValueTree perInstanceSettings { "PerInstanceSettings" };
+    std::shared_ptr<juce::ValueTree> userSettings;
+    kvl::TimeInfo timeInfo;
+    LyrnIV_MidiKeyboardState keyboardState;
+    Lyrn2Synthesiser layerA;
+    Lyrn2Synthesiser layerB;
+    Lyrn2_BankManager bankManager;
+    Width width;
+    PhaserFx phaser;
+    ChorusFx chorus;
+    TrwEnsemble ensemble1;
+    Lyrn2Reverb reverb;
+    Lyrn2_PatchManager patchManager;
+    Lyrn2_MidiCCManager midiCCManager;
+    LayerStateStore layerStore;
+    CDSPEnsemble ensemble2;
+    CDSPLFONoise driftSource;
+
+    std::atomic<bool> layerAAudible { false };
+    std::atomic<bool> layerBAudible { false };
+    std::atomic<float> tempo { 120.0f };
+    std::atomic<bool> allowTailOff { true };
+    std::atomic<bool> keyboardMidiRange { false };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Lyrn2AudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2AudioProcessor)
+};

@@ -1,0 +1,6 @@
+#include "engine/Width.h"
+
+Width::Width (int delaySamples, juce::AudioProcessorValueTreeState& parameterTree, double rate)
+    : corvane::AudioProcessorBase (parameterTree, rate), delay (delaySamples)
+{
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "library/KvJuce_UniversalPatchManager.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** Lists the installed sample banks and loads a layer's instrument in the background. */
+class Lyrn2_BankManager : public KvJuce_UniversalPatchManager::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void bankLoadStarted (Lyrn2_BankManager*) {}
+        virtual void onLoadError (Lyrn2_BankManager*) {}
+        virtual void layerBankLoaded (Lyrn2_BankManager*, int /*layer*/) {}
+        virtual void bankLibraryChanged() {}
+        virtual void bankLoadsFinished (Lyrn2_BankManager*) {}
+    };
+
+    Lyrn2_BankManager (juce::StringArray directoryList, juce::UndoManager& undoManager);
+    ~Lyrn2_BankManager() override;
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    static juce::StringArray loadGlobalDirectoryList();
+
+private:
+    juce::UndoManager& undo;
+    juce::StringArray directories;
+    juce::Array<Listener*> listeners;
+};

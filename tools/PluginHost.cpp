@@ -1,0 +1,217 @@
+#include "tools/PluginHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace PluginHost
+{
+void addFormats (juce::AudioPluginFormatManager& formats)
+{
+    formats.addFormat (new juce::VST3PluginFormat());
+    formats.addFormat (new juce::VSTPluginFormat());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats,
+                                                 const juce::File& pluginFile,
+                                                 double sampleRate, int blockSize,
+                                                 juce::String& error)
+{
+    if (! pluginFile.exists())
+    {
+        error = "No such plug-in: " + pluginFile.getFullPathName();
+        return nullptr;
+    }
+
+    for (auto* format : formats.getFormats())
+    {
+        if (! format->fileMightContainThisPluginType (pluginFile.getFullPathName()))
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> types;
+        format->findAllTypesForFile (types, pluginFile.getFullPathName());
+
+        if (types.isEmpty())
+            continue;
+
+        auto instance = format->createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+
+        if (instance != nullptr)
+            return instance;
+    }
+
+    if (error.isEmpty())
+        error = "Not a loadable plug-in: " + pluginFile.getFullPathName();
+
+    return nullptr;
+}
+
+juce::String describe (juce::AudioPluginInstance& instance)
+{
+    juce::String text;
+    const auto desc = instance.getPluginDescription();
+    text << "name: " << instance.getName() << "\n"
+         << "format: " << desc.pluginFormatName << "\n"
+         << "manufacturer: " << desc.manufacturerName << "\n"
+         << "version: " << desc.version << "\n"
+         << "instrument: " << (desc.isInstrument ? "yes" : "no") << "\n"
+         << "accepts MIDI: " << (instance.acceptsMidi() ? "yes" : "no") << "\n"
+         << "produces MIDI: " << (instance.producesMidi() ? "yes" : "no") << "\n"
+         << "inputs: " << instance.getTotalNumInputChannels() << "\n"
+         << "outputs: " << instance.getTotalNumOutputChannels() << "\n";
+
+    const auto& params = instance.getParameters();
+    text << "parameters: " << params.size() << "\n";
+
+    for (auto* p : params)
+    {
+        juce::String id;
+
+        if (auto* withID = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            id = withID->getParameterID();
+
+        text << "  [" << p->getParameterIndex() << "] " << id << " \"" << p->getName (64) << "\" = "
+             << p->getCurrentValueAsText() << "\n";
+    }
+
+    return text;
+}
+
+juce::MidiMessageSequence makeDemoPhrase()
+{
+    juce::MidiMessageSequence seq;
+
+    struct Chord { double start, length; std::initializer_list<int> notes; };
+    const Chord chords[] = {
+        { 0.0, 1.8, { 48, 55, 60, 64 } },
+        { 2.0, 1.8, { 45, 52, 57, 60 } },
+        { 4.0, 1.8, { 41, 48, 53, 57 } },
+        { 6.0, 2.5, { 43, 50, 55, 59, 62 } },
+    };
+
+    for (const auto& c : chords)
+    {
+        for (auto n : c.notes)
+        {
+            seq.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 96), c.start);
+            seq.addEvent (juce::MidiMessage::noteOff (1, n), c.start + c.length);
+        }
+    }
+
+    seq.sort();
+    seq.updateMatchedPairs();
+    return seq;
+}
+
+bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& result, juce::String& error)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+    {
+        error = "Cannot open MIDI file: " + file.getFullPathName();
+        return false;
+    }
+
+    juce::MidiFile midi;
+
+    if (! midi.readFrom (in))
+    {
+        error = "Not a standard MIDI file: " + file.getFullPathName();
+        return false;
+    }
+
+    midi.convertTimestampTicksToSeconds();
+    result.clear();
+
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        result.addSequence (*midi.getTrack (t), 0.0);
+
+    result.sort();
+    result.updateMatchedPairs();
+    return true;
+}
+
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
+                                 double sampleRate, int blockSize, double seconds)
+{
+    const auto totalSamples = (int) std::ceil (seconds * sampleRate);
+    const auto channels = juce::jmax (1, processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> out (channels, totalSamples);
+    out.clear();
+
+    juce::AudioBuffer<float> block (juce::jmax (channels, processor.getTotalNumInputChannels()), juce::jmax (1, blockSize));
+    juce::MidiBuffer midi;
+    int eventIndex = 0;
+
+    for (int pos = 0; pos < totalSamples; pos += blockSize)
+    {
+        const int n = juce::jmin (blockSize, totalSamples - pos);
+        block.setSize (block.getNumChannels(), n, false, false, true);
+        block.clear();
+        midi.clear();
+
+        while (eventIndex < sequence.getNumEvents())
+        {
+            const auto& msg = sequence.getEventPointer (eventIndex)->message;
+            const auto sample = (int) std::llround (msg.getTimeStamp() * sampleRate);
+
+            if (sample >= pos + n)
+                break;
+
+            if (! msg.isMetaEvent())
+                midi.addEvent (msg, juce::jmax (0, sample - pos));
+
+            ++eventIndex;
+        }
+
+        processor.processBlock (block, midi);
+
+        for (int ch = 0; ch < channels; ++ch)
+            out.copyFrom (ch, pos, block, ch, 0, n);
+    }
+
+    return out;
+}
+
+bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error)
+{
+    const auto temp = file.getSiblingFile (file.getFileName() + ".part");
+    temp.deleteFile();
+
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp);
+
+        if (! stream->openedOk())
+        {
+            error = "Cannot write " + file.getFullPathName();
+            return false;
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+
+        if (writer == nullptr)
+        {
+            error = "Cannot create a WAV writer";
+            return false;
+        }
+
+        stream.release();
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        {
+            error = "Failed writing " + file.getFullPathName();
+            return false;
+        }
+    }
+
+    if (! temp.moveFileTo (file))
+    {
+        error = "Cannot replace " + file.getFullPathName();
+        temp.deleteFile();
+        return false;
+    }
+
+    return true;
+}
+} // namespace PluginHost

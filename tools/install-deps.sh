@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build and the tests need.
+set -eu
+
+packages="build-essential cmake ninja-build ccache pkg-config git
+  juce-modules-source fst-dev
+  libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
+  libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
+  libpng-dev libjpeg-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev xvfb xauth"
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
