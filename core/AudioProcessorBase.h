@@ -16,7 +16,6 @@ public:
     virtual void processQueuedParameters (int numSamples);
 
     double getSampleRate() const noexcept { return sampleRate; }
-    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
 protected:
     juce::AudioProcessorValueTreeState& parameters;

@@ -70,7 +70,7 @@ public:
     bool isPhaserSynchronised() const;
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState& getParameterTree() noexcept         { return parameters; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept         { return parameters; }
     juce::UndoManager& getUndoManager() noexcept                            { return undoManager; }
     juce::ValueTree& getPerInstanceSettings() noexcept                      { return perInstanceSettings; }
     std::shared_ptr<juce::ValueTree> getUserSettings() const noexcept       { return userSettings; }
