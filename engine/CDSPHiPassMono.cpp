@@ -1,7 +1,5 @@
 #include "engine/CDSPHiPassMono.h"
 
-#include "engine/CDSPFlush.h"
-
 CDSPHiPassMono::CDSPHiPassMono()
     : coefficient (cdsp::onePolePole (frequency, 1.0 / 44100.0))
 {

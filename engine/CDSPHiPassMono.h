@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CDSPFlush.h"
+
 #include <cstdint>
 
 /** One-pole high-pass for one channel: y = c y[n-1] + x[n] - x[n-1], c = exp (-2 pi f / fs),
@@ -12,6 +14,19 @@ public:
 
     virtual void process (const float* input, float* output, std::int32_t numSamples);
     virtual void process (const double* input, double* output, std::int32_t numSamples);
+
+    /** One sample of the same recurrence, for per-sample owners. */
+    double processSample (double x) noexcept
+    {
+        y1 = cdsp::flush (static_cast<double> (coefficient) * y1 + (x - x1));
+        x1 = cdsp::flush (x);
+        return y1;
+    }
+
+    float processSample (float x) noexcept
+    {
+        return cdsp::flush (static_cast<float> (processSample (static_cast<double> (x))));
+    }
 
     /** A new frequency recomputes the coefficient and clears the states; the present one changes
         nothing. Negative or NaN frequencies give 0 Hz. */

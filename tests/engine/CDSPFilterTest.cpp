@@ -241,8 +241,8 @@ TEST (CDSPFilters, StatesClearOnResetRateAndFrequencyChangesAsSpecified)
     mono.process (&one, &out, 1);
     EXPECT_FLOAT_EQ (out, mono.getCoefficient()) << "c * y1 + (x - x1) with the states kept";
     mono.setFrequency (120.0f);
-    mono.process (&one, &out, 1);
-    EXPECT_EQ (out, 1.0f) << "cleared states";
+    EXPECT_EQ (mono.processSample (1.0f), 1.0f) << "cleared states";
+    EXPECT_FLOAT_EQ (mono.processSample (1.0f), mono.getCoefficient());
 
     // Stereo high-pass: reset, rate and frequency changes all clear.
     CDSPHiPass stereo;
