@@ -83,10 +83,10 @@ void ReverbNetwork::process (float* samples, int numSamples, const float* gain, 
     const float t = sizeFactor * 9.0f * size + 1.0f;
     const float maxDelaySamples = static_cast<float> (maxDelay);
     const float lengthF = static_cast<float> (length);
-    float scaledBase[numLines];
+    float baseSamples[numLines];
 
     for (int k = 0; k < numLines; ++k)
-        scaledBase[k] = baseDelays[k] * t;
+        baseSamples[k] = baseDelays[k] * t * sampleRate;
 
     float* buffers[numLines];
 
@@ -97,7 +97,7 @@ void ReverbNetwork::process (float* samples, int numSamples, const float* gain, 
     {
         const float x = samples[i];
         const float g = gain[i];
-        const float spread = offset + modulation[i];
+        const float spread = (offset + modulation[i]) * sampleRate;
         float mixed[numLines];
         std::copy (std::begin (taps), std::end (taps), mixed);
         hadamard8 (mixed);
@@ -110,8 +110,7 @@ void ReverbNetwork::process (float* samples, int numSamples, const float* gain, 
             float* line = buffers[k];
             line[writeIndex] = mixed[k] * g + x;
 
-            const float delay = scaledBase[k] + spreadSigns[k] * spread;
-            const float d = std::clamp (delay * sampleRate, 0.0f, maxDelaySamples);
+            const float d = std::clamp (baseSamples[k] + spreadSigns[k] * spread, 0.0f, maxDelaySamples);
             float p = writePosition - d;
 
             if (p < 0.0f)
