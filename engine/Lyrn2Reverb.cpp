@@ -170,6 +170,7 @@ void Lyrn2Reverb::process (juce::AudioBuffer<float>& buffer, int numSamples)
     if (resetPending.exchange (false))
         reset();
 
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
     trace.record (buffer, 0, numSamples);
 
     const int numChannels = juce::jmin (buffer.getNumChannels(), 2);
