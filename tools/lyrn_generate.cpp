@@ -2,7 +2,10 @@
 // resource container) under a data root:
 //   lyrn-generate <data-root> [--seconds <loop length>]
 // The machine-wide files land in <data-root>/CommonAppData/Corvane/Lyrn IV.
+//   lyrn-generate --print-install-folder
+// prints the real machine-wide product folder they belong in.
 
+#include "core/DataFolders.h"
 #include "tools/ContentGenerator.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -13,8 +16,14 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: lyrn-generate <data-root> [--seconds <loop length>]\n";
+        std::cerr << "usage: lyrn-generate <data-root> [--seconds <loop length>] | --print-install-folder\n";
         return 2;
+    }
+
+    if (juce::String (argv[1]) == "--print-install-folder")
+    {
+        std::cout << corvane::getProductFolderPath (juce::File::commonApplicationDataDirectory) << "\n";
+        return 0;
     }
 
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
