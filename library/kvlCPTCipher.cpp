@@ -31,30 +31,38 @@ inline void storeBig (unsigned char* p, std::uint32_t v) noexcept
 constexpr int lanes = 8;
 typedef std::uint32_t Lanes __attribute__ ((vector_size (lanes * sizeof (std::uint32_t))));
 
+constexpr int groups = 4;
+
 template <bool encipherDirection>
-void runUnits (unsigned char* data, std::size_t numUnits, const CPTCipher::Key& key) noexcept
+inline __attribute__ ((always_inline)) void runUnits (unsigned char* data, std::size_t numUnits, const CPTCipher::Key& key) noexcept
 {
     std::size_t u = 0;
 
-    for (; u + lanes <= numUnits; u += lanes)
+    // Independent groups per pass hide the latency of each round's chain.
+    for (; u + groups * lanes <= numUnits; u += groups * lanes)
     {
-        Lanes v0, v1;
+        Lanes v0[groups], v1[groups];
         auto* base = data + u * 8;
 
-        for (int i = 0; i < lanes; ++i)
-        {
-            v0[i] = loadBig (base + i * 8);
-            v1[i] = loadBig (base + i * 8 + 4);
-        }
+        for (int g = 0; g < groups; ++g)
+            for (int i = 0; i < lanes; ++i)
+            {
+                v0[g][i] = loadBig (base + (g * lanes + i) * 8);
+                v1[g][i] = loadBig (base + (g * lanes + i) * 8 + 4);
+            }
 
         if constexpr (encipherDirection)
         {
             std::uint32_t sum = 0;
             for (int c = 0; c < CPTCipher::cycles; ++c)
             {
-                v0 += (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + key[sum & 3]);
+                const auto k0 = sum + key[sum & 3];
+                for (int g = 0; g < groups; ++g)
+                    v0[g] += (((v1[g] << 4) ^ (v1[g] >> 5)) + v1[g]) ^ k0;
                 sum += delta;
-                v1 += (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + key[(sum >> 11) & 3]);
+                const auto k1 = sum + key[(sum >> 11) & 3];
+                for (int g = 0; g < groups; ++g)
+                    v1[g] += (((v0[g] << 4) ^ (v0[g] >> 5)) + v0[g]) ^ k1;
             }
         }
         else
@@ -62,17 +70,22 @@ void runUnits (unsigned char* data, std::size_t numUnits, const CPTCipher::Key& 
             std::uint32_t sum = delta * (std::uint32_t) CPTCipher::cycles;
             for (int c = 0; c < CPTCipher::cycles; ++c)
             {
-                v1 -= (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + key[(sum >> 11) & 3]);
+                const auto k1 = sum + key[(sum >> 11) & 3];
+                for (int g = 0; g < groups; ++g)
+                    v1[g] -= (((v0[g] << 4) ^ (v0[g] >> 5)) + v0[g]) ^ k1;
                 sum -= delta;
-                v0 -= (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + key[sum & 3]);
+                const auto k0 = sum + key[sum & 3];
+                for (int g = 0; g < groups; ++g)
+                    v0[g] -= (((v1[g] << 4) ^ (v1[g] >> 5)) + v1[g]) ^ k0;
             }
         }
 
-        for (int i = 0; i < lanes; ++i)
-        {
-            storeBig (base + i * 8, v0[i]);
-            storeBig (base + i * 8 + 4, v1[i]);
-        }
+        for (int g = 0; g < groups; ++g)
+            for (int i = 0; i < lanes; ++i)
+            {
+                storeBig (base + (g * lanes + i) * 8, v0[g][i]);
+                storeBig (base + (g * lanes + i) * 8 + 4, v1[g][i]);
+            }
     }
 
     for (; u < numUnits; ++u)
@@ -88,6 +101,23 @@ void runUnits (unsigned char* data, std::size_t numUnits, const CPTCipher::Key& 
         storeBig (p, v[0]);
         storeBig (p + 4, v[1]);
     }
+}
+// Built for AVX2 as well where the compiler can; the loader picks the clone
+// that the processor supports.
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define LYRN_CIPHER_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define LYRN_CIPHER_CLONES
+#endif
+
+LYRN_CIPHER_CLONES void encipherAll (unsigned char* data, std::size_t numUnits, const CPTCipher::Key& key) noexcept
+{
+    runUnits<true> (data, numUnits, key);
+}
+
+LYRN_CIPHER_CLONES void decipherAll (unsigned char* data, std::size_t numUnits, const CPTCipher::Key& key) noexcept
+{
+    runUnits<false> (data, numUnits, key);
 }
 } // namespace
 
@@ -137,11 +167,11 @@ void CPTCipher::decipherUnit (std::uint32_t v[2], const Key& key) noexcept
 
 void CPTCipher::encipher (void* data, std::size_t numBytes, const Key& key) noexcept
 {
-    runUnits<true> (static_cast<unsigned char*> (data), numBytes / unitSize, key);
+    encipherAll (static_cast<unsigned char*> (data), numBytes / unitSize, key);
 }
 
 void CPTCipher::decipher (void* data, std::size_t numBytes, const Key& key) noexcept
 {
-    runUnits<false> (static_cast<unsigned char*> (data), numBytes / unitSize, key);
+    decipherAll (static_cast<unsigned char*> (data), numBytes / unitSize, key);
 }
 } // namespace corvane::kvl

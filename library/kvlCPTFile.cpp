@@ -262,21 +262,22 @@ juce::MemoryBlock CPTFile::loadEntry (const juce::String& name) const
 
     if (auto in = openEntry (name))
     {
-        result.ensureSize ((size_t) in->getSize());
-        juce::MemoryOutputStream out (result, false);
-        char buffer[256];
+        // Reads never pass the entry's end, so they go straight into the block.
+        const auto size = (size_t) in->getSize();
+        result.setSize (size);
+        size_t total = 0;
 
-        for (;;)
+        while (total < size)
         {
-            const auto n = in->read (buffer, (int) sizeof (buffer));
-            out.write (buffer, (size_t) n);
+            const auto wanted = (int) juce::jmin ((size_t) 256, size - total);
+            const auto n = in->read (static_cast<char*> (result.getData()) + total, wanted);
+            total += (size_t) n;
 
-            if (n < (int) sizeof (buffer) || in->isExhausted())
+            if (n < wanted)
                 break;
         }
 
-        out.flush();
-        result.setSize (out.getDataSize());
+        result.setSize (total);
     }
 
     return result;

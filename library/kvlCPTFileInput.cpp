@@ -38,12 +38,20 @@ bool CPTFileInput::loadPage (juce::int64 pageIndex)
 
     const auto start = (juce::int64) offset + pageIndex * pageSize;
 
-    if (auto result = fseeko (handle, (off_t) start, SEEK_SET); result != 0)
-        throw Exception ("Couldn't seek to offset in CPT2 archive", moduleName(), __LINE__, result);
+    // Sequential pages need no repositioning (a seek would drop the C buffer).
+    if (start != filePosition)
+    {
+        if (auto result = fseeko (handle, (off_t) start, SEEK_SET); result != 0)
+        {
+            filePosition = -1;
+            throw Exception ("Couldn't seek to offset in CPT2 archive", moduleName(), __LINE__, result);
+        }
+    }
 
     // A short read (the last page of the file) must never serve what the
     // buffer held before: only the bytes read count.
     pageFill = (int) std::fread (page, 1, pageSize, handle);
+    filePosition = pageFill == pageSize ? start + pageSize : -1;
     std::memset (page + pageFill, 0, (size_t) (pageSize - pageFill));
 
     if (enciphered)
@@ -133,6 +141,7 @@ void CPTFileInput::close()
     handle = nullptr;
     position = 0;
     cachedPage = -1;
+    filePosition = -1;
     pageFill = 0;
 }
 } // namespace corvane::kvl

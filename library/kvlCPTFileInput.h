@@ -41,6 +41,7 @@ private:
     std::FILE* handle = nullptr;
     juce::uint8 page[pageSize] = {};
     juce::int64 cachedPage = -1;
+    juce::int64 filePosition = 0;
     int pageFill = 0;
     bool enciphered;
 

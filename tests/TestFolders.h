@@ -16,7 +16,8 @@ namespace lyrntest
 struct TempDataRoot
 {
     TempDataRoot()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+        : previous (corvane::getDataRoot()),
+          folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getNonexistentChildFile ("lyrn-test", {}, false))
     {
         folder.createDirectory();
@@ -25,14 +26,14 @@ struct TempDataRoot
 
     ~TempDataRoot()
     {
-        corvane::setDataRoot ({});
+        corvane::setDataRoot (previous);
         folder.deleteRecursively();
     }
 
     juce::File commonFolder() const { return juce::File (corvane::getProductFolderPath (juce::File::commonApplicationDataDirectory)); }
     juce::File libraryFolder() const { return juce::File (corvane::getLegacyLibraryFolder()); }
 
-    juce::File folder;
+    juce::File previous, folder;
 };
 
 /** Runs the message thread's queue until it is empty (call on the message thread). */

@@ -24,10 +24,14 @@ TEST (DataFolders, EveryPathLiesUnderTheDataRootOrJucesSpecialFolder)
     }
 
     // Without a root: JUCE's special folders (on Linux the machine-wide one is /opt).
+    // Only paths are computed here; nothing is read or written.
+    const auto testRoot = getDataRoot();
+    setDataRoot ({});
     EXPECT_EQ (getGuiAssetContainerFile(),
                juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getFullPathName() + "/Corvane/Lyrn IV/data.cpt2");
     EXPECT_EQ (getPropsFile(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                                    .getChildFile ("Corvane/Lyrn IV/Data/props.corvane"));
+    setDataRoot (testRoot);
 }
 
 TEST (DataFolders, LegacyFolderComesFromTheFirstExistingPrefsEntry)

@@ -66,11 +66,11 @@ TEST (CPTCipher, MatchesPublishedXteaVectorBothWays)
     EXPECT_EQ (v[0], 0x41424344u);
     EXPECT_EQ (v[1], 0x45464748u);
 
-    // Bulk (eight units at a time) agrees with the single-unit form, big-endian words.
-    auto data = randomBytes (8 * 21, 9);
+    // Bulk (many units at a time) agrees with the single-unit form, big-endian words.
+    auto data = randomBytes (8 * 83, 9);
     auto copy = data;
     CPTCipher::encipher (data.getData(), data.getSize(), key);
-    for (size_t u = 0; u < 21; ++u)
+    for (size_t u = 0; u < 83; ++u)
     {
         auto* p = static_cast<const juce::uint8*> (copy.getData()) + u * 8;
         std::uint32_t w[2] = { juce::ByteOrder::bigEndianInt (p), juce::ByteOrder::bigEndianInt (p + 4) };
