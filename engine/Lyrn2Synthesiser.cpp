@@ -5,6 +5,8 @@
 #include "engine/Lyrn2Sound.h"
 #include "engine/Lyrn2Voice.h"
 
+#include <algorithm>
+
 namespace
 {
 int driftPeriodFor (double rate) noexcept
@@ -33,7 +35,7 @@ Lyrn2Synthesiser::Lyrn2Synthesiser (int layerIndex, juce::AudioProcessorValueTre
     initialiseParameter (instability, {}, ids[LayerParam::Instability]);
 
     // Every note number fits: adding a held key never allocates.
-    heldKeys.ensureStorageAllocated (128);
+    heldKeys.reserve (128);
 }
 
 Lyrn2Synthesiser::~Lyrn2Synthesiser() = default;
@@ -115,17 +117,21 @@ void Lyrn2Synthesiser::handleMidiEvent (const juce::MidiMessage& message)
         if (static_cast<float> (note) < lowNote.getNextValue() || static_cast<float> (note) > highNote.getNextValue())
             return;
 
-        if (heldKeys.isEmpty())
+        if (heldKeys.empty())
             restartLayerLfo();
 
-        heldKeys.addIfNotAlreadyThere (note);
+        if (std::find (heldKeys.begin(), heldKeys.end(), note) == heldKeys.end())
+            heldKeys.push_back (note);
         juce::Synthesiser::handleMidiEvent (message);
         return;
     }
 
     if (message.isNoteOff (true))
     {
-        heldKeys.removeFirstMatchingValue (message.getNoteNumber());
+        const auto held = std::find (heldKeys.begin(), heldKeys.end(), message.getNoteNumber());
+
+        if (held != heldKeys.end())
+            heldKeys.erase (held);
         juce::Synthesiser::handleMidiEvent (message);
         return;
     }

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <vector>
 
 class CDSPLFONoise;
 class Lyrn2Sound;
@@ -91,7 +92,7 @@ public:
     // Inspection.
     const juce::Array<Lyrn2Sound*>& getLayerSounds() const noexcept { return layerSounds; }
     const juce::Array<Lyrn2Voice*>& getLayerVoices() const noexcept { return layerVoices; }
-    const juce::Array<int>& getHeldKeys() const noexcept { return heldKeys; }
+    const std::vector<int>& getHeldKeys() const noexcept { return heldKeys; }
     float getWowValue() const noexcept { return wowValue; }
     float getDrift() const noexcept { return drift; }
     int getDriftPeriod() const noexcept { return driftPeriod; }
@@ -133,7 +134,7 @@ private:
     float drift = 1.0f;
     float driftStep = 0.0f;
 
-    juce::Array<int> heldKeys;
+    std::vector<int> heldKeys; // a std::vector never shrinks on removal
     juce::Array<Lyrn2Sound*> layerSounds;
     juce::Array<Lyrn2Voice*> layerVoices;
 
