@@ -62,6 +62,9 @@ public:
     bool isLoading() const noexcept        { return loading.load(); }
     bool hasNewSample() const noexcept     { return newSample.load(); }
 
+    /** The lock guarding the sample and its records; the loader holds it while it swaps. */
+    juce::SpinLock& getLock() const noexcept { return lock; }
+
     /** Snapshots for tests and tools (they take the lock). */
     SampleInfo getSampleInfo() const;
     LoopInfo getLoopInfo() const;
