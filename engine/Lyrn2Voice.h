@@ -68,6 +68,7 @@ public:
     float getLastPitchRatio() const noexcept                  { return pitchRatios[0]; }
     const juce::ADSR::Parameters& getAmpEnvelopeParameters() const noexcept { return ampRecord; }
     bool isAmpEnvelopeActive() const noexcept                 { return ampEnvelope.isActive(); }
+    bool isReleased() const noexcept                          { return ampReleased; }
     TrwSampleOsc& getOscillator() noexcept                    { return oscillator; }
 
     /** Seconds for an envelope parameter value x: x^7 x 24.1. */
