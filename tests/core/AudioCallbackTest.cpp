@@ -82,8 +82,15 @@ struct Rig
     {
         auto* logA = logging ? &this->logA : nullptr;
         auto* logB = logging ? &this->logB : nullptr;
-        processor->getLayerSynthesiser (0).addVoice (new ProbeVoice (layerAValue[0], layerAValue[1], logA));
-        processor->getLayerSynthesiser (1).addVoice (new ProbeVoice (layerBValue[0], layerBValue[1], logB));
+        // The probes replace the layers' own voices.
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            auto& synth = processor->getLayerSynthesiser (layer);
+            synth.clearVoices();
+            synth.addVoice (layer == 0 ? new ProbeVoice (layerAValue[0], layerAValue[1], logA)
+                                       : new ProbeVoice (layerBValue[0], layerBValue[1], logB));
+            synth.collectSoundsAndVoices();
+        }
         processor->prepareToPlay (48000.0, 512);
         midi.ensureSize (8192);
         this->logA.clear();
@@ -92,7 +99,7 @@ struct Rig
 
     void set (const juce::String& id, float value)
     {
-        auto* p = processor->getParameterTree().getParameter (id);
+        auto* p = processor->getValueTreeState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
