@@ -379,7 +379,7 @@ TEST (VoiceFilters, StageFollowsItsLayersParameters)
         b.render();
     }
     EXPECT_NEAR (b.stage.getFilter2().getSmoothedCutoff(), (5000.0 - 20.0) / 19980.0, 1.0e-4);
-    EXPECT_NEAR (a.stage.getFilter2().getSmoothedCutoff(), 1.0, 1.0e-4) << "layer A keeps 20 kHz";
+    EXPECT_EQ (a.stage.getFilter1().getEffectiveCutoff(), 19000.0f) << "layer A keeps 20 kHz";
 
     // filter 1 got the same cutoff: its effective cutoff follows at once (tracking 1, no modulation)
     p.setLayer (1, FilterType, 0.0f);
