@@ -97,7 +97,7 @@ TEST (Voice, EnvelopeAttackSustainReleaseThenFree)
     ASSERT_NE (voice, nullptr); // the release (253 samples) has just ended
     EXPECT_TRUE (voice->isReleased());
     EXPECT_NEAR (rig.left[126], 0.5f * sustain, 0.02f * sustain);
-    EXPECT_EQ (rig.left[255], 0.0f);
+    EXPECT_NEAR (rig.left[255], 0.0f, 1.0e-6f); // the layer equaliser's guard and dither
 
     rig.render (64);
     EXPECT_EQ (rig.voicePlaying (64), nullptr);
