@@ -75,6 +75,9 @@ public:
     /** The lock the JUCE base takes around note handling. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
+    /** Taken inside the JUCE lock while a voice to steal is chosen. */
+    const juce::CriticalSection& getStealLock() const noexcept { return stealLock; }
+
     //==============================================================================
     // Samples (the bank loader's thread).
     void layerBankLoaded (Lyrn2_BankManager* manager, int layer) override;
