@@ -101,10 +101,10 @@ Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& para
     for (const auto& [stage, io] : stages)
     {
         stage->setSampleRate (44100.0f);
-        stage->setBuffer (0, io.first);
-        stage->setBuffer (1, io.second);
-        stage->setBuffer (5, filterModulation);
-        stage->setBuffer (6, &keyTrackFactor);
+        stage->setBuffer (FilterBase::inputBuffer, io.first);
+        stage->setBuffer (FilterBase::outputBuffer, io.second);
+        stage->setBuffer (FilterBase::modulationBuffer, filterModulation);
+        stage->setBuffer (FilterBase::keyTrackFactor, &keyTrackFactor);
     }
 }
 
