@@ -128,7 +128,8 @@ TEST_P (PluginLoadTest, RendersSilenceWithoutNotes)
     const auto audio = PluginHost::render (*instance, {}, 48000.0, 512, 0.5);
     instance->releaseResources();
     EXPECT_EQ (audio.getNumChannels(), 2);
-    EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f);
+    // The layer equalisers' denormal guard and dither stay below -120 dB.
+    EXPECT_LT (audio.getMagnitude (0, audio.getNumSamples()), 1.0e-6f);
 }
 
 TEST_P (PluginLoadTest, SurvivesRepeatedCreateAndDestroy)
