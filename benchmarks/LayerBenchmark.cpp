@@ -1,37 +1,14 @@
 #include "core/LayerParameterIDs.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "engine/Lyrn2Synthesiser.h"
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cmath>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int hostBlock = 512;
-
-/** A one-second stereo looping sample at 44.1 kHz (the rate conversion path), with
-    some movement so the filters have work. */
-juce::MemoryBlock makeSample (int note)
-{
-    lyrn::test::SampleFile file;
-    file.numChannels = 2;
-    file.sampleRate = 44100.0;
-    file.length = 44100;
-    file.loopType = 1;
-    file.loopStart = 1000;
-    file.loopEnd = 44000;
-    const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
-    file.value = [hz] (int channel, int frame)
-    {
-        const double t = frame / 44100.0;
-        return static_cast<float> (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * hz * t + channel)
-                                   + 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 3.01 * hz * t));
-    };
-    return file.make();
-}
 
 /** Both layers with every voice that can play (48 each) held, rendered the way the
     audio callback does: 64-sample sub-blocks of a 512-sample host block. Reported as
@@ -52,7 +29,7 @@ void bothLayersAllVoices (benchmark::State& state)
 
     for (int note = 48; note <= 96; ++note)
         for (auto& list : images)
-            list.add (new juce::MemoryBlock (makeSample (note)));
+            list.add (new juce::MemoryBlock (lyrn::makeTone (note)));
 
     juce::AudioBuffer<float> buffers[2] { { 2, hostBlock }, { 2, hostBlock } };
     Lyrn2Synthesiser* layers[2] { &processor.getLayerSynthesiser (0), &processor.getLayerSynthesiser (1) };

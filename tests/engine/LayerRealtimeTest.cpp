@@ -1,6 +1,6 @@
 #include "support/LayerRig.h"
 #include "support/RealtimeCheck.h"
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ bool anyVoiceWaitsForAFade (const LayerRig& rig)
 TEST (LayerRealtime, NotesStealingAndSampleSwapsNeitherAllocateNorLock)
 {
     LayerRig rig;
-    const auto image = lyrn::test::makeConstantLoop (0.5f, 2400);
+    const auto image = lyrn::makeConstantLoop (0.5f, 2400);
     rig.loadEverywhere (image);
 
     std::vector<juce::MidiMessage> events;

@@ -1,10 +1,10 @@
 #include "engine/Lyrn2Sound.h"
 
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
-using lyrn::test::SampleFile;
+using lyrn::SampleFile;
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "support/LayerRig.h"
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace
 {
 struct Layer : LayerRig
 {
-    Layer() { loadEverywhere (lyrn::test::makeConstantLoop (0.5f)); }
+    Layer() { loadEverywhere (lyrn::makeConstantLoop (0.5f)); }
 
     bool sounds (int note) const { return voicePlaying (note) != nullptr; }
     bool releasing (int note) const { auto* v = voicePlaying (note); return v != nullptr && v->isReleased(); }
@@ -184,7 +184,7 @@ TEST (Synthesiser, LoadingSoundStartsNothingButStillReleases)
     layer.noteOn (60);
     EXPECT_FALSE (layer.sounds (60));
 
-    const auto image = lyrn::test::makeConstantLoop (0.25f);
+    const auto image = lyrn::makeConstantLoop (0.25f);
     sound->loadSample (&image);
     layer.noteOn (60);
     EXPECT_TRUE (layer.holding (60));
@@ -196,7 +196,7 @@ TEST (Synthesiser, BankHandOverFillsSoundsInRootOrder)
     auto& samples = rig.processor.getBankManager().getLayerSamples (0);
 
     for (int i = 0; i < 30; ++i)
-        samples.add (new juce::MemoryBlock (lyrn::test::makeConstantLoop (0.1f, 100)));
+        samples.add (new juce::MemoryBlock (lyrn::makeConstantLoop (0.1f, 100)));
 
     rig.synth.layerBankLoaded (&rig.processor.getBankManager(), 1); // the other layer's news
     EXPECT_TRUE (rig.synth.getLayerSounds()[0]->isEmpty());

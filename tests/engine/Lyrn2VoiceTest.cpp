@@ -1,12 +1,12 @@
 #include "engine/CentsToRatioTable.h"
 
 #include "support/LayerRig.h"
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
 using lyrn::test::LayerRig;
-using lyrn::test::SampleFile;
+using lyrn::SampleFile;
 
 namespace
 {
@@ -79,7 +79,7 @@ TEST (Voice, PitchFollowsTuneDetuneBendAndFileRate)
 TEST (Voice, EnvelopeAttackSustainReleaseThenFree)
 {
     LayerRig rig;
-    rig.loadEverywhere (lyrn::test::makeConstantLoop (0.5f));
+    rig.loadEverywhere (lyrn::makeConstantLoop (0.5f));
     rig.noteOn (64);
     rig.render (64 * 10);
 
@@ -124,7 +124,7 @@ TEST (Voice, PanLawForMonoAndStereoSamples)
     for (const auto& c : cases)
     {
         LayerRig rig;
-        rig.loadEverywhere (c.stereo ? stereoLoop (0.5f, 0.25f) : lyrn::test::makeConstantLoop (0.5f));
+        rig.loadEverywhere (c.stereo ? stereoLoop (0.5f, 0.25f) : lyrn::makeConstantLoop (0.5f));
         rig.set (LayerParam::Pan, c.pan);
         rig.noteOn (70);
         rig.render (64 * 100); // the pan glides over 1.5 ms of blocks
@@ -136,7 +136,7 @@ TEST (Voice, PanLawForMonoAndStereoSamples)
 TEST (Voice, MasterBalanceAttenuatesOneLayer)
 {
     LayerRig rig;
-    rig.loadEverywhere (lyrn::test::makeConstantLoop (0.5f));
+    rig.loadEverywhere (lyrn::makeConstantLoop (0.5f));
     rig.noteOn (60);
     rig.render (64 * 10);
     const float full = rig.left.back();
@@ -153,7 +153,7 @@ TEST (Voice, MasterBalanceAttenuatesOneLayer)
 TEST (Voice, StolenVoiceFadesThenPlaysTheStealingNote)
 {
     LayerRig rig;
-    rig.loadEverywhere (lyrn::test::makeConstantLoop (0.5f));
+    rig.loadEverywhere (lyrn::makeConstantLoop (0.5f));
 
     for (int note = 48; note < 96; ++note)
     {
@@ -191,7 +191,7 @@ TEST (Voice, EnvelopeRatesFollowASampleRateChange)
         rig.render (64 * 4);                           // delivered to every voice
         rig.processor.prepareToPlay (rate, 512);
 
-        rig.loadEverywhere (lyrn::test::makeConstantLoop (0.5f, 4800, rate));
+        rig.loadEverywhere (lyrn::makeConstantLoop (0.5f, 4800, rate));
         rig.noteOn (60);
         rig.render (static_cast<int> (rate * 0.25));
 

@@ -2,13 +2,13 @@
 #include "engine/CentsToRatioTable.h"
 #include "engine/TrwSampleOsc.h"
 
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using lyrn::test::SampleFile;
+using lyrn::SampleFile;
 
 TEST (CentsTable, RatiosThroughTheCentre)
 {

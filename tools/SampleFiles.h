@@ -4,10 +4,11 @@
 
 #include <functional>
 
-namespace lyrn::test
+namespace lyrn
 {
 /** A sample file image made in memory with JUCE's AIFF or WAV writer, for
-    handing to the synthesiser the way the bank loader does. */
+    handing to the synthesiser the way the bank loader does (tests, benchmarks,
+    the host tool). */
 struct SampleFile
 {
     enum class Format { aiff, wav };
@@ -32,4 +33,8 @@ struct SampleFile
 
 /** A constant mono sample, looping over its whole length. */
 juce::MemoryBlock makeConstantLoop (float level, int length = 4800, double sampleRate = 48000.0);
-} // namespace lyrn::test
+
+/** A one-second stereo tone at the note's pitch (44.1 kHz, looping from frame 1000
+    to 44000): a stand-in instrument until real banks load. */
+juce::MemoryBlock makeTone (int note);
+} // namespace lyrn

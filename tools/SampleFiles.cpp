@@ -1,8 +1,10 @@
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-namespace lyrn::test
+#include <cmath>
+
+namespace lyrn
 {
 juce::MemoryBlock SampleFile::make() const
 {
@@ -64,4 +66,21 @@ juce::MemoryBlock makeConstantLoop (float level, int length, double sampleRate)
     file.value = [level] (int, int) { return level; };
     return file.make();
 }
-} // namespace lyrn::test
+juce::MemoryBlock makeTone (int note)
+{
+    SampleFile file;
+    file.numChannels = 2;
+    file.sampleRate = 44100.0;
+    file.length = 44100;
+    file.loopType = 1;
+    file.loopStart = 1000;
+    file.loopEnd = 44000;
+    const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+    file.value = [hz] (int channel, int frame)
+    {
+        const double phase = 2.0 * juce::MathConstants<double>::pi * hz * frame / 44100.0;
+        return static_cast<float> (0.4 * std::sin (phase + channel) + 0.1 * std::sin (3.01 * phase));
+    };
+    return file.make();
+}
+} // namespace lyrn
