@@ -199,3 +199,27 @@ TEST (Voice, EnvelopeRatesFollowASampleRateChange)
         EXPECT_NEAR (static_cast<float> (settledFrom (rig.left)), expected, 0.01f * expected) << rate;
     }
 }
+
+TEST (Voice, LevelLfoOnAStereoSampleFadesWithTheRelease)
+{
+    LayerRig rig;
+    rig.loadEverywhere (stereoLoop (0.5f, 0.5f));
+    rig.set (LayerParam::LFOTarget, 3.0f);
+    rig.set (LayerParam::LFOAmount, 3.46f);
+    rig.set (LayerParam::LFORate, 10.0f);           // 4800 samples a cycle
+    rig.set (LayerParam::AmpEnvelopeRelease, 0.6f); // 0.674 s
+    rig.render (64 * 8);
+
+    rig.noteOn (60);
+    rig.render (24000);
+    const float sustainPeak = *std::max_element (rig.left.begin(), rig.left.end());
+
+    rig.noteOff (60);
+    const int release = static_cast<int> (Lyrn2Voice::envelopeTime (0.6f) * 48000.0f);
+    rig.render (release - 64);
+
+    // The last 5000 samples of the release (envelope below 0.16) span a whole LFO cycle.
+    const float tailPeak = *std::max_element (rig.left.end() - 5000, rig.left.end());
+    EXPECT_GT (sustainPeak, 0.0f);
+    EXPECT_LT (tailPeak, 0.25f * sustainPeak);
+}
