@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using corvane::tav::dsp::LfoOsc;
 
@@ -258,4 +260,47 @@ TEST (PellarLfo, RestartAndTransportPhase)
     f.lfo.restart();
     f.lfo.renderBlock (1);
     EXPECT_NEAR (f.lfo.getOutputBuffer()[0], -1.0f + 2.0f / 48000.0f, 1.0e-5f);
+}
+
+// The voice applies depth and destination (pitch, filter, pan, level) to the
+// values rendered here: every destination reads the same buffer, bipolar for
+// sine, square, ramp and noise and 0..1 for the half-square.
+TEST (PellarLfo, OneBufferServesEveryDestination)
+{
+    struct Case { int shape; float low, high; };
+    const Case cases[] = {
+        { 0, -1.0f, 1.0f }, { 1, -1.0f, 1.0f }, { 2, 0.0f, 1.0f }, { 3, -1.0f, 1.0f }, { 4, -3.0f, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> reference;
+
+        for (int target = 0; target < 4; ++target)
+        {
+            LayerLfo f;
+            f.set (LayerParam::LFOTarget, (float) target);
+            f.set (LayerParam::LFOAmount, 2.0f);
+            f.set (LayerParam::LFOShape, (float) c.shape);
+            f.set (LayerParam::LFORate, 10.0f);
+            f.settle();
+
+            std::vector<float> values;
+            for (int block = 0; block < 200; ++block)
+            {
+                f.lfo.renderBlock (64);
+                values.insert (values.end(), f.lfo.getOutputBuffer(), f.lfo.getOutputBuffer() + 64);
+            }
+
+            if (target == 0)
+                reference = values;
+            else
+                EXPECT_EQ (values, reference) << "shape " << c.shape << " target " << target;
+
+            const auto [low, high] = std::minmax_element (values.begin(), values.end());
+            EXPECT_GE (*low, c.low) << "shape " << c.shape;
+            EXPECT_LE (*high, c.high) << "shape " << c.shape;
+            EXPECT_GT (*high - *low, 0.5f) << "shape " << c.shape;
+        }
+    }
 }
