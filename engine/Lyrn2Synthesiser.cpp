@@ -25,7 +25,8 @@ Lyrn2Synthesiser::Lyrn2Synthesiser (int layerIndex, juce::AudioProcessorValueTre
                                     juce::ValueTree& perInstanceSettings, kvl::TimeInfo& timeInfo,
                                     Lyrn2_BankManager& bankManager)
     : corvane::AudioProcessorBase (parameterTree, 44100.0f),
-      layer (layerIndex), settings (perInstanceSettings), time (timeInfo), banks (bankManager)
+      layer (layerIndex), settings (perInstanceSettings), time (timeInfo), banks (bankManager),
+      layerLfo (layerIndex, parameterTree), equaliser (parameterTree, 44100.0f, layerIndex)
 {
     const auto* ids = layerParameterIDs[layer];
     initialiseParameter (lowNote, {}, ids[LayerParam::LowNote]);
@@ -43,7 +44,7 @@ Lyrn2Synthesiser::~Lyrn2Synthesiser() = default;
 //==============================================================================
 Lyrn2Voice* Lyrn2Synthesiser::addLayerVoice (Lyrn2Voice* voice)
 {
-    voice->setLayerSources (lfoBuffer, &wowValue, driftSource);
+    voice->setLayerSources (layerLfo.getOutputBuffer(), &wowValue, driftSource);
 
     {
         const juce::ScopedLock sl (lock);
@@ -88,11 +89,12 @@ void Lyrn2Synthesiser::setMidiChannel (int channel) noexcept
 void Lyrn2Synthesiser::prepare (double rate)
 {
     setCurrentPlaybackSampleRate (rate);
-    // The layer equaliser takes the rate here once it is wired in.
+    equaliser.setSampleRate (static_cast<float> (rate));
 }
 
 void Lyrn2Synthesiser::setCurrentPlaybackSampleRate (double rate)
 {
+    layerLfo.setSampleRate (static_cast<float> (rate));
     wow.setSampleRate (static_cast<float> (rate));
     driftPeriod = driftPeriodFor (rate);
     driftCounter = 0;
@@ -303,7 +305,7 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
     for (auto* voice : voices)
         voice->renderNextBlock (buffer, startSample, numSamples);
 
-    // The layer equaliser processes [startSample, startSample + numSamples) here once it is wired in.
+    equaliser.process (buffer, startSample, numSamples);
 }
 
 void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)
@@ -327,18 +329,19 @@ void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)
 
 void Lyrn2Synthesiser::restartLayerLfo()
 {
-    // The layer LFO restarts its phase and fade here once it is wired in.
+    layerLfo.restart();
     ++lfoRestarts;
 }
 
-void Lyrn2Synthesiser::renderLayerLfo (int)
+void Lyrn2Synthesiser::renderLayerLfo (int numSamples)
 {
-    // The layer LFO runs its pending tempo job and renders into lfoBuffer here
-    // once it is wired in; until then the buffer stays at zero.
+    // Runs the pending tempo job first.
+    layerLfo.renderBlock (numSamples);
 }
 
-void Lyrn2Synthesiser::setLfoPhase (double)
+void Lyrn2Synthesiser::setLfoPhase (double phase)
 {
+    layerLfo.setPhase (static_cast<float> (phase));
     ++lfoPhaseResets;
 }
 
@@ -353,10 +356,7 @@ bool Lyrn2Synthesiser::isAnyKeyDown() const
 
 bool Lyrn2Synthesiser::isLfoSynchronised() const
 {
-    if (auto* p = parameters.getRawParameterValue (layerParameterIDs[layer][LayerParam::LFOSync]))
-        return p->load() != 0.0f;
-
-    return false;
+    return layerLfo.isSynchronised();
 }
 
 //==============================================================================
@@ -395,8 +395,9 @@ void Lyrn2Synthesiser::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (tree.hasType ("PerInstanceSettings") && property == juce::Identifier ("GLOBAL_TEMPO"))
     {
-        // The layer LFO's tempo job is armed here once it is wired in.
-        layerTempo = static_cast<float> (static_cast<double> (value));
+        // Stores the tempo and arms the LFO's tempo job; a tempo that is not
+        // finite and positive is ignored there.
+        layerLfo.setTempo (static_cast<float> (static_cast<double> (value)));
     }
     else if (tree.hasType ("user") && property == juce::Identifier ("ElastiqueAlgorithm"))
     {

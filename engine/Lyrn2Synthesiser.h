@@ -4,6 +4,8 @@
 #include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
 #include "engine/CDSPLFOSin.h"
+#include "engine/EQ.h"
+#include "engine/Pellar_LFO.h"
 #include "library/Lyrn2_BankManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,9 +98,11 @@ public:
     float getWowValue() const noexcept { return wowValue; }
     float getDrift() const noexcept { return drift; }
     int getDriftPeriod() const noexcept { return driftPeriod; }
-    const float* getLfoBuffer() const noexcept { return lfoBuffer; }
+    const float* getLfoBuffer() const noexcept { return layerLfo.getOutputBuffer(); }
     int getLfoRestartCount() const noexcept { return lfoRestarts; }
-    float getLayerTempo() const noexcept { return layerTempo.load(); }
+    float getLayerTempo() const noexcept { return layerLfo.getTempo(); }
+    Pellar_LFO& getLayerLfo() noexcept { return layerLfo; }
+    EQ& getEqualiser() noexcept { return equaliser; }
 
 protected:
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
@@ -118,9 +122,8 @@ private:
     CDSPLFONoise* driftSource = nullptr;
     Lyrn2_MidiCCManager* midiCCManager = nullptr;
 
-    // Layer LFO output, shared by every voice; zero until the layer LFO is wired in.
-    float lfoBuffer[maxBlockSize] {};
-    std::atomic<float> layerTempo { 120.0f };
+    // Its output buffer is shared by every voice.
+    Pellar_LFO layerLfo;
     int lfoRestarts = 0;
     int lfoPhaseResets = 0;
 
@@ -128,6 +131,7 @@ private:
     CDSPLFOSin wow;
     corvane::StaticParameter wowSpeed, wowLevel, instability;
     float wowValue = 1.0f;
+    EQ equaliser;
 
     int driftCounter = 0;
     int driftPeriod = 1378;

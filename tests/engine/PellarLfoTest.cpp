@@ -1,3 +1,4 @@
+#include "core/Lyrn2AudioProcessor.h"
 #include "engine/Pellar_LFO.h"
 #include "support/LayerParameterTree.h"
 #include "support/RealtimeCheck.h"
@@ -303,4 +304,49 @@ TEST (PellarLfo, OneBufferServesEveryDestination)
             EXPECT_GT (*high - *low, 0.5f) << "shape " << c.shape;
         }
     }
+}
+
+// Through the instrument: "GLOBAL_TEMPO" re-times a synchronised layer LFO at
+// the next block; values that are not a positive tempo never reach 60 / tempo.
+TEST (PellarLfo, GlobalTempoSettingReachesTheLayerLfo)
+{
+    Lyrn2AudioProcessor processor;
+    auto& tree = processor.getValueTreeState();
+    const auto set = [&] (const char* id, float value)
+    {
+        auto* p = tree.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    set ("LayerALFOSync", 1.0f);
+    set ("LayerALFORate", 0.125f);   // 16 beats
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const auto& lfo = processor.getLayerSynthesiser (0).getLayerLfo();
+    const auto render = [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            processor.processBlock (buffer, midi);
+    };
+
+    render();
+    EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 8.0f);
+
+    processor.getPerInstanceSettings().setProperty ("GLOBAL_TEMPO", 60.0, nullptr);
+    render();
+    EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 16.0f);
+
+    for (const juce::var& bad : { juce::var (0.0), juce::var (-90.0), juce::var (std::nan ("")), juce::var ("fast") })
+    {
+        processor.getPerInstanceSettings().setProperty ("GLOBAL_TEMPO", bad, nullptr);
+        render();
+        EXPECT_EQ (processor.getLayerSynthesiser (0).getLayerTempo(), 60.0f) << bad.toString();
+        EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 16.0f) << bad.toString();
+    }
+
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (b, i)));
 }
