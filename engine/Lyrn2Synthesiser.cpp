@@ -26,7 +26,8 @@ Lyrn2Synthesiser::Lyrn2Synthesiser (int layerIndex, juce::AudioProcessorValueTre
                                     Lyrn2_BankManager& bankManager)
     : corvane::AudioProcessorBase (parameterTree, 44100.0f),
       layer (layerIndex), settings (perInstanceSettings), time (timeInfo), banks (bankManager),
-      layerLfo (layerIndex, parameterTree), equaliser (parameterTree, 44100.0f, layerIndex)
+      layerLfo (layerIndex, parameterTree),
+      equaliser (parameterTree, 44100.0f, layerIndex)
 {
     const auto* ids = layerParameterIDs[layer];
     initialiseParameter (lowNote, {}, ids[LayerParam::LowNote]);
@@ -120,7 +121,10 @@ void Lyrn2Synthesiser::handleMidiEvent (const juce::MidiMessage& message)
             return;
 
         if (heldKeys.empty())
-            restartLayerLfo();
+        {
+            layerLfo.restart();
+            ++lfoRestarts;
+        }
 
         if (std::find (heldKeys.begin(), heldKeys.end(), note) == heldKeys.end())
             heldKeys.push_back (note);
@@ -286,7 +290,7 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
     numSamples = juce::jmin (numSamples, maxBlockSize);
 
     processQueuedParameters (numSamples);
-    renderLayerLfo (numSamples);
+    layerLfo.renderBlock (numSamples); // runs its armed tempo job first
 
     if (killAll.exchange (false))
     {
@@ -325,18 +329,6 @@ void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)
     wowValue = wow.getNextValue (numSamples);
 
     drift += driftStep;
-}
-
-void Lyrn2Synthesiser::restartLayerLfo()
-{
-    layerLfo.restart();
-    ++lfoRestarts;
-}
-
-void Lyrn2Synthesiser::renderLayerLfo (int numSamples)
-{
-    // Runs the pending tempo job first.
-    layerLfo.renderBlock (numSamples);
 }
 
 void Lyrn2Synthesiser::setLfoPhase (double phase)
@@ -395,8 +387,6 @@ void Lyrn2Synthesiser::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (tree.hasType ("PerInstanceSettings") && property == juce::Identifier ("GLOBAL_TEMPO"))
     {
-        // Stores the tempo and arms the LFO's tempo job; a tempo that is not
-        // finite and positive is ignored there.
         layerLfo.setTempo (static_cast<float> (static_cast<double> (value)));
     }
     else if (tree.hasType ("user") && property == juce::Identifier ("ElastiqueAlgorithm"))

@@ -100,7 +100,6 @@ public:
     int getDriftPeriod() const noexcept { return driftPeriod; }
     const float* getLfoBuffer() const noexcept { return layerLfo.getOutputBuffer(); }
     int getLfoRestartCount() const noexcept { return lfoRestarts; }
-    float getLayerTempo() const noexcept { return layerLfo.getTempo(); }
     Pellar_LFO& getLayerLfo() noexcept { return layerLfo; }
     EQ& getEqualiser() noexcept { return equaliser; }
 
@@ -111,8 +110,6 @@ protected:
                                               int midiNoteNumber) const override;
 
 private:
-    void restartLayerLfo();
-    void renderLayerLfo (int numSamples);
     void updateWowAndDrift (int numSamples);
 
     const int layer;
@@ -122,7 +119,7 @@ private:
     CDSPLFONoise* driftSource = nullptr;
     Lyrn2_MidiCCManager* midiCCManager = nullptr;
 
-    // Its output buffer is shared by every voice.
+    // Its output buffer is shared by every voice of the layer.
     Pellar_LFO layerLfo;
     int lfoRestarts = 0;
     int lfoPhaseResets = 0;

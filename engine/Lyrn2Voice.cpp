@@ -78,7 +78,9 @@ float Lyrn2Voice::Smoother::getNextValue() noexcept
 Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& parameterTree)
     : corvane::AudioProcessorBase (parameterTree, 44100.0f),
       layer (layerIndex),
-      oscillator (layerIndex, parameterTree, 44100.0f)
+      oscillator (layerIndex, parameterTree, 44100.0f),
+      leftFilter (layerIndex, parameterTree),
+      rightFilter (layerIndex, parameterTree)
 {
     ampEnvelope.setSampleRate (44100.0);
     filterEnvelope.setSampleRate (44100.0);
@@ -92,6 +94,18 @@ Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& para
     oscillator.setOutputs (oscLeft, oscRight);
     oscillator.setPitchRatios (pitchRatios);
     oscillator.setFlutterSources (&flutterRate, &flutterLevel);
+
+    const std::pair<FilterStage*, std::pair<float*, float*>> stages[] { { &leftFilter, { oscLeft, filteredLeft } },
+                                                                        { &rightFilter, { oscRight, filteredRight } } };
+
+    for (const auto& [stage, io] : stages)
+    {
+        stage->setSampleRate (44100.0f);
+        stage->setBuffer (0, io.first);
+        stage->setBuffer (1, io.second);
+        stage->setBuffer (5, filterModulation);
+        stage->setBuffer (6, &keyTrackFactor);
+    }
 }
 
 Lyrn2Voice::~Lyrn2Voice() = default;
@@ -191,6 +205,8 @@ void Lyrn2Voice::setTimeStretchAlgorithm (int mode)
 void Lyrn2Voice::updateAllParameters (int numSamples)
 {
     processQueuedParameters (numSamples);
+    leftFilter.processQueuedParameters (numSamples);
+    rightFilter.processQueuedParameters (numSamples);
 }
 
 //==============================================================================
@@ -341,6 +357,8 @@ void Lyrn2Voice::setCurrentPlaybackSampleRate (double newRate)
     ampEnvelope.setParameters (ampRecord);
     filterEnvelope.setParameters (filterRecord);
 
+    leftFilter.setSampleRate (voiceSampleRate);
+    rightFilter.setSampleRate (voiceSampleRate);
     oscillator.prepare (voiceSampleRate);
 
     bend.setSampleRate (voiceSampleRate);
@@ -453,7 +471,10 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     }
 
     const bool stereo = oscillator.isStereo();
-    filterBlock (n, stereo);
+    leftFilter.processSelected (n);
+
+    if (stereo)
+        rightFilter.processSelected (n);
 
     const float velocityToLevel = velocityToVolume.getNextValue();
     const float gain = (velocityToLevel * velocity + (1.0f - velocityToLevel)) * 0.2f * juce::jlimit (0.0f, 1.0f, level.getNextValue());
@@ -519,15 +540,4 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         outL[i] += (ll * sL + lr * sR) * balance;
         outR[i] += (rr * sR + rl * sL) * balance;
     }
-}
-
-void Lyrn2Voice::filterBlock (int numSamples, bool stereo) noexcept
-{
-    // Pass-through until the voice filter stages are wired in: they read the
-    // oscillator outputs, filterModulation and keyTrackFactor, and write
-    // filteredLeft / filteredRight.
-    std::copy (oscLeft, oscLeft + numSamples, filteredLeft);
-
-    if (stereo)
-        std::copy (oscRight, oscRight + numSamples, filteredRight);
 }

@@ -3,6 +3,7 @@
 #include "core/AudioProcessorBase.h"
 #include "core/RampedQueueableParameter.h"
 #include "core/StaticParameter.h"
+#include "engine/FilterStage.h"
 #include "engine/TrwSampleOsc.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,7 +69,9 @@ public:
     float getLastPitchRatio() const noexcept                  { return pitchRatios[0]; }
     const juce::ADSR::Parameters& getAmpEnvelopeParameters() const noexcept { return ampRecord; }
     bool isAmpEnvelopeActive() const noexcept                 { return ampEnvelope.isActive(); }
+    bool isReleased() const noexcept                          { return ampReleased; }
     TrwSampleOsc& getOscillator() noexcept                    { return oscillator; }
+    FilterStage& getFilterStage (int channel) noexcept        { return channel == 0 ? leftFilter : rightFilter; }
 
     /** Seconds for an envelope parameter value x: x^7 x 24.1. */
     static float envelopeTime (float x) noexcept;
@@ -110,7 +113,6 @@ private:
     void releaseEnvelopes() noexcept;
     void updateKeyTrack (float tracking) noexcept;
     void setEnvelopeField (juce::ADSR& envelope, juce::ADSR::Parameters& record, float juce::ADSR::Parameters::* field, float value);
-    void filterBlock (int numSamples, bool stereo) noexcept;
 
     const int layer;
 
@@ -142,6 +144,7 @@ private:
     const juce::NormalisableRange<float> bendRange { -1.0f, 1.0f };
 
     TrwSampleOsc oscillator;
+    FilterStage leftFilter, rightFilter;
 
     // Work buffers: the layer never renders more than 64 samples at once.
     float oscLeft[maxBlockSize] {}, oscRight[maxBlockSize] {};

@@ -195,23 +195,24 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
 
         // Width runs on every sub-block; the others only when on, and every
         // unit sees only the layers sent to it.
-        // Sums are near, not exact: each layer's EQ adds a dither of about 2^-24.
         const int subBlocks = row.effectsOn ? 2 : 0;
         const EffectTrace* perSubBlock[] = { &processor->getPhaser().trace, &processor->getChorus().trace,
                                              &processor->getEnsemble1().trace };
         EXPECT_EQ (processor->getWidth().trace.calls, 2);
-        EXPECT_NEAR (processor->getWidth().trace.inputSum, row.sentPerSample * n, 1.0e-3);
+        // The layer equaliser's dither moves the sums by parts per million.
+        const double tolerance = 1.0e-5 * row.sentPerSample * n;
+        EXPECT_NEAR (processor->getWidth().trace.inputSum, row.sentPerSample * n, tolerance);
 
         for (const auto* trace : perSubBlock)
         {
             EXPECT_EQ (trace->calls, subBlocks);
-            EXPECT_NEAR (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, 1.0e-3);
+            EXPECT_NEAR (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
         }
 
         // The reverb runs once over the whole block, before the dry layers join.
         EXPECT_EQ (processor->getReverb().trace.calls, row.effectsOn ? 1 : 0);
         EXPECT_EQ (processor->getReverb().trace.samples, row.effectsOn ? n : 0);
-        EXPECT_NEAR (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, 1.0e-3);
+        EXPECT_NEAR (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
     }
 }
 

@@ -342,7 +342,7 @@ TEST (PellarLfo, GlobalTempoSettingReachesTheLayerLfo)
     {
         processor.getPerInstanceSettings().setProperty ("GLOBAL_TEMPO", bad, nullptr);
         render();
-        EXPECT_EQ (processor.getLayerSynthesiser (0).getLayerTempo(), 60.0f) << bad.toString();
+        EXPECT_EQ (lfo.getTempo(), 60.0f) << bad.toString();
         EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 16.0f) << bad.toString();
     }
 
