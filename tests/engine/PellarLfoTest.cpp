@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using corvane::tav::dsp::LfoOsc;
@@ -349,4 +351,43 @@ TEST (PellarLfo, GlobalTempoSettingReachesTheLayerLfo)
     for (int b = 0; b < 2; ++b)
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (b, i)));
+}
+
+// Instances on parallel host threads share no state: each renders exactly what
+// it renders alone.
+TEST (PellarLfo, InstancesOnParallelThreadsMatchASerialRun)
+{
+    constexpr int numInstances = 5, numBlocks = 2000;   // one per shape
+    std::vector<std::unique_ptr<LayerLfo>> units;
+
+    for (int i = 0; i < 2 * numInstances; ++i)
+    {
+        units.push_back (std::make_unique<LayerLfo> (44100.0f + 1000.0f * (float) (i % numInstances)));
+        units.back()->set (LayerParam::LFOShape, (float) (i % numInstances));
+        units.back()->set (LayerParam::LFORate, 9.0f);
+        units.back()->set (LayerParam::LFOSmooth, 0.5f);
+        units.back()->settle();
+    }
+
+    const auto run = [] (LayerLfo& unit, std::vector<float>& out)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            unit.lfo.renderBlock (64);
+            out.insert (out.end(), unit.lfo.getOutputBuffer(), unit.lfo.getOutputBuffer() + 64);
+        }
+    };
+
+    std::vector<std::vector<float>> serial (numInstances), parallel (numInstances);
+    for (int i = 0; i < numInstances; ++i)
+        run (*units[(size_t) i], serial[(size_t) i]);
+
+    std::vector<std::thread> threads;
+    for (int i = 0; i < numInstances; ++i)
+        threads.emplace_back ([&, i] { run (*units[(size_t) (numInstances + i)], parallel[(size_t) i]); });
+    for (auto& t : threads)
+        t.join();
+
+    for (int i = 0; i < numInstances; ++i)
+        EXPECT_EQ (parallel[(size_t) i], serial[(size_t) i]) << i;
 }
