@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -20,6 +21,45 @@ std::uint32_t makeSeed (const void* owner, int channel) noexcept
     z ^= z >> 31;
     const auto r = (std::uint32_t) (z % 2147483647u) + 1u;
     return 0u - r;
+}
+
+// 2^(e + 62), e being the exponent frexp gives for x (0 for zero), read from
+// the float's bits on the common path.
+double ditherScale (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    const auto field = (int) ((bits >> 23) & 0xffu);
+    int exponent = 0;
+
+    if (field != 0 && field != 0xff)
+        exponent = field - 126;
+    else
+        std::frexp (x, &exponent);   // zero, denormal, infinity or NaN
+
+    const auto doubleBits = (std::uint64_t) (exponent + 62 + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &doubleBits, sizeof scale);
+    return scale;
+}
+
+// sin (r) and 1 - cos (r) on [0, pi / 2] by their series, within 5e-14 of the
+// library functions and several times faster; 1 - cos keeps its precision
+// near 0, where the subtraction would lose it.
+double sineOnQuarter (double r) noexcept
+{
+    const double x = r * r;
+    return r * (1.0 + x * (-1.0 / 6.0 + x * (1.0 / 120.0 + x * (-1.0 / 5040.0 + x * (1.0 / 362880.0
+             + x * (-1.0 / 39916800.0 + x * (1.0 / 6227020800.0 + x * (-1.0 / 1307674368000.0
+             + x * (1.0 / 355687428096000.0)))))))));
+}
+
+double oneMinusCosineOnQuarter (double r) noexcept
+{
+    const double x = r * r;
+    return x * (0.5 + x * (-1.0 / 24.0 + x * (1.0 / 720.0 + x * (-1.0 / 40320.0 + x * (1.0 / 3628800.0
+             + x * (-1.0 / 479001600.0 + x * (1.0 / 87178291200.0 + x * (-1.0 / 20922789888000.0
+             + x * (1.0 / 6402373705728000.0)))))))));
 }
 
 struct Band
@@ -38,7 +78,7 @@ struct Band
             return v;
 
         double r = std::min (std::abs (v) * halfPi, halfPi);
-        r = density > 0.0 ? std::sin (r) : 1.0 - std::cos (r);
+        r = density > 0.0 ? sineOnQuarter (r) : oneMinusCosineOnQuarter (r);
         return v > 0.0 ? v * (1.0 - amount) + r * amount
                        : v * (1.0 - amount) - r * amount;
     }
@@ -161,12 +201,10 @@ void EQ::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamp
             }
 
             // Dither scaled to the output's float exponent.
-            int exponent = 0;
-            std::frexp ((float) out, &exponent);
             s.seed ^= s.seed << 13;
             s.seed ^= s.seed >> 17;
             s.seed ^= s.seed << 5;
-            out += std::ldexp (1.0, exponent + 62) * ((double) s.seed - 2147483647.0) * 5.5e-36;
+            out += ditherScale ((float) out) * ((double) s.seed - 2147483647.0) * 5.5e-36;
 
             const auto result = (float) out;
             data[ch][i] = std::isfinite (result) ? result : 0.0f;

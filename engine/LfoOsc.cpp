@@ -78,6 +78,10 @@ void LfoOsc::advance (std::int32_t samples)
         }
 
         smoothedValue += (shape->getValue() - smoothedValue) * (1.0f - power);
+
+        // Gliding towards 0 (half-square) would end in denormals.
+        if (std::abs (smoothedValue) < std::numeric_limits<float>::min())
+            smoothedValue = 0.0f;
     }
 }
 

@@ -66,26 +66,30 @@ double decibelsOverSecondHalf (const juce::AudioBuffer<float>& in, const juce::A
 }
 } // namespace
 
-// Low-level sines at the centres of the low (40 Hz), mid (400 Hz) and high
-// (5 kHz) bands, default crossovers. The saturation blend makes a +6 dB band
-// louder and a -6 dB band quieter than the nominal gain at low levels.
-// Reference values from an independent double-precision model.
+// Sines at the centres of the low (40 Hz), mid (400 Hz) and high (5 kHz)
+// bands, default crossovers. The saturation blend makes a +6 dB band louder
+// and a -6 dB band quieter than the nominal gain at low levels, and a boost
+// flattens at high levels. Reference values from an independent
+// double-precision model.
 TEST (LayerEQ, BandGainsAtTheBandCentres)
 {
-    struct Row { float rate; float gains[3]; double decibels[3]; };
+    struct Row { float rate; float level; float gains[3]; double decibels[3]; };
     const Row rows[] = {
-        { 48000.0f, {  6.0f,  0.0f,  0.0f }, {  9.646,  -2.675,  -0.008 } },
-        { 48000.0f, {  0.0f,  6.0f,  0.0f }, {  2.725,  11.850,   2.817 } },
-        { 48000.0f, {  0.0f,  0.0f,  6.0f }, { -0.007,  -2.327,  10.071 } },
-        { 48000.0f, { -6.0f,  0.0f,  0.0f }, { -7.995,   1.182,   0.003 } },
-        { 48000.0f, {  0.0f, -6.0f,  0.0f }, { -0.261, -27.348,  -0.959 } },
-        { 48000.0f, {  0.0f,  0.0f, -6.0f }, {  0.003,   1.192,  -8.585 } },
-        { 96000.0f, {  6.0f,  0.0f,  0.0f }, {  9.629,  -3.314,  -0.007 } },
-        { 96000.0f, {  0.0f,  6.0f,  0.0f }, {  2.894,  11.970,   2.208 } },
-        { 96000.0f, {  0.0f,  0.0f,  6.0f }, { -0.008,  -1.883,   9.652 } },
-        { 96000.0f, { -6.0f,  0.0f,  0.0f }, { -7.777,   1.232,   0.002 } },
-        { 96000.0f, {  0.0f, -6.0f,  0.0f }, { -0.278, -21.039,  -0.534 } },
-        { 96000.0f, {  0.0f,  0.0f, -6.0f }, {  0.003,   1.304,  -9.893 } },
+        { 48000.0f, 0.01f, {  6.0f,  0.0f,  0.0f }, {  9.646,  -2.675,  -0.008 } },
+        { 48000.0f, 0.01f, {  0.0f,  6.0f,  0.0f }, {  2.725,  11.850,   2.817 } },
+        { 48000.0f, 0.01f, {  0.0f,  0.0f,  6.0f }, { -0.007,  -2.327,  10.071 } },
+        { 48000.0f, 0.01f, { -6.0f,  0.0f,  0.0f }, { -7.995,   1.182,   0.003 } },
+        { 48000.0f, 0.01f, {  0.0f, -6.0f,  0.0f }, { -0.261, -27.348,  -0.959 } },
+        { 48000.0f, 0.01f, {  0.0f,  0.0f, -6.0f }, {  0.003,   1.192,  -8.585 } },
+        { 96000.0f, 0.01f, {  6.0f,  0.0f,  0.0f }, {  9.629,  -3.314,  -0.007 } },
+        { 96000.0f, 0.01f, {  0.0f,  6.0f,  0.0f }, {  2.894,  11.970,   2.208 } },
+        { 96000.0f, 0.01f, {  0.0f,  0.0f,  6.0f }, { -0.008,  -1.883,   9.652 } },
+        { 96000.0f, 0.01f, { -6.0f,  0.0f,  0.0f }, { -7.777,   1.232,   0.002 } },
+        { 96000.0f, 0.01f, {  0.0f, -6.0f,  0.0f }, { -0.278, -21.039,  -0.534 } },
+        { 96000.0f, 0.01f, {  0.0f,  0.0f, -6.0f }, {  0.003,   1.304,  -9.893 } },
+        { 48000.0f, 0.5f,  {  6.0f,  0.0f,  0.0f }, {  7.051,  -2.637,  -0.008 } },
+        { 48000.0f, 0.5f,  {  0.0f, -6.0f,  0.0f }, { -0.262, -19.639,  -0.940 } },
+        { 48000.0f, 0.5f,  {  0.0f,  0.0f,  6.0f }, { -0.007,  -2.329,   6.502 } },
     };
     const float centres[] = { 40.0f, 400.0f, 5000.0f };
 
@@ -96,12 +100,12 @@ TEST (LayerEQ, BandGainsAtTheBandCentres)
             LayerEQ f (row.rate, row.rate == 48000.0f ? 0 : 1);
             f.setGains (row.gains[0], row.gains[1], row.gains[2]);
 
-            const auto in = sine (centres[band], row.rate, (int) row.rate / 2, 0.01f);
+            const auto in = sine (centres[band], row.rate, (int) row.rate / 2, row.level);
             auto out = in;
             f.process (out);
 
-            EXPECT_NEAR (decibelsOverSecondHalf (in, out), row.decibels[band], 0.02)
-                << row.rate << " Hz, gains " << row.gains[0] << " " << row.gains[1] << " " << row.gains[2]
+            EXPECT_NEAR (decibelsOverSecondHalf (in, out), row.decibels[band], 0.002)
+                << row.rate << " Hz, level " << row.level << ", gains " << row.gains[0] << " " << row.gains[1] << " " << row.gains[2]
                 << ", at " << centres[band] << " Hz";
         }
     }

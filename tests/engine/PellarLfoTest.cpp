@@ -1,11 +1,16 @@
+#include "core/Lyrn2AudioProcessor.h"
 #include "engine/Pellar_LFO.h"
 #include "support/LayerParameterTree.h"
 #include "support/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using corvane::tav::dsp::LfoOsc;
 
@@ -258,4 +263,131 @@ TEST (PellarLfo, RestartAndTransportPhase)
     f.lfo.restart();
     f.lfo.renderBlock (1);
     EXPECT_NEAR (f.lfo.getOutputBuffer()[0], -1.0f + 2.0f / 48000.0f, 1.0e-5f);
+}
+
+// The voice applies depth and destination (pitch, filter, pan, level) to the
+// values rendered here: every destination reads the same buffer, bipolar for
+// sine, square, ramp and noise and 0..1 for the half-square.
+TEST (PellarLfo, OneBufferServesEveryDestination)
+{
+    struct Case { int shape; float low, high; };
+    const Case cases[] = {
+        { 0, -1.0f, 1.0f }, { 1, -1.0f, 1.0f }, { 2, 0.0f, 1.0f }, { 3, -1.0f, 1.0f }, { 4, -3.0f, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> reference;
+
+        for (int target = 0; target < 4; ++target)
+        {
+            LayerLfo f;
+            f.set (LayerParam::LFOTarget, (float) target);
+            f.set (LayerParam::LFOAmount, 2.0f);
+            f.set (LayerParam::LFOShape, (float) c.shape);
+            f.set (LayerParam::LFORate, 10.0f);
+            f.settle();
+
+            std::vector<float> values;
+            for (int block = 0; block < 200; ++block)
+            {
+                f.lfo.renderBlock (64);
+                values.insert (values.end(), f.lfo.getOutputBuffer(), f.lfo.getOutputBuffer() + 64);
+            }
+
+            if (target == 0)
+                reference = values;
+            else
+                EXPECT_EQ (values, reference) << "shape " << c.shape << " target " << target;
+
+            const auto [low, high] = std::minmax_element (values.begin(), values.end());
+            EXPECT_GE (*low, c.low) << "shape " << c.shape;
+            EXPECT_LE (*high, c.high) << "shape " << c.shape;
+            EXPECT_GT (*high - *low, 0.5f) << "shape " << c.shape;
+        }
+    }
+}
+
+// Through the instrument: "GLOBAL_TEMPO" re-times a synchronised layer LFO at
+// the next block; values that are not a positive tempo never reach 60 / tempo.
+TEST (PellarLfo, GlobalTempoSettingReachesTheLayerLfo)
+{
+    Lyrn2AudioProcessor processor;
+    auto& tree = processor.getValueTreeState();
+    const auto set = [&] (const char* id, float value)
+    {
+        auto* p = tree.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    set ("LayerALFOSync", 1.0f);
+    set ("LayerALFORate", 0.125f);   // 16 beats
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const auto& lfo = processor.getLayerSynthesiser (0).getLayerLfo();
+    const auto render = [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            processor.processBlock (buffer, midi);
+    };
+
+    render();
+    EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 8.0f);
+
+    processor.getPerInstanceSettings().setProperty ("GLOBAL_TEMPO", 60.0, nullptr);
+    render();
+    EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 16.0f);
+
+    for (const juce::var& bad : { juce::var (0.0), juce::var (-90.0), juce::var (std::nan ("")), juce::var ("fast") })
+    {
+        processor.getPerInstanceSettings().setProperty ("GLOBAL_TEMPO", bad, nullptr);
+        render();
+        EXPECT_EQ (lfo.getTempo(), 60.0f) << bad.toString();
+        EXPECT_FLOAT_EQ (lfo.getOscillator().getPeriod(), 16.0f) << bad.toString();
+    }
+
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (b, i)));
+}
+
+// Instances on parallel host threads share no state: each renders exactly what
+// it renders alone.
+TEST (PellarLfo, InstancesOnParallelThreadsMatchASerialRun)
+{
+    constexpr int numInstances = 5, numBlocks = 2000;   // one per shape
+    std::vector<std::unique_ptr<LayerLfo>> units;
+
+    for (int i = 0; i < 2 * numInstances; ++i)
+    {
+        units.push_back (std::make_unique<LayerLfo> (44100.0f + 1000.0f * (float) (i % numInstances)));
+        units.back()->set (LayerParam::LFOShape, (float) (i % numInstances));
+        units.back()->set (LayerParam::LFORate, 9.0f);
+        units.back()->set (LayerParam::LFOSmooth, 0.5f);
+        units.back()->settle();
+    }
+
+    const auto run = [] (LayerLfo& unit, std::vector<float>& out)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            unit.lfo.renderBlock (64);
+            out.insert (out.end(), unit.lfo.getOutputBuffer(), unit.lfo.getOutputBuffer() + 64);
+        }
+    };
+
+    std::vector<std::vector<float>> serial (numInstances), parallel (numInstances);
+    for (int i = 0; i < numInstances; ++i)
+        run (*units[(size_t) i], serial[(size_t) i]);
+
+    std::vector<std::thread> threads;
+    for (int i = 0; i < numInstances; ++i)
+        threads.emplace_back ([&, i] { run (*units[(size_t) (numInstances + i)], parallel[(size_t) i]); });
+    for (auto& t : threads)
+        t.join();
+
+    for (int i = 0; i < numInstances; ++i)
+        EXPECT_EQ (parallel[(size_t) i], serial[(size_t) i]) << i;
 }
