@@ -48,3 +48,8 @@ float FilterBase::centsToRatio (int cents) noexcept
 {
     return centsRatios().ratios[static_cast<size_t> (juce::jlimit (-9600, 9599, cents) + 9600)];
 }
+
+const float* FilterBase::centsTableCentre() noexcept
+{
+    return centsRatios().ratios.data() + 9600;
+}
