@@ -21,8 +21,7 @@ public:
     double getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
     /** tan (x) for 0 <= x <= 0.49 pi, relative error below 1e-11 (3e-13 up to 20 kHz at 22.05 kHz):
-        a [7/6] Pade approximant of
-        the half angle, doubled. Branch-free, one division. */
+        a [7/6] Pade approximant of the half angle, doubled. Branch-free, one division. */
     static double prewarpTan (double x) noexcept
     {
         double numerator, denominator;
