@@ -27,7 +27,13 @@ public:
 
     static juce::StringArray loadGlobalDirectoryList();
 
+    /** The layer's sample files, one block per root note in root order (null for a
+        missing entry). A synthesiser reads its own layer's list in layerBankLoaded,
+        then deletes the blocks and empties it. */
+    juce::OwnedArray<juce::MemoryBlock>& getLayerSamples (int layer) noexcept { return layerSamples[layer == 0 ? 0 : 1]; }
+
 private:
+    juce::OwnedArray<juce::MemoryBlock> layerSamples[2];
     juce::UndoManager& undo;
     juce::StringArray directories;
     juce::Array<Listener*> listeners;
