@@ -1,33 +1,11 @@
 #include "engine/FilterBase.h"
 
-#include <array>
-#include <cmath>
-
-namespace
-{
-// Same contract as the voice's cents table: entry c + 9600 is 1.000577789506555^c as float.
-struct CentsRatios
-{
-    CentsRatios()
-    {
-        for (int c = -9600; c < 9600; ++c)
-            ratios[static_cast<size_t> (c + 9600)] = static_cast<float> (std::pow (1.000577789506555, static_cast<double> (c)));
-    }
-
-    std::array<float, 19200> ratios {};
-};
-
-const CentsRatios& centsRatios()
-{
-    static const CentsRatios table;
-    return table;
-}
-} // namespace
+#include "engine/CentsToRatioTable.h"
 
 FilterBase::FilterBase (juce::AudioProcessorValueTreeState& parameterTree, float rate)
     : corvane::AudioProcessorBase (parameterTree, rate)
 {
-    centsRatios(); // built here, never first on the audio thread
+    CentsToRatioTable::centre(); // built here, never first on the audio thread
 }
 
 FilterBase::~FilterBase() = default;
@@ -46,5 +24,10 @@ void FilterBase::setBuffer (int index, float* address) noexcept
 
 float FilterBase::centsToRatio (int cents) noexcept
 {
-    return centsRatios().ratios[static_cast<size_t> (juce::jlimit (-9600, 9599, cents) + 9600)];
+    return centsToRatioTable[juce::jlimit (CentsToRatioTable::lowest, CentsToRatioTable::highest, cents)];
+}
+
+const float* FilterBase::centsTableCentre() noexcept
+{
+    return CentsToRatioTable::centre();
 }

@@ -33,6 +33,9 @@ protected:
     /** 2^(cents / 1200) for whole cents -9600..9599. */
     static float centsToRatio (int cents) noexcept;
 
+    /** The cents table addressed through its centre, for loops that look up every sample. */
+    static const float* centsTableCentre() noexcept;
+
     /** Cents of the modulation value: -8400..8400, 0 for NaN. */
     static int modulationCents (float modulation) noexcept
     {

@@ -52,7 +52,6 @@ void FilterStage::setBuffer (int index, float* address) noexcept
 void FilterStage::select (float filterType) noexcept
 {
     // a value outside the table keeps the model in use
-    const int index = static_cast<int> (filterType);
-    if (index >= 0 && index < static_cast<int> (filters.size()))
-        selected = index;
+    if (filterType >= 0.0f && filterType < static_cast<float> (filters.size()))
+        selected = static_cast<int> (filterType);
 }

@@ -80,7 +80,8 @@ Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& para
       layer (layerIndex),
       oscillator (layerIndex, parameterTree, 44100.0f),
       leftFilter (layerIndex, parameterTree),
-      rightFilter (layerIndex, parameterTree)
+      rightFilter (layerIndex, parameterTree),
+      timeStretch (parameterTree, &oscillator)
 {
     ampEnvelope.setSampleRate (44100.0);
     filterEnvelope.setSampleRate (44100.0);
@@ -198,8 +199,10 @@ void Lyrn2Voice::setLayerSources (const float* lfo, const float* wow, CDSPLFONoi
 
 void Lyrn2Voice::setTimeStretchAlgorithm (int mode)
 {
-    // The time-stretch engine is rebuilt in this mode where it is wired in.
     timeStretchMode = mode;
+
+    if (timeStretchVoice)
+        timeStretch.rebuildForAlgorithm (mode);
 }
 
 void Lyrn2Voice::updateAllParameters (int numSamples)
@@ -272,6 +275,10 @@ void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::Synthes
 
     oscillator.prepare (voiceSampleRate);
     oscillator.setReadPosition (0);
+
+    if (usesTimeStretch)
+        if (auto* wrapper = timeStretch.getActive())
+            wrapper->reset();
 }
 
 void Lyrn2Voice::releaseEnvelopes() noexcept
@@ -360,6 +367,9 @@ void Lyrn2Voice::setCurrentPlaybackSampleRate (double newRate)
     leftFilter.setSampleRate (voiceSampleRate);
     rightFilter.setSampleRate (voiceSampleRate);
     oscillator.prepare (voiceSampleRate);
+
+    if (timeStretchVoice)
+        timeStretch.rebuildForSampleRate (voiceSampleRate);
 
     bend.setSampleRate (voiceSampleRate);
     aftertouch.setSampleRate (voiceSampleRate);

@@ -4,6 +4,7 @@
 #include "core/RampedQueueableParameter.h"
 #include "core/StaticParameter.h"
 #include "engine/FilterStage.h"
+#include "engine/TimeStretchSlots.h"
 #include "engine/TrwSampleOsc.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,7 @@ public:
     bool isReleased() const noexcept                          { return ampReleased; }
     TrwSampleOsc& getOscillator() noexcept                    { return oscillator; }
     FilterStage& getFilterStage (int channel) noexcept        { return channel == 0 ? leftFilter : rightFilter; }
+    const TimeStretchSlots& getTimeStretchSlots() const noexcept { return timeStretch; }
 
     /** Seconds for an envelope parameter value x: x^7 x 24.1. */
     static float envelopeTime (float x) noexcept;
@@ -145,6 +147,7 @@ private:
 
     TrwSampleOsc oscillator;
     FilterStage leftFilter, rightFilter;
+    TimeStretchSlots timeStretch; // used by time-stretch voices only
 
     // Work buffers: the layer never renders more than 64 samples at once.
     float oscLeft[maxBlockSize] {}, oscRight[maxBlockSize] {};

@@ -20,6 +20,26 @@ public:
 
     double getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
+    /** tan (x) for 0 <= x <= 0.49 pi, relative error below 1e-11 (3e-13 up to 20 kHz at 22.05 kHz):
+        a [7/6] Pade approximant of the half angle, doubled. Branch-free, one division. */
+    static double prewarpTan (double x) noexcept
+    {
+        double numerator, denominator;
+        prewarpTanParts (x, numerator, denominator);
+        return numerator / denominator;
+    }
+
+    /** prewarpTan as a fraction, for callers that fold the division into their own. */
+    static void prewarpTanParts (double x, double& numerator, double& denominator) noexcept
+    {
+        const double y = 0.5 * x;
+        const double y2 = y * y;
+        const double p = y * (135135.0 + y2 * (-17325.0 + y2 * (378.0 - y2)));
+        const double q = 135135.0 + y2 * (-62370.0 + y2 * (3150.0 - 28.0 * y2));
+        numerator = 2.0 * p * q;
+        denominator = q * q - p * p;
+    }
+
 private:
     double cutoffTarget = 1.0;
     double smoothedCutoff = 0.0;

@@ -96,8 +96,8 @@ void TrwVCF::process (int numSamples)
             lo = lo + f * bp + nextNoise();
             hp = x - q * bp - lo;
             bp = bp + f * hp - 0.05f * bp * bp * bp;
-            // Past about 6 the cubic term overshoots and the state runs away; full-scale input
-            // at any setting stays below 3.5, so only runaway levels are held.
+            // Full-scale input at a steady setting keeps the band below 3; a cutoff jump can throw
+            // it past 6, where the cubic term overshoots and the state runs away. Hold it at 4.
             bp = std::clamp (bp, -bandLimit, bandLimit);
 
             switch (m)

@@ -408,3 +408,81 @@ TEST (VoiceFilters, StagePassesTheSampleRateToBothModels)
     EXPECT_EQ (stage.getFilter1().getUnitSampleRate(), 96000.0f);
     EXPECT_EQ (stage.getFilter2().getUnitSampleRate(), 96000.0f);
 }
+
+TEST (VoiceFilters, Filter2PrewarpMatchesTan)
+{
+    double worst = 0.0;
+    for (int i = 1; i <= 100000; ++i)
+    {
+        const double x = 0.49 * 3.141592653589793 * i / 100000.0;
+        worst = std::max (worst, std::abs (OB_Filters::prewarpTan (x) / std::tan (x) - 1.0));
+    }
+    EXPECT_LT (worst, 1.0e-11);
+}
+
+// Filter 2 folds its two passes into one step while the cutoff holds and avoids the library
+// tangent: sample by sample it stays within 1e-6 of the plain per-pass formula with std::tan,
+// through glides, held and moving modulation, every mode and rate.
+TEST (VoiceFilters, Filter2MatchesThePlainFormula)
+{
+    struct Plain
+    {
+        double target = 0.0, s = 0.0, z1 = 0.0, z2 = 0.0;
+        float previous = 0.0f;
+
+        float step (float x, float m, float keyTrack, float resonance, int mode, double rate)
+        {
+            s = (double) 0.01f * target + (double) 0.99f * s;
+            const double sc = std::clamp (s, 0.0, 1.0);
+            double c = std::clamp ((19980.0 * sc + 20.0) * keyTrack, 20.0, 20000.0);
+            c = std::clamp (c * std::pow (2.0, (int) (std::min (1.0f, m) * 8400.0f) / 1200.0), 20.0, 20000.0);
+            const double g = std::tan (3.141592653589793 * c / (2.0 * rate));
+            const double k = 1.0 / (resonance * (0.7 * sc + 0.3) * 21.55 + 0.45) + g;
+            const double h = 1.0 / (k * g + 1.0);
+            const double xa = (double) ((x + previous) * 0.5f);
+            previous = x;
+            double hp = (xa - k * z1 - z2) * h, bp = g * hp + z1;
+            z1 += 2.0 * g * hp;
+            z2 += 2.0 * g * bp;
+            hp = (x - k * z1 - z2) * h;
+            bp = g * hp + z1;
+            z1 += 2.0 * g * hp;
+            const double lp = g * bp + z2;
+            z2 += 2.0 * g * bp;
+            return (float) (mode == 2 ? bp : mode == 1 ? hp : lp);
+        }
+    };
+
+    FilterParameterProcessor p;
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+    for (float rate : { 22050.0f, 48000.0f, 192000.0f })
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            auto w = makeFilter (p, filter2, rate, 300.0f, 0.85f, mode);
+            w.keyTrack = 1.5f;
+            Plain plain;
+            plain.target = (300.0 - 20.0) / 19980.0;
+            double worst = 0.0;
+
+            for (int block = 0; block < 400; ++block)
+            {
+                if (block == 150) // a cutoff jump: the glide runs
+                {
+                    w.filter->setCutoff (12000.0f);
+                    plain.target = (12000.0 - 20.0) / 19980.0;
+                }
+                for (int i = 0; i < 64; ++i)
+                {
+                    w.in[i] = noise (rng);
+                    // held, then an envelope sweeping every sample, then steps
+                    w.mod[i] = block < 100 ? 0.2f : block < 250 ? std::sin ((float) (block * 64 + i) * 0.001f) : (float) (block % 7) * 0.1f - 0.3f;
+                }
+                w.filter->process (64);
+                for (int i = 0; i < 64; ++i)
+                    worst = std::max (worst, (double) std::abs (w.out[i] - plain.step (w.in[i], w.mod[i], 1.5f, 0.85f, mode, rate)));
+            }
+            EXPECT_LT (worst, 1.0e-6) << rate << " mode " << mode;
+        }
+}
