@@ -1,5 +1,5 @@
 #include "support/LayerRig.h"
-#include "support/SampleFiles.h"
+#include "tools/SampleFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ void renderLayer (benchmark::State& state, int filterType, bool sweeping)
     rig.set (LayerParam::LFOTarget, 1.0f);
     rig.set (LayerParam::LFOAmount, sweeping ? 2.0f : 0.0f);
 
-    lyrn::test::SampleFile file;
+    lyrn::SampleFile file;
     file.numChannels = 2;
     file.length = 4800;
     file.loopType = 0;
