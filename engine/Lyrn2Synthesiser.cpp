@@ -306,10 +306,45 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
 
     updateWowAndDrift (numSamples);
 
-    for (auto* voice : voices)
-        voice->renderNextBlock (buffer, startSample, numSamples);
+    // (the voice list is complete once collectSoundsAndVoices has run)
+    if (filtersTogether && layerVoices.size() == voices.size() && layerVoices.size() <= (int) maxVoices)
+        renderVoicesTogether (buffer, startSample, numSamples);
+    else
+        for (auto* voice : voices)
+            voice->renderNextBlock (buffer, startSample, numSamples);
 
     equaliser.process (buffer, startSample, numSamples);
+}
+
+void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    // Each voice as its renderNextBlock would render it, in voice order, except that the
+    // Filter 1 stages of all sounding voices run in one go between the two halves. The
+    // voices share nothing their filters touch, so the result is the same.
+    int numSounding = 0, numFilters = 0;
+
+    for (auto* voice : layerVoices)
+    {
+        if (! voice->beginBlock (numSamples))
+            continue;
+
+        soundingVoices[(size_t) numSounding++] = voice;
+
+        for (int channel = 0; channel < (voice->isStereoBlock() ? 2 : 1); ++channel)
+        {
+            auto& stage = voice->getFilterStage (channel);
+
+            if (stage.getSelected() == 0)
+                blockFilters[(size_t) numFilters++] = &stage.getFilter1();
+            else
+                stage.processSelected (numSamples);
+        }
+    }
+
+    TrwVCF::processMany (blockFilters.data(), numFilters, numSamples);
+
+    for (int i = 0; i < numSounding; ++i)
+        soundingVoices[(size_t) i]->finishBlock (buffer, startSample, numSamples);
 }
 
 void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)

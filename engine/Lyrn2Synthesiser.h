@@ -10,12 +10,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
 class CDSPLFONoise;
 class Lyrn2Sound;
 class Lyrn2Voice;
+class TrwVCF;
 class Lyrn2_MidiCCManager;
 
 /** One layer of the instrument: 49 sounds (root notes 48 to 96) and 64 voices
@@ -64,6 +66,10 @@ public:
     void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
     void setCurrentPlaybackSampleRate (double sampleRate) override;
+
+    /** On (the default), the layer runs the Filter 1 stages of all its sounding voices
+        together; off, each voice renders whole in turn. The output is the same. */
+    void setFiltersTogether (bool together) noexcept { filtersTogether = together; }
 
     /** True while any voice has its key down. */
     bool isAnyKeyDown() const;
@@ -114,6 +120,7 @@ protected:
 
 private:
     void updateWowAndDrift (int numSamples);
+    void renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
     const int layer;
     juce::ValueTree& settings;
@@ -144,6 +151,11 @@ private:
 
     mutable juce::CriticalSection stealLock;
     mutable juce::Array<juce::SynthesiserVoice*> stealCandidates;
+
+    static constexpr size_t maxVoices = 64;
+    bool filtersTogether = true;
+    std::array<Lyrn2Voice*, maxVoices> soundingVoices {};
+    std::array<TrwVCF*, 2 * maxVoices> blockFilters {};
 
     std::atomic<int> midiChannel { 0 };
     std::atomic<bool> killAll { false };

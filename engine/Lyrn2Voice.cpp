@@ -383,13 +383,26 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     jassert (numSamples <= maxBlockSize);
     const int n = juce::jmin (numSamples, maxBlockSize);
 
+    if (! beginBlock (n))
+        return;
+
+    leftFilter.processSelected (n);
+
+    if (isStereoBlock())
+        rightFilter.processSelected (n);
+
+    finishBlock (outputBuffer, startSample, n);
+}
+
+bool Lyrn2Voice::beginBlock (int n)
+{
     updateAllParameters (n);
 
     const float t = tune.getNextValue();
     const float depthA = lfoAmount.getNextValue();
-    const float lfoDepth = depthA * lfoAmount.getNextValue();
+    lfoDepth = depthA * lfoAmount.getNextValue();
     const float m = masterTune.getNextValue();
-    const float b = masterBalance.getNextValue();
+    blockBalance = masterBalance.getNextValue();
 
     if (killPending)
     {
@@ -416,13 +429,13 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     else if (! ampEnvelope.isActive())
     {
         clearCurrentNote();
-        return;
+        return false;
     }
 
     if (n <= 0)
-        return;
+        return false;
 
-    const float* lfo = lfoBuffer != nullptr ? lfoBuffer : silentLfo;
+    lfo = lfoBuffer != nullptr ? lfoBuffer : silentLfo;
 
     const float bendValue = bend.getNextValue();
     bendCents = static_cast<float> (static_cast<double> (pitchBendRange.getNextValue()) * 100.0
@@ -434,7 +447,7 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         aftertouchLevels[i] = aftertouch.getNextValue();
 
     const float basePitch = t * 100.0f + d + bendCents + m;
-    const int lfoTargetIndex = static_cast<int> (lfoTarget.getNextValue());
+    lfoTargetIndex = static_cast<int> (lfoTarget.getNextValue());
     const float* cents = CentsToRatioTable::centre();
 
     if (lfoTargetIndex == 0)
@@ -482,12 +495,13 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         filterModulation[i] = juce::jlimit (-1.0f, 1.0f, x);
     }
 
-    const bool stereo = oscillator.isStereo();
-    leftFilter.processSelected (n);
+    return true;
+}
 
-    if (stereo)
-        rightFilter.processSelected (n);
-
+void Lyrn2Voice::finishBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int n)
+{
+    const bool stereo = isStereoBlock();
+    const float b = blockBalance;
     const float velocityToLevel = velocityToVolume.getNextValue();
     const float gain = (velocityToLevel * velocity + (1.0f - velocityToLevel)) * 0.2f * juce::jlimit (0.0f, 1.0f, level.getNextValue());
     const float balance = layer == 0 ? 1.0f - juce::jlimit (0.0f, 1.0f, b)

@@ -49,6 +49,15 @@ public:
     void updateAllParameters (int numSamples) override;
 
     //==============================================================================
+    // renderNextBlock in three steps, so that the layer can run the filters of all its
+    // voices together: beginBlock renders the oscillator and the filter modulation and
+    // returns false when the voice has nothing to add; then the left filter stage runs,
+    // and the right one when isStereoBlock; finishBlock adds the filtered result.
+    bool beginBlock (int numSamples);
+    bool isStereoBlock() const noexcept                       { return oscillator.isStereo(); }
+    void finishBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+
+    //==============================================================================
     // Called by the layer.
     void setLayerSources (const float* lfoBuffer, const float* wowValue, CDSPLFONoise* driftSource);
     void setTimeStretchVoice (bool isTimeStretch) noexcept    { timeStretchVoice = isTimeStretch; }
@@ -162,6 +171,11 @@ private:
     CDSPLFONoise* driftSource = nullptr;
 
     float flutterRate = 0.0f, flutterLevel = 0.0f;
+
+    // Carried from beginBlock to finishBlock.
+    const float* lfo = nullptr;
+    float lfoDepth = 0.0f, blockBalance = 0.0f;
+    int lfoTargetIndex = 0;
 
     std::atomic<int> timeStretchMode { 1 };
 

@@ -1,0 +1,198 @@
+// The fast paths of the render loop against the straightforward code they replace.
+
+#include "engine/TrwVCF.h"
+#include "support/FilterParameterFixture.h"
+#include "support/LayerRig.h"
+#include "tools/SampleFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+bool sameBits (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
+
+/** A Filter 1 with its own buffers, as a voice wires one. */
+struct Filter1
+{
+    Filter1 (juce::AudioProcessorValueTreeState& tree, float rate, float cutoff, float resonance, int mode, float keyTrack)
+        : filter (tree, rate), keyTrackFactor (keyTrack)
+    {
+        filter.setSampleRate (rate);
+        filter.setCutoff (cutoff);
+        filter.setResonance (resonance);
+        filter.setMode (mode);
+        filter.setBuffer (FilterBase::inputBuffer, in);
+        filter.setBuffer (FilterBase::outputBuffer, out);
+        filter.setBuffer (FilterBase::modulationBuffer, mod);
+        filter.setBuffer (FilterBase::keyTrackFactor, &keyTrackFactor);
+    }
+
+    TrwVCF filter;
+    float keyTrackFactor;
+    float in[64] {}, out[64] {}, mod[64] {};
+};
+} // namespace
+
+// Filters run together give, to the bit, what each gives on its own: every mode (3 and an
+// invalid one run alone), cutoffs and resonances across and beyond the range, modulation,
+// key tracking, states and noise generators out of step, loud input that hits the band
+// limit, a NaN, odd block lengths, and group sizes that leave padding lanes.
+TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
+{
+    lyrn::test::FilterParameterProcessor p;
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+
+    for (int count : { 1, 3, 4, 5, 8, 13, 27 })
+    {
+        std::vector<std::unique_ptr<Filter1>> alone, together;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const float rate = k % 3 == 0 ? 48000.0f : k % 3 == 1 ? 44100.0f : 96000.0f;
+            const float cutoff = 20.0f * std::pow (1000.0f, (float) ((k * 7) % 11) / 10.0f);
+            const float resonance = k % 4 == 3 ? 1.5f : 0.01f + 0.3f * (float) (k % 4);
+            const int mode = k % 9 == 8 ? 4 : k % 7 == 6 ? 3 : k % 3;
+            const float keyTrack = 0.5f + 0.25f * (float) (k % 5);
+
+            for (auto* list : { &alone, &together })
+                list->push_back (std::make_unique<Filter1> (p.filterTree, rate, cutoff, resonance, mode, keyTrack));
+
+            // out of step: filter k has already run k blocks of its own
+            for (int b = 0; b < k; ++b)
+                for (auto* list : { &alone, &together })
+                {
+                    auto& f = *list->back();
+                    std::fill (f.in, f.in + 64, 0.1f * (float) b);
+                    f.filter.process (64);
+                }
+        }
+
+        std::vector<TrwVCF*> batch;
+        for (auto& f : together)
+            batch.push_back (&f->filter);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            const int n = block % 5 == 4 ? 1 + block % 7 : block % 3 == 2 ? 37 : 64;
+
+            for (int k = 0; k < count; ++k)
+            {
+                const float level = k % 4 == 1 ? 40.0f : 1.0f;
+                const float m = block % 6 == 0 ? uniform (rng) : 0.2f * (float) (k % 3);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    alone[(size_t) k]->in[i] = together[(size_t) k]->in[i] = level * uniform (rng);
+                    alone[(size_t) k]->mod[i] = together[(size_t) k]->mod[i] = m;
+                }
+
+                if (k == 2 && block == 30)
+                    alone[(size_t) k]->in[0] = together[(size_t) k]->in[0] = std::numeric_limits<float>::quiet_NaN();
+
+                std::fill (alone[(size_t) k]->out, alone[(size_t) k]->out + 64, -3.0f);
+                std::fill (together[(size_t) k]->out, together[(size_t) k]->out + 64, -3.0f);
+            }
+
+            for (auto& f : alone)
+                f->filter.process (n);
+
+            TrwVCF::processMany (batch.data(), count, n);
+
+            for (int k = 0; k < count; ++k)
+            {
+                ASSERT_TRUE (sameBits (alone[(size_t) k]->out, together[(size_t) k]->out, 64))
+                    << "count " << count << " filter " << k << " block " << block << " n " << n;
+                ASSERT_EQ (alone[(size_t) k]->filter.getEffectiveCutoff(), together[(size_t) k]->filter.getEffectiveCutoff());
+            }
+        }
+    }
+}
+
+namespace
+{
+/** Layer A with both kinds of sample (stereo tones on even roots, a mono loop on odd ones)
+    and its filter, LFO and envelopes moving. */
+struct BusyLayer : lyrn::test::LayerRig
+{
+    explicit BusyLayer (bool filtersTogether)
+    {
+        synth.setFiltersTogether (filtersTogether);
+        using namespace LayerParam;
+        set (FilterCutoff, 900.0f);
+        set (FilterResonance, 0.6f);
+        set (FilterTracking, 80.0f);
+        set (FilterEnvelopeAmount, 0.5f);
+        set (FilterEnvelopeDecay, 0.6f);
+        set (FilterEnvelopeSustain, 0.3f);
+        set (LFOAmount, 2.0f);
+        set (LFORate, 3.0f);
+        set (LFOTarget, 1.0f);
+        set (AmpEnvelopeRelease, 0.5f);
+
+        std::vector<juce::MemoryBlock> images;
+        for (int note = 48; note <= 96; ++note)
+            images.push_back (note % 2 == 0 ? lyrn::makeTone (note) : lyrn::makeConstantLoop (0.3f, 3000));
+        load (images);
+    }
+};
+} // namespace
+
+// The layer running its voices' Filter 1 stages together renders what it renders voice by
+// voice, through note starts, releases, steals, a switch to Filter 2 and back and odd
+// sub-block lengths. The layer's equaliser dithers with a seed of its own in each instance,
+// so the two may differ by the dither (about 2^-23 of the sample); anything a wrong lane or
+// a lost filter state would cause is far larger.
+TEST (RenderEquivalence, LayerFiltersTogetherMatchVoiceByVoice)
+{
+    BusyLayer together (true), alone (false);
+    double peak = 0.0;
+
+    for (int block = 0; block < 600; ++block)
+    {
+        auto events = std::vector<juce::MidiMessage>();
+
+        if (block == 0)
+            for (int note = 48; note < 96; ++note)
+                events.push_back (juce::MidiMessage::noteOn (1, note, 0.3f + 0.01f * (float) note));
+        if (block == 100)
+            for (int note = 48; note < 96; note += 3)
+                events.push_back (juce::MidiMessage::noteOff (1, note));
+        if (block == 150)
+            for (int note = 90; note <= 96; ++note) // steals
+                events.push_back (juce::MidiMessage::noteOn (1, note, 0.9f));
+
+        for (auto* rig : { &together, &alone })
+        {
+            for (auto& e : events)
+                rig->midi (e);
+            if (block == 250)
+                rig->set (LayerParam::FilterType, 1.0f);
+            if (block == 300)
+                rig->set (LayerParam::FilterType, 0.0f);
+            if (block == 400)
+                rig->set (LayerParam::FilterMode, 2.0f);
+        }
+
+        const int n = block % 9 == 8 ? 1 + block % 63 : 64;
+        together.render (n);
+        alone.render (n);
+
+        for (int i = 0; i < n; ++i)
+            for (const auto& [a, b] : { std::pair<double, double> { together.left[(size_t) i], alone.left[(size_t) i] },
+                                        { together.right[(size_t) i], alone.right[(size_t) i] } })
+            {
+                peak = std::max (peak, std::abs (a));
+                ASSERT_NEAR (a, b, 4.0e-7 * std::max (std::abs (a), std::abs (b)) + 2.0e-7) << "block " << block << " sample " << i;
+            }
+    }
+
+    EXPECT_GT (peak, 0.05);
+}
