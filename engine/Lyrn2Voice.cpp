@@ -14,6 +14,20 @@ constexpr float silentLfo[Lyrn2Voice::maxBlockSize] {};
 // The square of the LFO depth's maximum (3.46): full aftertouch drives the depth here.
 constexpr float maximumLfoDepth = 11.9716f;
 
+/** A parameter read once per sample: while it holds still, every read gives the same
+    value and moves nothing, so the loop reads it once. */
+struct PerSampleRead
+{
+    explicit PerSampleRead (corvane::Parameter& p) noexcept
+        : parameter (p), steady (p.isSteady()), held (p.getSteadyValue()) {}
+
+    float next() { return steady ? held : parameter.getNextValue(); }
+
+    corvane::Parameter& parameter;
+    const bool steady;
+    const float held;
+};
+
 int clampCents (float cents) noexcept
 {
     // Truncation toward zero, kept inside the table.
@@ -72,6 +86,18 @@ float Lyrn2Voice::Smoother::getNextValue() noexcept
     --countdown;
     current = value;
     return value;
+}
+
+void Lyrn2Voice::Smoother::fill (float* dest, int n) noexcept
+{
+    if (countdown <= 0 && ! changed.load (std::memory_order_relaxed))
+    {
+        std::fill (dest, dest + n, rampTarget); // what n steps would return
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        dest[i] = getNextValue();
 }
 
 //==============================================================================
@@ -443,8 +469,7 @@ bool Lyrn2Voice::beginBlock (int n)
 
     const float d = juce::jlimit (-50.0f, 50.0f, detune.getNextValue());
 
-    for (int i = 0; i < n; ++i)
-        aftertouchLevels[i] = aftertouch.getNextValue();
+    aftertouch.fill (aftertouchLevels, n);
 
     const float basePitch = t * 100.0f + d + bendCents + m;
     lfoTargetIndex = static_cast<int> (lfoTarget.getNextValue());
@@ -452,9 +477,11 @@ bool Lyrn2Voice::beginBlock (int n)
 
     if (lfoTargetIndex == 0)
     {
+        PerSampleRead brake (aftertouchToBrake);
+
         for (int i = 0; i < n; ++i)
         {
-            const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+            const float beta = brake.next() * aftertouchLevels[i];
             const float depth = lfoDepth + beta * (maximumLfoDepth - lfoDepth);
             pitchRatios[i] = cents[clampCents (depth * 100.0f * lfo[i] + basePitch)];
         }
@@ -481,6 +508,7 @@ bool Lyrn2Voice::beginBlock (int n)
 
     const float r = juce::jmin (1.0f, velocity * velocityToVCF.getNextValue() + filterEnvelopeAmount.getNextValue());
     const float atToFilter = aftertouchToVCF.getNextValue();
+    PerSampleRead brake (aftertouchToBrake);
 
     for (int i = 0; i < n; ++i)
     {
@@ -488,7 +516,7 @@ bool Lyrn2Voice::beginBlock (int n)
 
         if (lfoTargetIndex == 1)
         {
-            const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+            const float beta = brake.next() * aftertouchLevels[i];
             x += lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
         }
 
@@ -514,9 +542,11 @@ void Lyrn2Voice::finishBlock (juce::AudioBuffer<float>& outputBuffer, int startS
     float* outL = outputBuffer.getWritePointer (0, startSample);
     float* outR = outputBuffer.getWritePointer (1, startSample);
 
+    PerSampleRead brake (aftertouchToBrake);
+
     auto lfoTerm = [&] (int i)
     {
-        const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+        const float beta = brake.next() * aftertouchLevels[i];
         return lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
     };
 

@@ -99,6 +99,8 @@ private:
         void reset (float value) noexcept;
         void setSampleRate (float rate) noexcept;
         float getNextValue() noexcept;
+        /** n steps into dest. */
+        void fill (float* dest, int n) noexcept;
 
         std::atomic<float> target;
         std::atomic<bool> changed { false };
