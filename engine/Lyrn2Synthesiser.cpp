@@ -319,9 +319,9 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
 void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
     // Each voice as its renderNextBlock would render it, in voice order, except that the
-    // Filter 1 stages of all sounding voices run in one go between the two halves. The
-    // voices share nothing their filters touch, so the result is the same.
-    int numSounding = 0, numFilters = 0;
+    // filter stages of all sounding voices run in one go between the two halves, grouped by
+    // model. The voices share nothing their filters touch, so the result is the same.
+    int numSounding = 0, numFilters = 0, numFilters2 = 0;
 
     for (auto* voice : layerVoices)
     {
@@ -337,11 +337,12 @@ void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, i
             if (stage.getSelected() == 0)
                 blockFilters[(size_t) numFilters++] = &stage.getFilter1();
             else
-                stage.processSelected (numSamples);
+                blockFilters2[(size_t) numFilters2++] = &stage.getFilter2();
         }
     }
 
     TrwVCF::processMany (blockFilters.data(), numFilters, numSamples);
+    OB_Filters::processMany (blockFilters2.data(), numFilters2, numSamples);
 
     for (int i = 0; i < numSounding; ++i)
         soundingVoices[(size_t) i]->finishBlock (buffer, startSample, numSamples);

@@ -17,6 +17,7 @@
 class CDSPLFONoise;
 class Lyrn2Sound;
 class Lyrn2Voice;
+class OB_Filters;
 class TrwVCF;
 class Lyrn2_MidiCCManager;
 
@@ -67,7 +68,7 @@ public:
     void handleSustainPedal (int midiChannel, bool isDown) override;
     void setCurrentPlaybackSampleRate (double sampleRate) override;
 
-    /** On (the default), the layer runs the Filter 1 stages of all its sounding voices
+    /** On (the default), the layer runs the filter stages of all its sounding voices
         together; off, each voice renders whole in turn. The output is the same. */
     void setFiltersTogether (bool together) noexcept { filtersTogether = together; }
 
@@ -156,6 +157,7 @@ private:
     bool filtersTogether = true;
     std::array<Lyrn2Voice*, maxVoices> soundingVoices {};
     std::array<TrwVCF*, 2 * maxVoices> blockFilters {};
+    std::array<OB_Filters*, 2 * maxVoices> blockFilters2 {};
 
     std::atomic<int> midiChannel { 0 };
     std::atomic<bool> killAll { false };

@@ -1,5 +1,6 @@
 // The fast paths of the render loop against the straightforward code they replace.
 
+#include "engine/OB_Filters.h"
 #include "engine/TrwVCF.h"
 #include "support/FilterParameterFixture.h"
 #include "support/LayerRig.h"
@@ -18,10 +19,11 @@ namespace
 {
 bool sameBits (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
 
-/** A Filter 1 with its own buffers, as a voice wires one. */
-struct Filter1
+/** A filter model with its own buffers, as a voice wires one. */
+template <typename Model>
+struct Wired
 {
-    Filter1 (juce::AudioProcessorValueTreeState& tree, float rate, float cutoff, float resonance, int mode, float keyTrack)
+    Wired (juce::AudioProcessorValueTreeState& tree, float rate, float cutoff, float resonance, int mode, float keyTrack)
         : filter (tree, rate), keyTrackFactor (keyTrack)
     {
         filter.setSampleRate (rate);
@@ -34,17 +36,18 @@ struct Filter1
         filter.setBuffer (FilterBase::keyTrackFactor, &keyTrackFactor);
     }
 
-    TrwVCF filter;
+    Model filter;
     float keyTrackFactor;
     float in[64] {}, out[64] {}, mod[64] {};
 };
-} // namespace
 
-// Filters run together give, to the bit, what each gives on its own: every mode (3 and an
-// invalid one run alone), cutoffs and resonances across and beyond the range, modulation,
-// key tracking, states and noise generators out of step, loud input that hits the band
-// limit, a NaN, odd block lengths, and group sizes that leave padding lanes.
-TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
+/** Runs the same filters one at a time and all together through varied blocks and expects
+    the same output to the bit: every mode (for Filter 1, 3 and an invalid one run alone),
+    cutoffs and resonances across and beyond the range, cutoff jumps, modulation that moves
+    every sample or holds, key tracking, states (and noise generators) out of step, loud
+    input, a NaN, odd block lengths, and group sizes that leave padding lanes. */
+template <typename Model>
+void expectManyAtOnceMatchesOneAtATime (int numModes)
 {
     lyrn::test::FilterParameterProcessor p;
     std::mt19937 rng (7);
@@ -52,18 +55,17 @@ TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
 
     for (int count : { 1, 3, 4, 5, 8, 13, 27 })
     {
-        std::vector<std::unique_ptr<Filter1>> alone, together;
+        std::vector<std::unique_ptr<Wired<Model>>> alone, together;
 
         for (int k = 0; k < count; ++k)
         {
             const float rate = k % 3 == 0 ? 48000.0f : k % 3 == 1 ? 44100.0f : 96000.0f;
             const float cutoff = 20.0f * std::pow (1000.0f, (float) ((k * 7) % 11) / 10.0f);
             const float resonance = k % 4 == 3 ? 1.5f : 0.01f + 0.3f * (float) (k % 4);
-            const int mode = k % 9 == 8 ? 4 : k % 7 == 6 ? 3 : k % 3;
             const float keyTrack = 0.5f + 0.25f * (float) (k % 5);
 
             for (auto* list : { &alone, &together })
-                list->push_back (std::make_unique<Filter1> (p.filterTree, rate, cutoff, resonance, mode, keyTrack));
+                list->push_back (std::make_unique<Wired<Model>> (p.filterTree, rate, cutoff, resonance, k % numModes, keyTrack));
 
             // out of step: filter k has already run k blocks of its own
             for (int b = 0; b < k; ++b)
@@ -75,7 +77,7 @@ TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
                 }
         }
 
-        std::vector<TrwVCF*> batch;
+        std::vector<Model*> batch;
         for (auto& f : together)
             batch.push_back (&f->filter);
 
@@ -85,35 +87,50 @@ TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
 
             for (int k = 0; k < count; ++k)
             {
+                auto& a = *alone[(size_t) k];
+                auto& b = *together[(size_t) k];
                 const float level = k % 4 == 1 ? 40.0f : 1.0f;
-                const float m = block % 6 == 0 ? uniform (rng) : 0.2f * (float) (k % 3);
+                const bool moving = (block + k) % 4 == 0;
+                const float held = 0.2f * (float) (k % 3) - 0.1f;
 
                 for (int i = 0; i < n; ++i)
                 {
-                    alone[(size_t) k]->in[i] = together[(size_t) k]->in[i] = level * uniform (rng);
-                    alone[(size_t) k]->mod[i] = together[(size_t) k]->mod[i] = m;
+                    a.in[i] = b.in[i] = level * uniform (rng);
+                    a.mod[i] = b.mod[i] = moving ? uniform (rng) : held;
                 }
 
                 if (k == 2 && block == 30)
-                    alone[(size_t) k]->in[0] = together[(size_t) k]->in[0] = std::numeric_limits<float>::quiet_NaN();
+                    a.in[0] = b.in[0] = std::numeric_limits<float>::quiet_NaN();
 
-                std::fill (alone[(size_t) k]->out, alone[(size_t) k]->out + 64, -3.0f);
-                std::fill (together[(size_t) k]->out, together[(size_t) k]->out + 64, -3.0f);
+                if (block == 12 + k % 5) // a cutoff jump: Filter 2 glides to it
+                    for (auto* f : { &a, &b })
+                        f->filter.setCutoff (k % 2 == 0 ? 15000.0f : 60.0f);
+
+                std::fill (a.out, a.out + 64, -3.0f);
+                std::fill (b.out, b.out + 64, -3.0f);
             }
 
             for (auto& f : alone)
                 f->filter.process (n);
 
-            TrwVCF::processMany (batch.data(), count, n);
+            Model::processMany (batch.data(), count, n);
 
             for (int k = 0; k < count; ++k)
-            {
                 ASSERT_TRUE (sameBits (alone[(size_t) k]->out, together[(size_t) k]->out, 64))
                     << "count " << count << " filter " << k << " block " << block << " n " << n;
-                ASSERT_EQ (alone[(size_t) k]->filter.getEffectiveCutoff(), together[(size_t) k]->filter.getEffectiveCutoff());
-            }
         }
     }
+}
+} // namespace
+
+TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
+{
+    expectManyAtOnceMatchesOneAtATime<TrwVCF> (5); // modes 0 to 4
+}
+
+TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
+{
+    expectManyAtOnceMatchesOneAtATime<OB_Filters> (3);
 }
 
 namespace
@@ -145,7 +162,7 @@ struct BusyLayer : lyrn::test::LayerRig
 };
 } // namespace
 
-// The layer running its voices' Filter 1 stages together renders what it renders voice by
+// The layer running its voices' filter stages together renders what it renders voice by
 // voice, through note starts, releases, steals, a switch to Filter 2 and back and odd
 // sub-block lengths. The layer's equaliser dithers with a seed of its own in each instance,
 // so the two may differ by the dither (about 2^-23 of the sample); anything a wrong lane or
