@@ -95,7 +95,15 @@ void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& bu
     for (int done = 0; done < count; done += TrwPhaser::maxBlockSize)
     {
         const auto n = static_cast<unsigned> (juce::jmin (TrwPhaser::maxBlockSize, count - done));
-        left->process (leftChannel + done, leftChannel + done, n);
-        right->process (rightChannel + done, rightChannel + done, n);
+        if (leftChannel != rightChannel)
+        {
+            TrwPhaser::processPair (*left, leftChannel + done, leftChannel + done,
+                                    *right, rightChannel + done, rightChannel + done, n);
+        }
+        else
+        {
+            left->process (leftChannel + done, leftChannel + done, n);
+            right->process (rightChannel + done, rightChannel + done, n);
+        }
     }
 }

@@ -1,6 +1,7 @@
 // The fast paths of the render loop against the straightforward code they replace.
 
 #include "engine/OB_Filters.h"
+#include "engine/TrwPhaser.h"
 #include "engine/TrwVCF.h"
 #include "support/FilterParameterFixture.h"
 #include "support/LayerRig.h"
@@ -212,4 +213,58 @@ TEST (RenderEquivalence, LayerFiltersTogetherMatchVoiceByVoice)
     }
 
     EXPECT_GT (peak, 0.05);
+}
+
+// The phaser's two channel chains run side by side give, to the bit, what each gives alone:
+// 6 and 12 stages, channels whose stage counts differ (each runs alone), feedback, the sweep
+// moving, input around the flush threshold and loud input, odd block lengths.
+TEST (RenderEquivalence, PhaserChannelsSideBySideMatchOneAtATime)
+{
+    struct Settings { float rate = 0.7f, resonance = 0.8f, mix = 0.5f, centre = 560.0f, depth = 1.0f, mode = 1.0f; };
+    Settings settings, otherMode;
+    otherMode.mode = 0.0f;
+
+    auto make = [] (float rate, Settings& s)
+    {
+        auto p = std::make_unique<TrwPhaser> (rate);
+        p->setParamPointer (TrwPhaser::rateSlot, &s.rate);
+        p->setParamPointer (TrwPhaser::resonanceSlot, &s.resonance);
+        p->setParamPointer (TrwPhaser::mixSlot, &s.mix);
+        p->setParamPointer (TrwPhaser::centreSlot, &s.centre);
+        p->setParamPointer (TrwPhaser::depthSlot, &s.depth);
+        p->setParamPointer (TrwPhaser::modeSlot, &s.mode);
+        return p;
+    };
+
+    auto aloneL = make (48000.0f, settings), aloneR = make (44100.0f, settings);
+    auto pairL = make (48000.0f, settings), pairR = make (44100.0f, settings);
+    auto aloneOther = make (44100.0f, otherMode), pairOther = make (44100.0f, otherMode);
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    float inL[64], inR[64], outs[6][64];
+
+    for (int block = 0; block < 300; ++block)
+    {
+        const unsigned n = block % 7 == 6 ? (unsigned) (1 + block % 50) : 64u;
+        const float level = block < 100 ? 1.0e-8f * (float) (block % 5) : block < 200 ? 0.5f : 30.0f;
+        settings.mode = block % 40 < 20 ? 1.0f : 0.0f;
+        settings.resonance = block % 3 == 0 ? 0.99f : 0.2f;
+
+        for (unsigned i = 0; i < n; ++i)
+        {
+            inL[i] = level * uniform (rng);
+            inR[i] = level * uniform (rng);
+        }
+
+        aloneL->process (inL, outs[0], n);
+        aloneR->process (inR, outs[1], n);
+        aloneOther->process (inR, outs[4], n);
+        TrwPhaser::processPair (*pairL, inL, outs[2], *pairR, inR, outs[3], n);
+        float scratch[64];
+        TrwPhaser::processPair (*pairOther, inR, outs[5], *make (48000.0f, settings), inL, scratch, n); // stage counts differ
+
+        ASSERT_TRUE (sameBits (outs[0], outs[2], (int) n)) << "block " << block;
+        ASSERT_TRUE (sameBits (outs[1], outs[3], (int) n)) << "block " << block;
+        ASSERT_TRUE (sameBits (outs[4], outs[5], (int) n)) << "block " << block;
+    }
 }
