@@ -65,11 +65,27 @@ bool TrwVCF::prepareBlock (int numSamples, float& f, float& q, int& m) noexcept
     c = ! (c >= 20.0f) ? 20.0f : std::min (c, 19000.0f);
     effectiveCutoff = c;
 
-    const double rate = sampleRate > 0.0f ? static_cast<double> (sampleRate) : 44100.0;
-    const double w = std::min (static_cast<double> (c) / (2.0 * rate), 0.25);
-    f = std::clamp (static_cast<float> (2.0 * std::sin (pi * w)), 0.0f, 1.0f);
+    // The sine and the root are the costly part, and the cutoff and resonance mostly hold
+    // from one call to the next: recompute them only when their inputs change.
+    if (c != cachedCutoff || sampleRate != cachedRate)
+    {
+        const double rate = sampleRate > 0.0f ? static_cast<double> (sampleRate) : 44100.0;
+        const double w = std::min (static_cast<double> (c) / (2.0 * rate), 0.25);
+        cachedF = std::clamp (static_cast<float> (2.0 * std::sin (pi * w)), 0.0f, 1.0f);
+        cachedCutoff = c;
+        cachedRate = sampleRate;
+    }
+
     const float r = std::clamp (resonance, 0.0f, 1.0f);
-    q = std::min ({ 2.0f, 2.0f / f - 0.5f * f, 2.0f * (1.0f - std::pow (r, 0.25f)) });
+
+    if (! (r == cachedResonance))
+    {
+        cachedDamping = 2.0f * (1.0f - std::pow (r, 0.25f));
+        cachedResonance = r;
+    }
+
+    f = cachedF;
+    q = std::min ({ 2.0f, 2.0f / f - 0.5f * f, cachedDamping });
 
     m = static_cast<int> (mode);
     return m >= 0 && m <= 3 && mode == static_cast<float> (m);

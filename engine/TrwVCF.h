@@ -46,6 +46,10 @@ private:
     float low = 0.0f, band = 0.0f, high = 0.0f;
     float effectiveCutoff = 19999.0f;
 
+    // The coefficient parts of the last call and what they were computed from.
+    float cachedCutoff = -1.0f, cachedRate = -1.0f, cachedF = 0.0f;
+    float cachedResonance = -1.0f, cachedDamping = 0.0f;
+
     // Tiny noise that keeps the state away from denormals; one generator per filter.
     std::uint32_t noiseState = 1;
 

@@ -1,5 +1,7 @@
 // The fast paths of the render loop against the straightforward code they replace.
 
+#include "engine/CDSPFlush.h"
+#include "engine/CentsToRatioTable.h"
 #include "engine/EQ.h"
 #include "engine/OB_Filters.h"
 #include "engine/TrwPhaser.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -124,6 +128,87 @@ void expectManyAtOnceMatchesOneAtATime (int numModes)
         }
     }
 }
+/** Filter 1 written plainly from its definition: coefficients from scratch every call. */
+struct PlainFilter1
+{
+    float low = 0.0f, band = 0.0f, high = 0.0f;
+    std::uint32_t noise = 1;
+
+    void process (const float* in, float* out, int n, float cutoff, float keyTrack, float modulation,
+                  float resonance, int mode, float rate)
+    {
+        const float* cents = CentsToRatioTable::centre();
+        float c = std::clamp (cutoff * keyTrack, 20.0f, 20000.0f);
+        c *= cents[(int) (std::min (1.0f, std::max (-1.0f, modulation)) * 8400.0f)];
+        c = std::clamp (c, 20.0f, 19000.0f);
+        const double w = std::min ((double) c / (2.0 * (double) rate), 0.25);
+        const float f = std::clamp ((float) (2.0 * std::sin (3.141592653589793238462643383279502884 * w)), 0.0f, 1.0f);
+        const float q = std::min ({ 2.0f, 2.0f / f - 0.5f * f, 2.0f * (1.0f - std::pow (std::clamp (resonance, 0.0f, 1.0f), 0.25f)) });
+
+        for (int i = 0; i < n; ++i)
+        {
+            float y = 0.0f;
+
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                noise = noise * 1234567u + 890123u;
+                const std::uint32_t bits = (noise & 0x9E7F0000u) | 0x1E000000u;
+                float tiny;
+                std::memcpy (&tiny, &bits, sizeof tiny);
+                low = low + f * band + tiny;
+                high = in[i] - q * band - low;
+                band = std::clamp (band + f * high - 0.05f * band * band * band, -4.0f, 4.0f);
+                y += 0.5f * (mode == 0 ? low : mode == 1 ? high : band);
+            }
+
+            out[i] = y;
+        }
+
+        low = cdsp::flush (low);
+        band = cdsp::flush (band);
+        high = cdsp::flush (high);
+    }
+};
+} // namespace
+
+// Filter 1 as the instrument runs it (coefficients kept while their inputs hold) gives, to
+// the bit, what the plain definition gives through changes of cutoff, resonance, mode,
+// modulation and sample rate.
+TEST (RenderEquivalence, Filter1MatchesItsPlainDefinition)
+{
+    lyrn::test::FilterParameterProcessor p;
+    Wired<TrwVCF> filter (p.filterTree, 48000.0f, 1000.0f, 0.3f, 0, 1.5f);
+    PlainFilter1 plain;
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    float expected[64];
+    float cutoff = 1000.0f, resonance = 0.3f, rate = 48000.0f;
+    int mode = 0;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block % 7 == 3) { cutoff = 20.0f + 19000.0f * (0.5f + 0.5f * uniform (rng)); filter.filter.setCutoff (cutoff); }
+        if (block % 11 == 5) { resonance = 0.5f + 0.6f * uniform (rng); filter.filter.setResonance (resonance); }
+        if (block % 13 == 8) { mode = (mode + 1) % 3; filter.filter.setMode (mode); }
+        if (block % 50 == 49) { rate = rate == 48000.0f ? 96000.0f : 48000.0f; filter.filter.setSampleRate (rate); }
+
+        const float m = block % 3 == 0 ? 0.37f : uniform (rng);
+        const int n = block % 9 == 4 ? 23 : 64;
+
+        for (int i = 0; i < n; ++i)
+        {
+            filter.in[i] = uniform (rng);
+            filter.mod[i] = m;
+        }
+
+        filter.filter.process (n);
+        plain.process (filter.in, expected, n, cutoff, 1.5f, m, resonance, mode, rate);
+        ASSERT_TRUE (sameBits (filter.out, expected, n)) << "block " << block;
+    }
+}
+
+namespace
+{
 } // namespace
 
 TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
