@@ -1,24 +1,60 @@
 #pragma once
 
+#include "core/Parameter.h"
+#include "core/ParameterChangeQueue.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
 
 namespace corvane
 {
-/** Base of every DSP unit that follows host parameters. */
+/** Base of every DSP unit that follows host parameters.
+
+    A unit binds its mirrors by parameter ID with initialiseParameter. Changes
+    made on the audio thread reach the mirrors at once; changes made on any other
+    thread wait in the unit's change queue until the next processQueuedParameters,
+    which the unit calls at the start of each processing call. Glides of
+    queueable mirrors continue through the ramp queue, one step per call.
+*/
 class AudioProcessorBase
 {
 public:
-    AudioProcessorBase (juce::AudioProcessorValueTreeState& parameterTree, double sampleRate);
+    AudioProcessorBase (juce::AudioProcessorValueTreeState& parameterTree, float sampleRate);
     virtual ~AudioProcessorBase();
 
-    virtual void setSampleRate (double newSampleRate);
+    /** Stores the rate and prepares every bound mirror for it. */
+    virtual void setSampleRate (float newSampleRate);
+
+    /** Runs update on every bound mirror, in binding order. */
     virtual void updateAllParameters (int numSamples);
+
+    /** Applies the changes queued since the last call, then the glide steps. */
     virtual void processQueuedParameters (int numSamples);
 
-    double getSampleRate() const noexcept { return sampleRate; }
+    /** Binds a mirror (message thread, normally in the unit's constructor). */
+    void initialiseParameter (Parameter& parameter, std::function<void (float)> onChange, const juce::String& id);
+
+    float getUnitSampleRate() const noexcept                 { return sampleRate; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    int getNumBoundParameters() const noexcept               { return static_cast<int> (boundParameters.size()); }
+    Parameter* getBoundParameter (int index) const noexcept  { return boundParameters[static_cast<size_t> (index)]; }
 
 protected:
     juce::AudioProcessorValueTreeState& parameters;
-    double sampleRate;
+    float sampleRate;
+
+private:
+    friend class Parameter;
+
+    void pushChange (std::uint32_t slot) noexcept { changeQueue.push (slot); }
+    void pushRamp (std::uint32_t slot) noexcept   { rampQueue.push (slot); }
+
+    std::vector<Parameter*> boundParameters;
+    ParameterChangeQueue changeQueue;
+    ParameterChangeQueue rampQueue;
+
+    JUCE_DECLARE_NON_COPYABLE (AudioProcessorBase)
 };
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "core/Lyrn2AudioProcessor.h"
 
+#include "core/AudioThread.h"
 #include "core/EffectParameterIDs.h"
 #include "core/ProcessorParameterBool.h"
 #include "core/ProcessorParameterFloat.h"
@@ -23,17 +24,17 @@ corvane::ProcessorParameterBase* asBlockable (juce::RangedAudioParameter* p)
 //==============================================================================
 Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      corvane::AudioProcessorBase (parameters, 44100.0),
+      corvane::AudioProcessorBase (parameters, 44100.0f),
       parameters (*this, &undoManager, "parameter_data", createParameterLayout()),
       userSettings (loadUserSettings()),
       layerA (0, parameters, perInstanceSettings, timeInfo, bankManager),
       layerB (1, parameters, perInstanceSettings, timeInfo, bankManager),
       bankManager (Lyrn2_BankManager::loadGlobalDirectoryList(), undoManager),
-      width (200, parameters, 44100.0),
-      phaser (parameters, timeInfo, 44100.0),
+      width (200, parameters, 44100.0f),
+      phaser (parameters, timeInfo, 44100.0f),
       chorus (parameters),
-      ensemble1 (parameters, timeInfo, 44100.0),
-      reverb (parameters, 44100.0),
+      ensemble1 (parameters, timeInfo, 44100.0f),
+      reverb (parameters, 44100.0f),
       patchManager (parameters, perInstanceSettings, bankManager),
       midiCCManager (parameters, [] { return juce::File(); }, "MasterGain"),
       layerStore (parameters, bankManager)
@@ -82,6 +83,8 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     ensemble2.initialiseParamameters (*this);
     ensemble2.setParameter (0, 1.0f);
 
+    bindOwnParameters();
+
     if (wrapperType != wrapperType_AAX)
         patchManager.selectPatchByName (factoryPatchName);
 }
@@ -126,6 +129,23 @@ void Lyrn2AudioProcessor::registerMidiActions()
     });
 }
 
+void Lyrn2AudioProcessor::bindOwnParameters()
+{
+    initialiseParameter (masterGain, [this] (float v)
+    {
+        gain = static_cast<float> (3.0 * static_cast<double> (std::pow (v, 2.27f)));
+    }, "MasterGain");
+
+    initialiseParameter (layerAFXState, {}, "LayerAFXState");
+    initialiseParameter (layerBFXState, {}, "LayerBFXState");
+    initialiseParameter (phaserState, {}, "PhaserState");
+    initialiseParameter (chorusState, {}, "ChorusState");
+    initialiseParameter (ensembleState, {}, "EnsembleState");
+    initialiseParameter (reverbState, {}, "ReverbState");
+
+    ensembleType = parameters.getParameter ("EnsembleType");
+}
+
 void Lyrn2AudioProcessor::resendProperties (juce::ValueTree& tree)
 {
     for (int i = 0; i < tree.getNumProperties(); ++i)
@@ -157,20 +177,280 @@ bool Lyrn2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-void Lyrn2AudioProcessor::prepareToPlay (double sampleRate, int)
+void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlockSize)
 {
-    setSampleRate (sampleRate);
+    suspendProcessing (true);
+
+    const auto rate = static_cast<float> (hostSampleRate);
+    setSampleRate (rate);
+
+    layerA.prepare (hostSampleRate);
+    layerB.prepare (hostSampleRate);
+
+    width.setSampleRate (rate);
+    phaser.setSampleRate (rate);
+    chorus.setSampleRate (rate);
+    chorus.prepare (maximumBlockSize);
+    ensemble1.setSampleRate (rate);
+
+    reverb.prepare (hostSampleRate, maximumBlockSize);
+    midiCCManager.resetCollector (hostSampleRate);
+
+    for (auto* b : { &layerABuffer, &layerBBuffer, &workBuffer })
+        if (b->getNumChannels() != 2 || b->getNumSamples() != maximumBlockSize)
+            b->setSize (2, juce::jmax (0, maximumBlockSize));
+
+    suspendProcessing (false);
 }
 
-void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
+    const juce::ScopedNoDenormals noDenormals;
+    const corvane::AudioThread::ScopedMark onAudioThread;
+    const int n = buffer.getNumSamples();
+
+    tempoJob.runIfArmed();
+    updatePlayHead();
+    processQueuedParameters (n);
+
+    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+    midiCCManager.processMidiBuffer (midi);
+    patchManager.getProgramChangeReceiver().processMidi (midi);
+    patchManager.getAuditionKeyboardState().processNextMidiBuffer (midi, 0, n, true);
+
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, n);
+
+    workBuffer.clear();
+    layerABuffer.clear();
+    layerBBuffer.clear();
+
+    // The layers and effects always work in stereo: a mono (or channel-less)
+    // host buffer gets a stereo work buffer that is folded down at the end.
+    const bool useWorkBuffer = buffer.getNumChannels() < 2;
+
+    if (useWorkBuffer)
+        workBuffer.setSize (2, n, false, false, true);
+
+    auto& target = useWorkBuffer ? workBuffer : buffer;
+
+    for (auto* layerBuffer : { &layerABuffer, &layerBBuffer })
+        if (layerBuffer->getNumChannels() != 2 || layerBuffer->getNumSamples() != n)
+            layerBuffer->setSize (2, n, false, false, true);
+
+    const auto fxA = layerAFXState.getNextValue();
+    const auto fxB = layerBFXState.getNextValue();
+
+    auto nextEvent = midi.cbegin();
+    const auto endEvent = midi.cend();
+
+    for (int start = 0; start < n; start += maxSubBlockSize)
+        renderSubBlock (target, nextEvent, endEvent, start, juce::jmin (maxSubBlockSize, n - start), fxA, fxB);
+
+    if (reverbState.getNextValue() != 0.0f)
+        reverb.process (target, n);
+
+    if (fxA == 0.0f)
+    {
+        target.addFrom (0, 0, layerABuffer, 0, 0, n);
+        target.addFrom (1, 0, layerABuffer, 1, 0, n);
+    }
+
+    if (fxB == 0.0f)
+    {
+        target.addFrom (0, 0, layerBBuffer, 0, 0, n);
+        target.addFrom (1, 0, layerBBuffer, 1, 0, n);
+    }
+
+    if (buffer.getNumChannels() == 1)
+    {
+        target.addFrom (0, 0, target, 1, 0, n);
+        buffer.copyFrom (0, 0, target, 0, 0, n);
+    }
+
+    applyMasterGain (buffer, n);
+    midi.clear();
 }
 
-void Lyrn2AudioProcessor::handleAsyncUpdate() {}
+void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
+                                          juce::MidiBufferIterator endEvent, int start, int count, float fxA, float fxB)
+{
+    voicesIdleJob.runIfArmed();
 
-void Lyrn2AudioProcessor::patchLoaded() {}
+    const bool shiftNotes = ! keyboardMidiRange.load (std::memory_order_relaxed);
+
+    for (; nextEvent != endEvent; ++nextEvent)
+    {
+        const auto event = *nextEvent;
+
+        if (event.samplePosition >= start + count)
+            break;
+
+        // Longer messages (system exclusive) mean nothing to a layer; skipping
+        // them keeps the copy below off the heap.
+        if (event.samplePosition < start || event.numBytes > 3)
+            continue;
+
+        juce::MidiMessage message (event.data, event.numBytes, event.samplePosition);
+        const auto kind = event.data[0] & 0xf0;
+
+        if (shiftNotes && (kind == 0x80 || kind == 0x90 || kind == 0xa0) && event.numBytes == 3)
+            message.setNoteNumber ((message.getNoteNumber() + 12) % 128);
+
+        layerA.handleMidiEvent (message);
+        layerB.handleMidiEvent (message);
+    }
+
+    layerA.renderVoices (layerABuffer, start, count);
+    layerB.renderVoices (layerBBuffer, start, count);
+
+    if (! layerAAudible.load (std::memory_order_relaxed))
+    {
+        layerABuffer.clear (0, start, count);
+        layerABuffer.clear (1, start, count);
+    }
+
+    if (! layerBAudible.load (std::memory_order_relaxed))
+    {
+        layerBBuffer.clear (0, start, count);
+        layerBBuffer.clear (1, start, count);
+    }
+
+    if (fxA == 1.0f)
+    {
+        target.addFrom (0, start, layerABuffer, 0, start, count);
+        target.addFrom (1, start, layerABuffer, 1, start, count);
+    }
+
+    if (fxB == 1.0f)
+    {
+        target.addFrom (0, start, layerBBuffer, 0, start, count);
+        target.addFrom (1, start, layerBBuffer, 1, start, count);
+    }
+
+    width.process (target, start, count);
+
+    if (phaserState.getNextValue() != 0.0f)
+        phaser.process (start, count, target);
+
+    if (chorusState.getNextValue() != 0.0f)
+    {
+        chorus.processQueuedParameters (count);
+        chorus.setBlockLength (count);
+
+        if (chorus.isActive())
+            chorus.process (start, count, target.getNumChannels(), target);
+    }
+
+    if (ensembleState.getNextValue() != 0.0f)
+    {
+        if (ensembleType == nullptr || ensembleType->getValue() == 0.0f)
+        {
+            ensemble1.setChannels (target.getReadPointer (0, start), target.getReadPointer (1, start),
+                                   target.getWritePointer (0, start), target.getWritePointer (1, start));
+            ensemble1.process (count);
+        }
+        // Ensemble 2 joins here once its block processes audio.
+    }
+}
+
+void Lyrn2AudioProcessor::applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (gain == previousGain)
+    {
+        buffer.applyGain (0, numSamples, gain);
+        return;
+    }
+
+    buffer.applyGainRamp (0, numSamples, previousGain, gain);
+    previousGain = gain;
+}
+
+void Lyrn2AudioProcessor::updatePlayHead()
+{
+    auto* head = getPlayHead();
+
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const auto hostBpm = position->getBpm();
+    const double bpm = hostBpm.hasValue() && *hostBpm > 0.0 ? *hostBpm : 120.0;
+
+    // Compared as stored: a tempo that a float cannot hold exactly would
+    // otherwise count as a change in every block.
+    if (static_cast<float> (bpm) != tempo.load())
+        setTempo (static_cast<float> (bpm));
+
+    const bool playing = position->getIsPlaying();
+
+    if (playing != timeInfo.isPlaying)
+    {
+        if (playing)
+        {
+            layerA.setLfoPhase (0.0);
+            layerB.setLfoPhase (0.0);
+        }
+        else if (! allowTailOff.load())
+        {
+            layerA.allNotesOff (0, false);
+            layerB.allNotesOff (0, false);
+            reverb.reset();
+        }
+
+        timeInfo.isPlaying = playing;
+    }
+}
+
+void Lyrn2AudioProcessor::setTempo (float bpm)
+{
+    // Nothing but a positive tempo means anything to the units.
+    if (! (bpm > 0.0f) || ! std::isfinite (bpm))
+        return;
+
+    tempo.store (bpm);
+
+    // Only the audio thread may touch the units; every other thread (the
+    // message thread, a host restoring state elsewhere) leaves the job to the
+    // next block.
+    if (corvane::AudioThread::isCurrent())
+    {
+        runTempoJob();
+        triggerAsyncUpdate();
+    }
+    else
+    {
+        tempoJob.arm();
+    }
+}
+
+void Lyrn2AudioProcessor::runTempoJob()
+{
+    // While the host plays, the next play-head reading sees a transport start
+    // and restarts both layer LFOs in step with the new tempo.
+    timeInfo.isPlaying = false;
+    phaser.setTempo (tempo.load());
+}
+
+void Lyrn2AudioProcessor::runVoicesIdleJob()
+{
+    if (! layerA.isAnyKeyDown() && ! layerB.isAnyKeyDown())
+        reverb.setResetPending();
+}
+
+void Lyrn2AudioProcessor::handleAsyncUpdate()
+{
+    perInstanceSettings.setPropertyExcludingListener (this, "GLOBAL_TEMPO", static_cast<double> (tempo.load()), nullptr);
+}
+
+void Lyrn2AudioProcessor::patchLoaded()
+{
+    voicesIdleJob.arm();
+}
 
 //==============================================================================
 void Lyrn2AudioProcessor::setParametersBlocked (juce::StringArray parameterIDs, bool blocked)
@@ -208,8 +488,7 @@ void Lyrn2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const
             keyboardMidiRange = unshifted;
             keyboardState.setNoteOffset (unshifted ? 0 : 12);
 
-            for (int channel = 1; channel <= 16; ++channel)
-                keyboardState.allNotesOff (channel);
+            keyboardState.allNotesOff();
 
             for (int channel = 0; channel < 16; ++channel)
             {
@@ -227,12 +506,7 @@ void Lyrn2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const
             layerBAudible = solo != 0;
         }
         else if (property == juce::Identifier ("GLOBAL_TEMPO"))
-        {
-            const auto t = (float) (double) value;
-
-            if (std::isfinite (t) && t > 0.0f)
-                tempo = t;
-        }
+            setTempo (static_cast<float> (static_cast<double> (value)));
         else if (property == juce::Identifier ("ReverbPreset"))
             reverb.applyPreset ((int) value);
         else if (property == juce::Identifier ("PhaserLock"))

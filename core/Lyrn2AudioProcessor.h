@@ -4,6 +4,9 @@
 #include "core/LayerStateStore.h"
 #include "core/Lyrn2_MidiCCManager.h"
 #include "core/LyrnIV_MidiKeyboardState.h"
+#include "core/PendingFunction.h"
+#include "core/RampedQueueableParameter.h"
+#include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
 #include "engine/CDSPEnsemble.h"
 #include "engine/CDSPLFONoise.h"
@@ -60,6 +63,14 @@ public:
     void patchLoaded() override;
     void handleAsyncUpdate() override;
 
+    /** Reads the host's tempo and transport (audio thread, once per block). */
+    void updatePlayHead();
+
+    /** A tempo of 0 is ignored. From the audio thread the units follow at once;
+        from any other thread at the start of the next block. */
+    void setTempo (float bpm);
+    float getTempo() const noexcept { return tempo.load(); }
+
     void setDefaultPerInstanceSettings();
     static std::shared_ptr<juce::ValueTree> setDefaultUserSettings();
     std::shared_ptr<juce::ValueTree> loadUserSettings();
@@ -85,6 +96,16 @@ public:
     bool isTailOffAllowed() const noexcept          { return allowTailOff.load(); }
     bool isKeyboardMidiRangeSet() const noexcept    { return keyboardMidiRange.load(); }
 
+    /** The effect units, for inspection. */
+    Width& getWidth() noexcept                { return width; }
+    PhaserFx& getPhaser() noexcept            { return phaser; }
+    ChorusFx& getChorus() noexcept            { return chorus; }
+    TrwEnsemble& getEnsemble1() noexcept      { return ensemble1; }
+    Lyrn2Reverb& getReverb() noexcept         { return reverb; }
+
+    /** Sub-blocks never exceed this many samples. */
+    static constexpr int maxSubBlockSize = 64;
+
     static constexpr int numRootNotes = 49;
     static constexpr int firstRootNote = 48;
     static constexpr int voicesPerLayer = 64;
@@ -93,6 +114,12 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void registerMidiActions();
     void resendProperties (juce::ValueTree& tree);
+    void bindOwnParameters();
+    void runTempoJob();
+    void runVoicesIdleJob();
+    void renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
+                         juce::MidiBufferIterator endEvent, int startSample, int numSamples, float fxA, float fxB);
+    void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples);
 
     //==============================================================================
     juce::UndoManager undoManager;
@@ -115,11 +142,18 @@ private:
     CDSPEnsemble ensemble2;
     CDSPLFONoise driftSource;
 
+    juce::AudioBuffer<float> workBuffer, layerABuffer, layerBBuffer;
+    corvane::StaticParameter layerAFXState, layerBFXState, phaserState, chorusState, ensembleState, reverbState;
+    corvane::RampedQueueableParameter masterGain;
+    float gain = 1.0f, previousGain = 1.0f;
     std::atomic<bool> layerAAudible { false };
     std::atomic<bool> layerBAudible { false };
+    PendingFunction tempoJob { true, [this] { runTempoJob(); } };
     std::atomic<float> tempo { 120.0f };
+    PendingFunction voicesIdleJob { false, [this] { runVoicesIdleJob(); } };
     std::atomic<bool> allowTailOff { true };
     std::atomic<bool> keyboardMidiRange { false };
+    juce::RangedAudioParameter* ensembleType = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Lyrn2AudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2AudioProcessor)

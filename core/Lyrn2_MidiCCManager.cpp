@@ -15,3 +15,5 @@ void Lyrn2_MidiCCManager::addAction (const juce::String& actionID, Action action
 }
 
 void Lyrn2_MidiCCManager::processMidiBuffer (const juce::MidiBuffer&) {}
+
+void Lyrn2_MidiCCManager::resetCollector (double) {}

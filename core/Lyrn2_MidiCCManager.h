@@ -20,6 +20,9 @@ public:
     /** Handles the controllers of a host block (audio thread). */
     void processMidiBuffer (const juce::MidiBuffer& midi);
 
+    /** prepareToPlay: the learn collector follows the host's sample rate. */
+    void resetCollector (double sampleRate);
+
     /** The mappings tree "MIDICC" written to the props file. */
     juce::ValueTree getMappings() const { return mappings; }
 

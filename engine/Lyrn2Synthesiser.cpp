@@ -22,3 +22,32 @@ bool Lyrn2Synthesiser::isLfoSynchronised() const
 
     return false;
 }
+
+void Lyrn2Synthesiser::prepare (double sampleRate)
+{
+    setCurrentPlaybackSampleRate (sampleRate);
+}
+
+void Lyrn2Synthesiser::handleMidiEvent (const juce::MidiMessage& message)
+{
+    juce::Synthesiser::handleMidiEvent (message);
+}
+
+void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    juce::Synthesiser::renderVoices (buffer, startSample, numSamples);
+}
+
+bool Lyrn2Synthesiser::isAnyKeyDown() const
+{
+    for (auto* voice : voices)
+        if (voice->isKeyDown())
+            return true;
+
+    return false;
+}
+
+void Lyrn2Synthesiser::setLfoPhase (double)
+{
+    ++lfoPhaseResets;
+}

@@ -29,6 +29,24 @@ public:
 
     int getLayer() const noexcept { return layer; }
 
+    /** prepareToPlay: the playback rate of the layer and its voices. */
+    void prepare (double sampleRate);
+
+    /** Audio thread, per event and per sub-block of at most 64 samples. */
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+    void renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
+
+    /** The lock the JUCE base takes around note handling. */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    /** True while any voice has its key down. */
+    bool isAnyKeyDown() const;
+
+    /** Restarts the layer LFO's phase (transport start, audio thread). */
+    void setLfoPhase (double phase);
+    int getLfoPhaseResetCount() const noexcept { return lfoPhaseResets; }
+
     /** The layer LFO's sync switch, as the LFO holds it. */
     bool isLfoSynchronised() const;
 
@@ -41,4 +59,5 @@ private:
     CDSPLFONoise* driftSource = nullptr;
     Lyrn2_MidiCCManager* midiCCManager = nullptr;
     int midiChannel = 0;
+    int lfoPhaseResets = 0;
 };

@@ -1,8 +1,19 @@
 #include "engine/PhaserFx.h"
 
-PhaserFx::PhaserFx (juce::AudioProcessorValueTreeState& parameterTree, kvl::TimeInfo& timeInfo, double rate)
+PhaserFx::PhaserFx (juce::AudioProcessorValueTreeState& parameterTree, kvl::TimeInfo& timeInfo, float rate)
     : corvane::AudioProcessorBase (parameterTree, rate), time (timeInfo)
 {
+}
+
+void PhaserFx::process (int startSample, int numSamples, juce::AudioBuffer<float>& buffer)
+{
+    processQueuedParameters (numSamples);
+    trace.record (buffer, startSample, numSamples);
+}
+
+void PhaserFx::setTempo (float bpm)
+{
+    tempo = bpm;
 }
 
 bool PhaserFx::isSynchronised() const

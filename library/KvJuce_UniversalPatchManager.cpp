@@ -1,7 +1,9 @@
 #include "library/KvJuce_UniversalPatchManager.h"
 
 KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessorValueTreeState& parameterTree)
-    : parameters (parameterTree)
+    : parameters (parameterTree),
+      browserState (std::make_shared<juce::ValueTree> ("UPB_Props")),
+      programChangeReceiver (browserState)
 {
 }
 

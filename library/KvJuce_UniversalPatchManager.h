@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/MidiKeyboardState.h"
+#include "library/KvJuce_UPB_ProgChangeReciever.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 /** Loads, applies and saves patch files and keeps the current patch. */
 class KvJuce_UniversalPatchManager
@@ -32,8 +37,15 @@ public:
 
     juce::ValueTree getCurrentMetadata() const { return currentPatch.getChildWithName ("metadata"); }
 
+    /** The browser's audition notes reach the audio callback through this. */
+    corvane::MidiKeyboardState& getAuditionKeyboardState() noexcept { return auditionKeyboardState; }
+    KvJuce_UPB_ProgChangeReciever& getProgramChangeReceiver() noexcept { return programChangeReceiver; }
+
 protected:
     juce::AudioProcessorValueTreeState& parameters;
     juce::ValueTree currentPatch;
     juce::Array<Listener*> listeners;
+    std::shared_ptr<juce::ValueTree> browserState;
+    corvane::MidiKeyboardState auditionKeyboardState;
+    KvJuce_UPB_ProgChangeReciever programChangeReceiver;
 };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+namespace corvane
+{
+class ProcessorParameterBase;
+
+/** Follows one host parameter and calls a callback with its value (in the
+    parameter's own units) on the message thread. Changes from other threads
+    are merged into one asynchronous call with the latest value; blocked
+    parameters are ignored. */
+class AsyncAudioParameterListener : public juce::AudioProcessorParameter::Listener,
+                                    public juce::AsyncUpdater
+{
+public:
+    AsyncAudioParameterListener() = default;
+    ~AsyncAudioParameterListener() override;
+
+    /** Follows this parameter from now on and calls the callback at once. */
+    void attach (juce::RangedAudioParameter& parameterToFollow, std::function<void (float)> callbackToUse);
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void handleAsyncUpdate() override;
+
+    float getValue() const noexcept { return value.load (std::memory_order_relaxed); }
+
+private:
+    void store (float normalised);
+    void detach();
+
+    std::function<void (float)> callback;
+    juce::RangedAudioParameter* parameter = nullptr;
+    ProcessorParameterBase* blockable = nullptr;
+    std::atomic<float> value { 0.0f };
+    bool integral = false;
+
+    JUCE_DECLARE_NON_COPYABLE (AsyncAudioParameterListener)
+};
+} // namespace corvane

@@ -1,0 +1,137 @@
+#include "core/AsyncAudioParameterListener.h"
+#include "core/AtomicValueListener.h"
+#include "core/AudioThread.h"
+#include "core/PendingFunction.h"
+#include "core/Timer.h"
+#include "core/ValueTreeListener.h"
+#include "support/MessageThread.h"
+#include "support/ParameterTreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+using lyrn::test::MessageThread;
+using lyrn::test::ParameterTreeProcessor;
+
+struct ListenerHelpers : ::testing::Test
+{
+    MessageThread messageThread;
+    ParameterTreeProcessor processor;
+    std::vector<float> received;
+    std::function<void (float)> record = [this] (float v) { received.push_back (v); };
+};
+} // namespace
+
+TEST_F (ListenerHelpers, AsyncParameterListenerDeliversOnTheMessageThread)
+{
+    corvane::AsyncAudioParameterListener listener;
+    processor.set ("Int", 0.6f);
+
+    listener.attach (processor.parameter ("Int"), record);
+    EXPECT_EQ (received, (std::vector<float> { 2.0f })); // at once, made integral
+
+    // On the message thread the callback has run before the change returns.
+    processor.set ("Int", 1.0f);
+    EXPECT_EQ (received.back(), 4.0f);
+
+    // From the audio thread: merged into one call with the latest value.
+    received.clear();
+    std::thread audio ([&]
+    {
+        const corvane::AudioThread::ScopedMark mark;
+
+        for (int i = 1; i <= 5; ++i)
+            processor.set ("Int", (float) i * 0.2f - 0.2f);
+    });
+    audio.join();
+    EXPECT_TRUE (received.empty());
+    MessageThread::dispatchPending();
+    EXPECT_EQ (received, (std::vector<float> { 3.0f }));
+
+    // A float parameter is not rounded; the old parameter no longer reports.
+    received.clear();
+    listener.attach (processor.parameter ("Float"), record);
+    processor.set ("Float", 0.37f);
+    processor.set ("Int", 0.0f);
+    MessageThread::dispatchPending();
+    ASSERT_EQ (received.size(), 2u);
+    EXPECT_FLOAT_EQ (received[1], 0.37f);
+
+    // Blocked: no callback and the stored value stays.
+    dynamic_cast<corvane::ProcessorParameterBase&> (processor.parameter ("Float")).setBlocked (true);
+    processor.set ("Float", 0.9f);
+    MessageThread::dispatchPending();
+    EXPECT_EQ (received.size(), 2u);
+    EXPECT_FLOAT_EQ (listener.getValue(), 0.37f);
+}
+
+TEST_F (ListenerHelpers, TimerStopsWhenItsCallbackSaysSo)
+{
+    corvane::Timer timer;
+    int ticks = 0;
+    timer.callback = [&ticks] { return ++ticks == 4; };
+    timer.startTimer (60000);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        timer.timerCallback();
+        EXPECT_TRUE (timer.isTimerRunning());
+    }
+
+    timer.timerCallback();
+    EXPECT_EQ (ticks, 4);
+    EXPECT_FALSE (timer.isTimerRunning());
+}
+
+TEST_F (ListenerHelpers, ValueTreeListenerForwardsAndReplays)
+{
+    juce::ValueTree tree ("T", { { "a", 1 }, { "b", 2 }, { "c", 3 } });
+    std::vector<juce::String> seen;
+
+    {
+        corvane::ValueTreeListener listener;
+        listener.tree = tree;
+        tree.addListener (&listener);
+        listener.propertyChanged = [&] (juce::ValueTree&, const juce::Identifier& id) { seen.push_back (id.toString()); };
+        listener.childAdded = [&] (juce::ValueTree&, juce::ValueTree& child) { seen.push_back ("+" + child.getType().toString()); };
+        listener.childRemoved = [&] (juce::ValueTree&, juce::ValueTree& child, int index) { seen.push_back ("-" + child.getType().toString() + juce::String (index)); };
+
+        listener.sendAllPropertyChanges();
+        tree.appendChild (juce::ValueTree ("X"), nullptr);
+        tree.removeChild (0, nullptr);
+        tree.setProperty ("b", 5, nullptr);
+    }
+
+    tree.setProperty ("a", 7, nullptr); // the listener has unregistered itself
+    EXPECT_EQ (seen, (std::vector<juce::String> { "a", "b", "c", "+X", "-X0", "b" }));
+}
+
+TEST (PendingFunction, RunsOncePerArmingAndKeepsAnArmingMadeWhileRunning)
+{
+    int runs = 0;
+    PendingFunction job (true, {});
+    job.function = [&] { if (++runs == 1) job.arm(); };
+
+    EXPECT_TRUE (job.runIfArmed());  // re-armed while running
+    EXPECT_TRUE (job.runIfArmed());  // so it runs again
+    EXPECT_FALSE (job.runIfArmed());
+    EXPECT_EQ (runs, 2);
+}
+
+TEST_F (ListenerHelpers, AtomicValueListenerMirrorsItsValue)
+{
+    corvane::AtomicValueListener listener;
+    EXPECT_EQ (listener.get(), 0.0f);
+
+    juce::ValueTree tree ("T", { { "gain", 0.5 } });
+    listener.value.referTo (tree.getPropertyAsValue ("gain", nullptr));
+    listener.value.addListener (&listener);
+    tree.setProperty ("gain", 0.25, nullptr);
+    MessageThread::dispatchPending();
+    EXPECT_FLOAT_EQ (listener.get(), 0.25f);
+    listener.value.removeListener (&listener);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+
+namespace lyrn::test
+{
+/** Counts, on the calling thread only, the heap allocations and the blocking
+    mutex locks made while an instance is alive. Try-locks are not counted.
+
+    Allocations are seen through the replaced global operator new and through
+    malloc, calloc, realloc and the aligned allocators (linked with --wrap);
+    locks through pthread_mutex_lock (also wrapped). A lock can be excused by
+    address, for locks that a specification asks the audio thread to take.
+
+        lyrn::test::RealtimeCheck check;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (check.allocations(), 0);
+*/
+class RealtimeCheck
+{
+public:
+    RealtimeCheck() noexcept;
+    ~RealtimeCheck() noexcept;
+
+    RealtimeCheck (const RealtimeCheck&) = delete;
+    RealtimeCheck& operator= (const RealtimeCheck&) = delete;
+
+    /** Allocations and locks counted so far by this instance. */
+    std::size_t allocations() const noexcept;
+    std::size_t locks() const noexcept;
+
+    /** Locks of this mutex (a pthread_mutex_t, e.g. a juce::CriticalSection)
+        are not counted. At most a few can be excused. */
+    void excuseLock (const void* mutex) noexcept;
+
+    /** Stops counting until resume (e.g. around test bookkeeping). */
+    void pause() noexcept;
+    void resume() noexcept;
+};
+} // namespace lyrn::test

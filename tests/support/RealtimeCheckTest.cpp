@@ -1,0 +1,33 @@
+#include "support/RealtimeCheck.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+// The check itself: it must see what it is meant to catch, and nothing else.
+TEST (RealtimeCheck, CountsAllocationsAndBlockingLocksOnItsThread)
+{
+    juce::CriticalSection excused, counted;
+    std::unique_ptr<int> fromNew;
+    juce::HeapBlock<float> fromMalloc;
+
+    lyrn::test::RealtimeCheck check;
+    check.excuseLock (&excused);
+
+    fromNew = std::make_unique<int> (1);
+    fromMalloc.malloc (64);
+    { const juce::ScopedLock sl (counted); }
+    { const juce::ScopedLock sl (excused); }
+    { const juce::ScopedTryLock sl (counted); }
+
+    check.pause(); // starting a thread allocates here
+    std::thread other ([] { auto elsewhere = std::make_unique<int> (2); });
+    check.resume();
+    other.join(); // what the other thread allocates is its own
+
+    EXPECT_EQ (check.allocations(), 2u);
+    EXPECT_EQ (check.locks(), 1u);
+}
