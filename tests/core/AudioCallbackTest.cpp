@@ -92,7 +92,7 @@ struct Rig
 
     void set (const juce::String& id, float value)
     {
-        auto* p = processor->getParameterTree().getParameter (id);
+        auto* p = processor->getValueTreeState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
@@ -180,10 +180,12 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
         clearTraces();
         const auto& out = render (n);
 
+        // The chorus (mix 0) passes its input through an oversampling round trip,
+        // transparent to a few parts per million once settled.
         for (int i = 0; i < n; i += 33)
         {
-            EXPECT_FLOAT_EQ (out.getSample (0, i), row.left * gain) << i;
-            EXPECT_FLOAT_EQ (out.getSample (1, i), row.right * gain) << i;
+            EXPECT_NEAR (out.getSample (0, i), row.left * gain, 1.0e-4f * row.left * gain) << i;
+            EXPECT_NEAR (out.getSample (1, i), row.right * gain, 1.0e-4f * row.right * gain) << i;
         }
 
         // Width runs on every sub-block; the others only when on, and every
@@ -197,13 +199,13 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
         for (const auto* trace : perSubBlock)
         {
             EXPECT_EQ (trace->calls, subBlocks);
-            EXPECT_DOUBLE_EQ (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0);
+            EXPECT_NEAR (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, 1.0e-4 * row.sentPerSample * n);
         }
 
         // The reverb runs once over the whole block, before the dry layers join.
         EXPECT_EQ (processor->getReverb().trace.calls, row.effectsOn ? 1 : 0);
         EXPECT_EQ (processor->getReverb().trace.samples, row.effectsOn ? n : 0);
-        EXPECT_DOUBLE_EQ (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0);
+        EXPECT_NEAR (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, 1.0e-4 * row.sentPerSample * n);
     }
 }
 
