@@ -112,15 +112,22 @@ void ChorusIntReference::renderTaps (std::uint16_t start, std::int32_t frames) n
 
         if ((f & 1) != 0) // the wet gain moves once per unit of two frames
             wetGain += wetStep;
+
+        // Turn each pair when its rising member has passed the top of the swing. Checked every
+        // 128 frames on a running count rather than per call, so the sweep is the same however
+        // the host slices its blocks.
+        if (--turnCountdown == 0)
+        {
+            turnCountdown = turnCheckFrames;
+
+            if (maxDelay < (stepA >= 1 ? delayA : delayB))
+                std::swap (stepA, stepB);
+
+            if constexpr (routing != twoTaps)
+                if (maxDelay < (stepC >= 1 ? delayC : delayD))
+                    std::swap (stepC, stepD);
+        }
     }
-
-    // Turn each pair when its rising member passes the top of the swing.
-    if (maxDelay < (stepA >= 1 ? delayA : delayB))
-        std::swap (stepA, stepB);
-
-    if constexpr (routing != twoTaps)
-        if (maxDelay < (stepC >= 1 ? delayC : delayD))
-            std::swap (stepC, stepD);
 }
 
 void ChorusIntReference::processChunk (const float* input, float* output, std::int32_t units)

@@ -17,6 +17,9 @@ protected:
     void processChunk (const float* input, float* output, std::int32_t units) override;
 
 private:
+    static constexpr std::int32_t turnCheckFrames = 128;
+    std::int32_t turnCountdown = turnCheckFrames;
+
     template <int routing, bool smoothed>
     void renderTaps (std::uint16_t start, std::int32_t frames) noexcept;
 };

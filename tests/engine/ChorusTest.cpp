@@ -1,3 +1,4 @@
+#include "engine/CDSPEnsemble.h"
 #include "engine/ChorusFx.h"
 #include "engine/ChorusIntReference.h"
 #include "support/EffectParameterTree.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using lyrn::test::EffectParameterTree;
@@ -324,4 +326,77 @@ TEST (ChorusFx, LongerCallsThanPreparedAreSplitWithoutAllocating)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << " " << i;
+}
+
+// The chorus and the second ensemble give the same samples however a host slices its blocks,
+// at every rate: the chorus turns its sweep on a running count, not per call.
+TEST (ChorusAndEnsemble2, SameOutputWhateverTheCallSize)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        const int n = (int) rate * 3 / 2;
+        juce::AudioBuffer<float> phrase (2, n);
+
+        for (int i = 0; i < n; ++i) // three overlapping notes with a soft attack
+        {
+            const double t = i / (double) rate;
+            double x = 0.0;
+            for (int note = 0; note < 3; ++note)
+                if (t > 0.4 * note)
+                    x += 0.3 * std::min (1.0, (t - 0.4 * note) * 20.0) * std::sin (2.0 * pi * 220.0 * std::pow (1.26, note) * t);
+            phrase.setSample (0, i, (float) x);
+            phrase.setSample (1, i, (float) (0.8 * x));
+        }
+
+        auto renderChorus = [&] (int callSize)
+        {
+            PreparedChorus unit ({ { "ChorusMix", 0.6f }, { "ChorusMode", 4.0f }, { "ChorusRate", 2.5f }, { "ChorusDepth", 0.8f } }, rate);
+            auto b = phrase;
+            render (unit.chorus, b, callSize);
+            return b;
+        };
+
+        auto renderEnsemble = [&] (int callSize)
+        {
+            CDSPEnsemble e;
+            e.setParameter (4, 0.7f);
+            e.setParameter (6, 0.5f);
+            e.setParameter (0, 1.0f);
+            e.setSampleRate (rate);
+            auto b = phrase;
+            for (int start = 0; start < n; start += callSize)
+            {
+                float* ch[] = { b.getWritePointer (0, start), b.getWritePointer (1, start) };
+                e.process (ch, ch, std::min (callSize, n - start));
+            }
+            return b;
+        };
+
+        const auto chorusReference = renderChorus (64);
+        const auto ensembleReference = renderEnsemble (64);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (chorusReference.getSample (c, i)) && std::isfinite (ensembleReference.getSample (c, i)));
+
+        for (int callSize : { 1, 100, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, calls of " << callSize);
+            const auto chorus = renderChorus (callSize);
+            const auto ensemble = renderEnsemble (callSize);
+
+            float chorusError = 0.0f;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < n; ++i)
+                    chorusError = std::max (chorusError, std::abs (chorus.getSample (c, i) - chorusReference.getSample (c, i)));
+
+                ASSERT_EQ (0, std::memcmp (ensemble.getReadPointer (c), ensembleReference.getReadPointer (c), sizeof (float) * (size_t) n));
+            }
+
+            // The oversampler snaps its filter states below 1e-8 to zero at the end of each call.
+            EXPECT_LT (chorusError, 1.0e-6f);
+        }
+    }
 }
