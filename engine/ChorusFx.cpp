@@ -73,7 +73,7 @@ float ChorusFx::getLatencyInSamples() const noexcept
 void ChorusFx::process (int startSample, int numSamples, juce::AudioBuffer<float>& buffer)
 {
     processQueuedParameters (numSamples);
-    numSamples_ = numSamples;
+    blockLength = numSamples;
 
     if (isActive())
         process (startSample, numSamples, buffer.getNumChannels(), buffer);

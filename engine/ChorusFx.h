@@ -27,7 +27,7 @@ public:
     void prepare (int maximumBlockSize);
 
     /** The length of the sub-block about to be processed. */
-    void setBlockLength (int numSamples) noexcept { numSamples_ = numSamples; }
+    void setBlockLength (int numSamples) noexcept { blockLength = numSamples; }
 
     /** The unit's own "ChorusState". */
     bool isActive() const noexcept { return state.getTargetValue() != 0.0f; }
@@ -64,7 +64,7 @@ private:
     juce::HeapBlock<float> engineInput, engineOutput;
     int maxBlockSize = 0;
     int interleavedSize = 0;
-    int numSamples_ = 0;
+    int blockLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ChorusFx)
 };

@@ -1,4 +1,5 @@
 #include "core/AudioProcessorBase.h"
+#include "core/Lyrn2AudioProcessor.h"
 #include "engine/CDSPEnsemble.h"
 #include "support/EffectParameterTree.h"
 #include "support/RealtimeCheck.h"
@@ -281,4 +282,74 @@ TEST (CDSPEnsemble, LongCallsAreSlicedWithoutAllocating)
     run (*stepped, b, 64);
     EXPECT_EQ (a.left, b.left);
     EXPECT_EQ (a.right, b.right);
+}
+
+namespace
+{
+/** A layer voice that always adds a fixed level to both channels. */
+struct LevelVoice : juce::SynthesiserVoice
+{
+    bool canPlaySound (juce::SynthesiserSound*) override { return true; }
+    void startNote (int, float, juce::SynthesiserSound*, int) override {}
+    void stopNote (float, bool) override { clearCurrentNote(); }
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+
+    void renderNextBlock (juce::AudioBuffer<float>& buffer, int start, int n) override
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = start; i < start + n; ++i)
+                buffer.addSample (c, i, 0.25f);
+    }
+};
+
+std::unique_ptr<Lyrn2AudioProcessor> levelInstrument (std::initializer_list<std::pair<const char*, float>> values)
+{
+    auto p = std::make_unique<Lyrn2AudioProcessor>();
+    p->getLayerSynthesiser (0).addVoice (new LevelVoice());
+
+    for (const auto& [id, value] : values)
+    {
+        auto* parameter = p->getValueTreeState().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    p->prepareToPlay (48000.0, 256);
+    return p;
+}
+} // namespace
+
+// In the instrument, EnsembleType 1 runs this ensemble on the effect bus, starting from the
+// patch's mix (0 here: the signal passes as with the ensemble off), and EnsembleMix reaches it.
+TEST (CDSPEnsemble, RunsInTheInstrumentWhenEnsembleTypeIsNotZero)
+{
+    auto off = levelInstrument ({ { "EnsembleState", 0.0f } });
+    auto second = levelInstrument ({ { "EnsembleType", 1.0f } });
+    juce::AudioBuffer<float> a (2, 256), b (2, 256);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        off->processBlock (a, midi);
+        second->processBlock (b, midi);
+    }
+
+    EXPECT_GT (std::abs (a.getSample (0, 255)), 0.1f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << " " << i;
+
+    auto* mix = second->getValueTreeState().getParameter ("EnsembleMix");
+    mix->setValueNotifyingHost (1.0f);
+    double difference = 0.0;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        off->processBlock (a, midi);
+        second->processBlock (b, midi);
+        for (int i = 0; i < 256; ++i)
+            difference = std::max (difference, (double) std::abs (a.getSample (0, i) - b.getSample (0, i)));
+    }
+
+    EXPECT_GT (difference, 0.05);
 }
