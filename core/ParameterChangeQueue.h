@@ -54,9 +54,6 @@ public:
     /** Consumer only: true once after one or more refused pushes. */
     bool takeOverflow() noexcept { return overflowed.exchange (false, std::memory_order_acq_rel); }
 
-    /** Entries published and not yet drained (approximate while producers run). */
-    std::uint32_t size() const noexcept { return writePosition.load() - readPosition; }
-
 private:
     static constexpr std::uint32_t mask = capacity - 1;
     static_assert ((capacity & mask) == 0, "capacity must be a power of two");

@@ -1,13 +1,399 @@
 #include "library/Lyrn2_BankManager.h"
 
-Lyrn2_BankManager::Lyrn2_BankManager (juce::StringArray directoryList, juce::UndoManager& undoManager)
-    : undo (undoManager), directories (std::move (directoryList))
+#include "core/CompressedValueTree.h"
+#include "core/DataFolders.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
 {
+bool isSampleName (const juce::String& name)
+{
+    return name.endsWith (".aif") || name.endsWith (".wav");
 }
 
-Lyrn2_BankManager::~Lyrn2_BankManager() = default;
+juce::ValueTree firstBankWithPath (const juce::ValueTree& banks, const juce::String& path)
+{
+    for (const auto& bank : banks)
+        if (bank.getProperty ("path").toString() == path)
+            return bank;
 
-void Lyrn2_BankManager::addListener (Listener* listener)    { listeners.addIfNotAlreadyThere (listener); }
-void Lyrn2_BankManager::removeListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
+    return {};
+}
 
-juce::StringArray Lyrn2_BankManager::loadGlobalDirectoryList() { return {}; }
+bool onMessageThreadOrWithout()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
+} // namespace
+
+Lyrn2_BankManager::Lyrn2_BankManager (juce::StringArray folders, juce::UndoManager& undoManager)
+    : undo (undoManager), bankFolders (std::move (folders))
+{
+    // Nothing else sees the trees yet, so the first scan is applied here on
+    // whatever thread builds the manager.
+    auto first = scanAndBuild (bankFolders);
+    scan = first;
+    applyToTrees (*first);
+    postLibraryChanged();
+
+    library.addListener (this);
+    selection.addListener (this);
+}
+
+Lyrn2_BankManager::~Lyrn2_BankManager()
+{
+    alive->store (false);
+    library.removeListener (this);
+    selection.removeListener (this);
+}
+
+//==============================================================================
+void Lyrn2_BankManager::addListener (Listener* listener)
+{
+    const juce::ScopedLock guard (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void Lyrn2_BankManager::removeListener (Listener* listener)
+{
+    const juce::ScopedLock guard (listenerLock);
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void Lyrn2_BankManager::notifyListeners (const std::function<void (Listener&)>& call)
+{
+    // Last registered first; one removed during the sweep is skipped, one
+    // added during it is not visited.
+    const juce::ScopedLock guard (listenerLock);
+    const auto snapshot = listeners;
+
+    for (int i = snapshot.size(); --i >= 0;)
+        if (listeners.contains (snapshot.getUnchecked (i)))
+            call (*snapshot.getUnchecked (i));
+}
+
+void Lyrn2_BankManager::postLibraryChanged()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr)
+    {
+        notifyListeners ([] (Listener& l) { l.bankLibraryChanged(); });
+        return;
+    }
+
+    juce::MessageManager::callAsync ([this, token = alive]
+    {
+        if (token->load())
+            notifyListeners ([] (Listener& l) { l.bankLibraryChanged(); });
+    });
+}
+
+juce::StringArray Lyrn2_BankManager::loadGlobalDirectoryList()
+{
+    juce::StringArray paths;
+
+    for (auto& folder : corvane::loadGlobalDirectoryList())
+        paths.add (folder.getFullPathName());
+
+    return paths;
+}
+
+void Lyrn2_BankManager::setBankFolders (juce::StringArray folders)
+{
+    const std::lock_guard<std::mutex> guard (scanLock);
+    bankFolders = std::move (folders);
+}
+
+juce::StringArray Lyrn2_BankManager::getBankFolders() const
+{
+    const std::lock_guard<std::mutex> guard (scanLock);
+    return bankFolders;
+}
+
+//==============================================================================
+juce::String Lyrn2_BankManager::getArchiveName (const juce::String& path)
+{
+    if (path == "EmptyCPTFile")
+        return path;
+
+    return juce::File::createFileWithoutCheckingPath (path).getFileName().upToFirstOccurrenceOf (".", false, false);
+}
+
+juce::String Lyrn2_BankManager::getArchiveStem (const juce::String& path)
+{
+    return juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension();
+}
+
+juce::StringArray Lyrn2_BankManager::getArchiveFolders (const Scan& s, const juce::String& archiveName)
+{
+    juce::StringArray folders;
+    const auto found = s.archiveMap.find (archiveName);
+
+    if (found == s.archiveMap.end())
+        return folders;
+
+    for (auto& entry : found->second->getEntries())
+    {
+        if (! isSampleName (entry.name))
+            continue;
+
+        const auto folder = entry.name.containsChar ('/') ? entry.name.upToLastOccurrenceOf ("/", false, false) : entry.name;
+
+        if (folders.isEmpty() || ! folders[folders.size() - 1].equalsIgnoreCase (folder))
+            folders.add (folder);
+    }
+
+    return folders;
+}
+
+std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::scanAndBuild (juce::StringArray& folders) const
+{
+    auto s = std::make_shared<Scan>();
+
+    // Scan: every "*.cpt2" under every folder, folders and files in
+    // case-insensitive order; the first archive with a stem keeps it.
+    folders.sort (true);
+
+    for (auto& folderPath : folders)
+    {
+        if (folderPath.isEmpty() || ! juce::File::isAbsolutePath (folderPath))
+            continue;
+
+        const juce::File folder (folderPath);
+
+        if (! folder.isDirectory())
+            continue;
+
+        auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2");
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+        });
+
+        for (auto& file : files)
+        {
+            try
+            {
+                auto archive = std::make_shared<Pellar4_kvlCPTFile> (file.getFullPathName());
+                s->archives.push_back (archive);
+                s->archiveMap.emplace (getArchiveStem (file.getFullPathName()), archive);
+            }
+            catch (const corvane::kvl::Exception& e)
+            {
+                s->problems.push_back ({ file.getFullPathName(), e.getMessage() });
+            }
+            catch (const std::exception& e)
+            {
+                s->problems.push_back ({ file.getFullPathName(), juce::String (e.what()) });
+            }
+        }
+    }
+
+    // Build: one bank per archive folder that the catalogue lists.
+    const auto catalogueFile = corvane::getBankCatalogueFile();
+    s->catalogue = corvane::loadCompressedValueTree (catalogueFile);
+
+    if (! s->catalogue.isValid())
+        s->problems.push_back ({ catalogueFile.getFullPathName(),
+                                 catalogueFile.existsAsFile() ? "The bank catalogue cannot be read"
+                                                              : "The bank catalogue is missing" });
+
+    int counter = 0;
+
+    for (auto& archive : s->archives)
+    {
+        const auto name = getArchiveName (archive->getPath());
+        const auto archiveFolders = getArchiveFolders (*s, name);
+        juce::ValueTree catalogueNode;
+
+        if (archive->exists (mainLibraryMarker))
+        {
+            catalogueNode = s->catalogue.getChildWithProperty ("name", mainLibraryName);
+        }
+        else
+        {
+            if (archiveFolders.isEmpty())
+                continue;
+
+            catalogueNode = s->catalogue.getChildWithProperty ("name", name.trim());
+        }
+
+        if (! catalogueNode.isValid())
+            continue;
+
+        for (auto& folder : archiveFolders)
+        {
+            const auto entry = catalogueNode.getChildWithProperty ("folder", folder);
+
+            if (! entry.isValid())
+                continue;
+
+            juce::ValueTree bank ("bank");
+            bank.copyPropertiesFrom (entry, nullptr);
+            bank.setProperty ("path", folder, nullptr);
+            bank.setProperty ("id", counter++, nullptr);
+            bank.setProperty ("cpt", name, nullptr);
+            s->banks.appendChild (bank, nullptr);
+        }
+    }
+
+    return s;
+}
+
+std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::currentScan() const
+{
+    const std::lock_guard<std::mutex> guard (scanLock);
+    return scan;
+}
+
+void Lyrn2_BankManager::applyToTrees (const Scan& s)
+{
+    library.removeAllChildren (nullptr);
+    library.removeAllProperties (nullptr);
+    selection.removeAllChildren (nullptr);
+    selection.removeAllProperties (nullptr);
+
+    for (const auto& bank : s.banks)
+        library.appendChild (bank.createCopy(), nullptr);
+
+    browseList = library.isValid() ? library.createCopy() : juce::ValueTree();
+
+    juce::ValueTree reset ("reset");
+    reset.setProperty ("selected-a", false, nullptr);
+    reset.setProperty ("selected-b", false, nullptr);
+    selection.appendChild (reset, nullptr);
+}
+
+void Lyrn2_BankManager::init()
+{
+    juce::StringArray folders = getBankFolders();
+    auto next = scanAndBuild (folders);
+
+    {
+        const std::lock_guard<std::mutex> guard (scanLock);
+        bankFolders = folders;
+        scan = next;
+    }
+
+    if (onMessageThreadOrWithout())
+    {
+        applyToTrees (*next);
+        postLibraryChanged();
+        return;
+    }
+
+    // Publish on the message thread; a later scan that got there first wins.
+    juce::MessageManager::callAsync ([this, token = alive, next]
+    {
+        if (! token->load() || currentScan() != next)
+            return;
+
+        applyToTrees (*next);
+        notifyListeners ([] (Listener& l) { l.bankLibraryChanged(); });
+    });
+}
+
+//==============================================================================
+juce::ValueTree Lyrn2_BankManager::getCatalogue() const
+{
+    return currentScan()->catalogue;
+}
+
+std::vector<Lyrn2_BankManager::ScanProblem> Lyrn2_BankManager::getScanProblems() const
+{
+    return currentScan()->problems;
+}
+
+Lyrn2_BankManager::Archive Lyrn2_BankManager::getArchive (const juce::String& cpt) const
+{
+    const auto s = currentScan();
+    const auto found = s->archiveMap.find (cpt);
+    return found != s->archiveMap.end() ? found->second : Archive();
+}
+
+juce::StringArray Lyrn2_BankManager::getBankPropertyValues (const juce::Identifier& property) const
+{
+    juce::StringArray result;
+
+    for (const auto& bank : currentScan()->banks)
+    {
+        if (! bank.hasType ("bank") || ! bank.hasProperty (property))
+            continue;
+
+        auto v = bank.getProperty (property).toString();
+
+        if (v.isEmpty() || result.contains (v))
+            continue;
+
+        if (! v.containsChar (';'))
+        {
+            result.add (v);
+            continue;
+        }
+
+        while (v.isNotEmpty())
+        {
+            const auto upTo = v.indexOfChar (';');
+            const auto part = upTo >= 0 ? v.substring (0, upTo + 1) : v;
+            v = v.replaceFirstOccurrenceOf (part, {}).trim();
+
+            auto cleaned = part.removeCharacters (";");
+
+            if (cleaned.startsWithChar ('\'') || cleaned.startsWithChar ('"'))
+            {
+                cleaned = cleaned.substring (1);
+
+                if (cleaned.endsWithChar ('\'') || cleaned.endsWithChar ('"'))
+                    cleaned = cleaned.dropLastCharacters (1);
+            }
+
+            result.addIfNotAlreadyThere (cleaned);
+        }
+    }
+
+    return result;
+}
+
+juce::String Lyrn2_BankManager::getCptForPath (const juce::String& path) const
+{
+    return firstBankWithPath (currentScan()->banks, path).getProperty ("cpt").toString();
+}
+
+bool Lyrn2_BankManager::isBankAvailable (const juce::ValueTree& bank) const
+{
+    const auto archive = getArchive (bank.getProperty ("cpt").toString());
+    return archive != nullptr && archive->getArchiveFile().existsAsFile();
+}
+
+bool Lyrn2_BankManager::isPathAvailable (const juce::String& path) const
+{
+    const auto bank = firstBankWithPath (currentScan()->banks, path);
+    return bank.isValid() && isBankAvailable (bank);
+}
+
+bool Lyrn2_BankManager::arePatchInstrumentsAvailable (const juce::ValueTree& patch) const
+{
+    const auto data = patch.getChildWithName ("parameter_data");
+
+    if (! data.isValid())
+        return false;
+
+    const auto layerA = data.getChildWithProperty ("id", "LayerAInstrument");
+    const auto layerB = data.getChildWithProperty ("id", "LayerBInstrument");
+    const auto pA = layerA.getProperty ("path").toString(), cA = layerA.getProperty ("cpt").toString();
+    const auto pB = layerB.getProperty ("path").toString(), cB = layerB.getProperty ("cpt").toString();
+
+    if (pA.isEmpty() && pB.isEmpty())
+        return true;
+
+    const auto fA = isPathAvailable (pA);
+    const auto fB = isPathAvailable (pB);
+
+    if (pA.isNotEmpty() && pB.isNotEmpty() && (cA == mainLibraryName || cB == mainLibraryName))
+        return fA && fB;
+
+    return fA || fB;
+}

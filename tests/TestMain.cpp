@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "core/DataFolders.h"
+
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+
+    // No test reads or writes the user's real data folders.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-tests", {}, false);
+    corvane::setDataRoot (root);
+    const auto result = RUN_ALL_TESTS();
+    root.deleteRecursively();
+    return result;
 }

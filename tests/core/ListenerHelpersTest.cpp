@@ -95,7 +95,7 @@ TEST_F (ListenerHelpers, ValueTreeListenerForwardsAndReplays)
     {
         corvane::ValueTreeListener listener;
         listener.tree = tree;
-        tree.addListener (&listener);
+        listener.tree.addListener (&listener);
         listener.propertyChanged = [&] (juce::ValueTree&, const juce::Identifier& id) { seen.push_back (id.toString()); };
         listener.childAdded = [&] (juce::ValueTree&, juce::ValueTree& child) { seen.push_back ("+" + child.getType().toString()); };
         listener.childRemoved = [&] (juce::ValueTree&, juce::ValueTree& child, int index) { seen.push_back ("-" + child.getType().toString() + juce::String (index)); };

@@ -227,6 +227,35 @@ TEST_F (Framework, FullQueueNeverLosesTheLatestValue)
     EXPECT_EQ (unit.staticCalls.size() + unit.intCalls.size() + unit.boolCalls.size(), counts);
 }
 
+// A long glide whose steps overflow the ramp queue keeps gliding to its target.
+TEST_F (Framework, OverflowingGlidesStillReachTheirTarget)
+{
+    unit.queueable.prepareAndReset (0.01f); // 441 steps at 44.1 kHz
+    const int changes = (int) corvane::ParameterChangeQueue::capacity + 44;
+
+    onOtherThread ([&]
+    {
+        for (int i = 1; i <= changes; ++i)
+            processor.set ("Gain", i % 2 == 0 ? 0.25f : 0.75f);
+    });
+
+    const corvane::AudioThread::ScopedMark mark;
+    int calls = 0;
+
+    for (size_t before = 0; calls < 1000; ++calls)
+    {
+        before = unit.queueableCalls.size();
+        unit.processQueuedParameters (64);
+
+        if (unit.queueableCalls.size() == before)
+            break; // nothing left: the glide is over
+    }
+
+    ASSERT_LT (calls, 1000);
+    EXPECT_EQ (unit.queueableCalls.back().value, 0.25f);
+    EXPECT_EQ (unit.queueable.getStepsLeft(), 0);
+}
+
 TEST (ParameterChangeQueue, HoldsItsCapacityAndRefusesOneMore)
 {
     auto queue = std::make_unique<corvane::ParameterChangeQueue>();

@@ -10,7 +10,7 @@ namespace lyrn::test
     Allocations are seen through the replaced global operator new and through
     malloc, calloc, realloc and the aligned allocators (linked with --wrap);
     locks through pthread_mutex_lock (also wrapped). A lock can be excused by
-    address, for locks that a specification asks the audio thread to take.
+    address, for locks the audio thread is meant to take (a layer's note lock).
 
         lyrn::test::RealtimeCheck check;
         processor.processBlock (buffer, midi);

@@ -1,0 +1,107 @@
+#include "core/GuiAssetSource.h"
+
+#include "core/DataFolders.h"
+
+const char* const GuiAssetSource::layerFolders[numLayerFolders] = { "Layer A/", "Layer B/", "Link/", "Offset/" };
+
+GuiAssetSource::GuiAssetSource (juce::String path, bool shouldUseContainer)
+    : containerPath (std::move (path)),
+      imagesFolder (corvane::getImagesFolder()),
+      useContainer (shouldUseContainer)
+{
+}
+
+GuiAssetSource::~GuiAssetSource() = default;
+
+GuiAssetSource& GuiAssetSource::getInstance()
+{
+    static GuiAssetSource source (corvane::getGuiAssetContainerFile());
+    return source;
+}
+
+void GuiAssetSource::openContainer()
+{
+    const juce::ScopedLock guard (lock);
+
+    if (opened)
+        return;
+
+    opened = true;
+
+    if (containerPath.isEmpty() || ! juce::File::isAbsolutePath (containerPath)
+        || ! juce::File (containerPath).existsAsFile())
+        return;
+
+    try
+    {
+        container = std::make_unique<corvane::kvl::CPTFile> (containerPath);
+        containerMissing = false;
+    }
+    catch (const corvane::kvl::Exception& e)
+    {
+        containerError = e.getMessage();
+    }
+}
+
+bool GuiAssetSource::isContainerMissing()
+{
+    openContainer();
+    const juce::ScopedLock guard (lock);
+    return containerMissing;
+}
+
+juce::String GuiAssetSource::getContainerError()
+{
+    openContainer();
+    const juce::ScopedLock guard (lock);
+    return containerError;
+}
+
+juce::int64 GuiAssetSource::cacheKey (const juce::String& name) const
+{
+    return (containerPath + "\n" + name).hashCode64();
+}
+
+juce::Image GuiAssetSource::getImage (const juce::String& name)
+{
+    if (! useContainer)
+        return juce::ImageCache::getFromFile (juce::File (imagesFolder + name));
+
+    if (isContainerMissing())
+        return {};
+
+    const auto key = cacheKey (name);
+    auto image = juce::ImageCache::getFromHashCode (key);
+
+    if (image.isValid())
+        return image;
+
+    juce::MemoryBlock data;
+
+    try
+    {
+        data = container->loadEntry (name);
+    }
+    catch (const corvane::kvl::Exception&)
+    {
+        return {};
+    }
+
+    if (data.isEmpty())
+        return {};
+
+    image = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+
+    if (image.isValid())
+        juce::ImageCache::addImageToCache (image, key);
+
+    return image;
+}
+
+juce::Image GuiAssetSource::getLayerImage (const juce::String& name, int index)
+{
+    if (index < 0 || index >= numLayerFolders)
+        return {};
+
+    return getImage (layerFolders[index] + name);
+}

@@ -1,0 +1,66 @@
+#include "core/GuiAssetSource.h"
+#include "tests/TestFolders.h"
+#include "tools/ArtPainter.h"
+#include "tools/CPTWriter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+TEST (GuiAssetSource, MissingOrBrokenContainerGivesInvalidImagesWithoutThrowing)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+
+    GuiAssetSource missing (corvane::getGuiAssetContainerFile());
+    EXPECT_TRUE (missing.isUsingContainer());
+    EXPECT_TRUE (missing.isContainerMissing());
+    EXPECT_FALSE (missing.getImage ("sync.png").isValid());
+
+    GuiAssetSource folder (root.folder.getFullPathName());
+    EXPECT_TRUE (folder.isContainerMissing());
+
+    const auto broken = root.folder.getChildFile ("data.cpt2");
+    broken.replaceWithText ("garbage");
+    GuiAssetSource brokenSource (broken.getFullPathName());
+    EXPECT_TRUE (brokenSource.isContainerMissing());
+    EXPECT_EQ (brokenSource.getContainerError(), "Unequal block size, data invalid");
+    EXPECT_FALSE (brokenSource.getLayerImage ("sync.png", 1).isValid());
+}
+
+TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+
+    content::CPTWriter w;
+    juce::Image sync;
+    for (auto& asset : content::ArtPainter::paintAll())
+    {
+        if (asset.name == "Layer B/sync.png")
+        {
+            sync = asset.image;
+            w.addFile (asset.name, content::ArtPainter::encodePng (asset.image));
+        }
+    }
+    ASSERT_TRUE (sync.isValid());
+    w.addFile ("junk.png", juce::MemoryBlock (100, true));
+    const juce::File container (corvane::getGuiAssetContainerFile());
+    ASSERT_TRUE (w.write (container, true, 5));
+
+    GuiAssetSource source (container.getFullPathName());
+    ASSERT_TRUE (source.hasContainer());
+
+    const auto image = source.getLayerImage ("sync.png", 1);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getBounds(), sync.getBounds());
+    EXPECT_EQ (image.getPixelAt (30, 45), sync.getPixelAt (30, 45));
+
+    EXPECT_FALSE (source.getImage ("Layer A/sync.png").isValid());
+    EXPECT_FALSE (source.getImage ("junk.png").isValid());
+    EXPECT_FALSE (source.getLayerImage ("sync.png", 4).isValid());
+
+    // The second request comes from the cache, not the archive.
+    container.deleteFile();
+    EXPECT_TRUE (source.getImage ("Layer B/sync.png").isValid());
+}

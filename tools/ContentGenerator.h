@@ -1,0 +1,66 @@
+#pragma once
+
+#include "tools/SampleSynth.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+namespace content
+{
+/** Our installed content: the bank archives, the bank catalogue and the
+    resource container, all synthesised and drawn here. */
+class ContentGenerator
+{
+public:
+    struct BankSpec
+    {
+        juce::String folder;       // folder path inside the archive
+        juce::String samplePrefix; // e.g. "StrataBass" -> "01_StrataBass_C.aif"
+        SampleSynth::Timbre timbre = SampleSynth::Timbre::strings;
+        SampleSynth::Format format = SampleSynth::Format::aiff;
+        bool stereo = false;
+        juce::String displayName, collection, category, timbres;
+    };
+
+    struct ArchiveSpec
+    {
+        juce::String fileStem;      // file name without ".cpt2"
+        juce::String catalogueName; // "Library" for the main library
+        bool enciphered = false;
+        juce::uint32 seed = 0;
+        std::vector<BankSpec> banks;
+    };
+
+    struct Options
+    {
+        double loopSeconds = 1.5;
+        double sampleRate = 44100.0;
+        int firstNote = 48;
+        int numNotes = 49;
+    };
+
+    /** The entry that marks the main library. */
+    static constexpr const char* mainLibraryMarker = "Library/Strata/Bass/01_StrataBass_C.aif";
+    static constexpr const char* catalogueFileName = "Lyrn_IV_b_l.corvane";
+
+    /** The main library (plain) and one enciphered expansion. */
+    static std::vector<ArchiveSpec> standardArchives();
+
+    /** "NN_<prefix>_<note name>.<aif|wav>", NN counted from 01. */
+    static juce::String sampleName (const BankSpec& bank, int index, int note);
+
+    static bool writeBankArchive (const ArchiveSpec& archive, const juce::File& file, const Options& options);
+
+    /** Root "BankCatalogue": one child {"name"} per archive, one grandchild
+        {"folder", "display-name", "collection", "category", "timbres"} per bank. */
+    static juce::ValueTree makeCatalogue (const std::vector<ArchiveSpec>& archives);
+
+    static bool writeResourceContainer (const juce::File& file, bool enciphered, juce::uint32 seed);
+
+    /** Sets dataRoot as the data root (see core/DataFolders.h) and writes the
+        full installed set under it: resource container and catalogue in the
+        product folder, the archives in the library folder. Reports each file. */
+    static bool generateAll (const juce::File& dataRoot, const Options& options, juce::StringArray& written);
+};
+} // namespace content

@@ -1,0 +1,231 @@
+#include "tools/SampleSynth.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <vector>
+
+namespace content
+{
+namespace
+{
+constexpr int tableSize = 2048;
+constexpr int tailFrames = 64;
+constexpr double twoPi = 6.283185307179586;
+
+struct Voice { double cents, pan; };
+
+std::vector<Voice> voicesFor (SampleSynth::Timbre t)
+{
+    switch (t)
+    {
+        case SampleSynth::Timbre::bass:  return { { -3.0, 0.4 }, { 0.0, 0.5 }, { 3.5, 0.6 } };
+        case SampleSynth::Timbre::choir: return { { -11.0, 0.1 }, { -5.0, 0.35 }, { 0.0, 0.5 }, { 6.0, 0.65 }, { 12.0, 0.9 } };
+        case SampleSynth::Timbre::organ: return { { 0.0, 0.3 }, { 1.7, 0.7 } };
+        case SampleSynth::Timbre::strings:
+        default:                         return { { -9.0, 0.15 }, { -4.0, 0.35 }, { 0.0, 0.5 }, { 4.5, 0.65 }, { 9.5, 0.85 } };
+    }
+}
+
+double harmonicLevel (SampleSynth::Timbre t, int n, double freq)
+{
+    switch (t)
+    {
+        case SampleSynth::Timbre::bass:
+            return std::pow ((double) n, -1.4) * std::exp (-freq / 1400.0);
+        case SampleSynth::Timbre::choir:
+        {
+            auto formant = [freq] (double centre, double width) { return std::exp (-std::pow ((freq - centre) / width, 2.0)); };
+            return (0.15 + formant (650.0, 220.0) + 0.7 * formant (1100.0, 260.0) + 0.35 * formant (2600.0, 400.0)) / n;
+        }
+        case SampleSynth::Timbre::organ:
+        {
+            static const double bars[] = { 0, 1.0, 0.75, 0.5, 0.4, 0, 0.25, 0, 0.2 };
+            return n < 9 ? bars[n] : 0.0;
+        }
+        case SampleSynth::Timbre::strings:
+        default:
+            return std::exp (-freq / 5200.0) / n;
+    }
+}
+
+std::vector<float> makeTable (SampleSynth::Timbre t, double freq, double sampleRate)
+{
+    std::vector<float> table ((size_t) tableSize + 1, 0.0f);
+    const auto maxHarmonic = juce::jmax (1, (int) (0.45 * sampleRate / freq));
+
+    for (int n = 1; n <= maxHarmonic && n < tableSize / 2; ++n)
+    {
+        const auto level = harmonicLevel (t, n, freq * n);
+
+        if (level < 1.0e-5)
+            continue;
+
+        for (int i = 0; i < tableSize; ++i)
+            table[(size_t) i] += (float) (level * std::sin (twoPi * n * i / tableSize));
+    }
+
+    table[tableSize] = table[0];
+    return table;
+}
+
+void addMetadata (juce::StringPairArray& meta, const SampleSynth::Settings& s, const SampleSynth::Layout& layout, int note)
+{
+    meta.set ("MidiUnityNote", juce::String (note));
+
+    if (s.format == SampleSynth::Format::aiff)
+    {
+        meta.set ("NumCuePoints", "2");
+        meta.set ("NumCueLabels", "2");
+        meta.set ("Cue0Identifier", "1");
+        meta.set ("Cue0Offset", juce::String (layout.loopStart));
+        meta.set ("Cue1Identifier", "2");
+        meta.set ("Cue1Offset", juce::String (layout.loopEnd));
+        meta.set ("CueLabel0Identifier", "1");
+        meta.set ("CueLabel0Text", "Loop start");
+        meta.set ("CueLabel1Identifier", "2");
+        meta.set ("CueLabel1Text", "Loop end");
+        meta.set ("Loop0Type", "1");
+        meta.set ("Loop0StartIdentifier", "1");
+        meta.set ("Loop0EndIdentifier", "2");
+    }
+    else
+    {
+        meta.set ("NumSampleLoops", "1");
+        meta.set ("Loop0Identifier", "0");
+        meta.set ("Loop0Type", "1");
+        meta.set ("Loop0Start", juce::String (layout.loopStart));
+        meta.set ("Loop0End", juce::String (layout.loopEnd - 1));
+        meta.set ("NumCuePoints", "2");
+        meta.set ("Cue0Identifier", "1");
+        meta.set ("Cue0Offset", juce::String (layout.loopStart));
+        meta.set ("Cue1Identifier", "2");
+        meta.set ("Cue1Offset", juce::String (layout.loopEnd - 1));
+    }
+}
+} // namespace
+
+SampleSynth::Layout SampleSynth::getLayout (const Settings& s)
+{
+    Layout l;
+    const auto loopLength = juce::jmax (64, juce::roundToInt (s.loopSeconds * s.sampleRate));
+
+    if (s.format == Format::aiff)
+    {
+        l.fadeIn = juce::jmin (loopLength / 4, juce::roundToInt (0.06 * s.sampleRate));
+        l.loopStart = l.fadeIn;
+        l.loopEnd = l.fadeIn + loopLength;
+        l.length = l.loopEnd + tailFrames;
+    }
+    else
+    {
+        l.loopStart = 0;
+        l.loopEnd = loopLength;
+        l.length = loopLength;
+    }
+
+    return l;
+}
+
+juce::MemoryBlock SampleSynth::renderNote (const Settings& s, int note)
+{
+    const auto layout = getLayout (s);
+    const auto loopLength = layout.loopEnd - layout.loopStart;
+    const auto octave = s.timbre == Timbre::bass ? -12 : 0;
+    const auto baseFreq = 440.0 * std::pow (2.0, (note + octave - 69) / 12.0);
+    const auto table = makeTable (s.timbre, baseFreq, s.sampleRate);
+    const auto voices = voicesFor (s.timbre);
+    const int numChannels = s.stereo ? 2 : 1;
+
+    juce::AudioBuffer<float> buffer (numChannels, layout.length);
+    buffer.clear();
+
+    // Every partial and every modulation completes whole cycles over the loop,
+    // so the loop end meets its start without a seam.
+    const auto loopSeconds = loopLength / s.sampleRate;
+    juce::Random random ((juce::int64) s.seed * 7919 + note);
+
+    for (size_t v = 0; v < voices.size(); ++v)
+    {
+        const auto freq = baseFreq * std::pow (2.0, voices[v].cents / 1200.0);
+        const auto cycles = juce::jmax (1.0, std::round (freq * loopSeconds));
+        const auto wowCycles = 1.0 + (double) (v % 2);
+        const auto flutterCycles = 9.0 + (double) v;
+        const auto wowDepth = 0.0012 * cycles / wowCycles;     // phase swing, in cycles
+        const auto flutterDepth = 0.0002 * cycles / flutterCycles;
+        const auto wowPhase = random.nextDouble();
+        const auto startPhase = random.nextDouble();
+        const auto gainL = (float) std::cos (voices[v].pan * juce::MathConstants<double>::halfPi);
+        const auto gainR = (float) std::sin (voices[v].pan * juce::MathConstants<double>::halfPi);
+
+        for (int i = 0; i < layout.length; ++i)
+        {
+            const auto t = (double) (i - layout.loopStart) / loopLength; // loops from 0 to 1
+            auto phase = startPhase + cycles * t
+                         + wowDepth * std::sin (twoPi * (wowCycles * t + wowPhase))
+                         + flutterDepth * std::sin (twoPi * flutterCycles * t);
+            phase -= std::floor (phase);
+
+            const auto pos = phase * tableSize;
+            const auto idx = (int) pos;
+            const auto frac = (float) (pos - idx);
+            const auto value = table[(size_t) idx] + frac * (table[(size_t) idx + 1] - table[(size_t) idx]);
+
+            if (numChannels == 2)
+            {
+                buffer.addSample (0, i, value * gainL);
+                buffer.addSample (1, i, value * gainR);
+            }
+            else
+            {
+                buffer.addSample (0, i, value);
+            }
+        }
+    }
+
+    // Tape hiss, periodic over the loop as well.
+    std::vector<float> hiss ((size_t) loopLength);
+    float lowpassed = 0.0f;
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& h : hiss)
+            h = lowpassed = 0.7f * lowpassed + 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < layout.length; ++i)
+            buffer.addSample (ch, i, 0.004f * hiss[(size_t) (((i - layout.loopStart) % loopLength + loopLength) % loopLength)]);
+
+    const auto peak = buffer.getMagnitude (0, layout.length);
+    if (peak > 0.0f)
+        buffer.applyGain (0.5f / peak);
+
+    if (layout.fadeIn > 0)
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < layout.fadeIn; ++i)
+                buffer.setSample (ch, i, buffer.getSample (ch, i)
+                                           * (float) std::sin (0.5 * juce::MathConstants<double>::pi * i / layout.fadeIn));
+
+    juce::StringPairArray meta;
+    addMetadata (meta, s, layout, note);
+
+    juce::MemoryBlock file;
+    std::unique_ptr<juce::AudioFormat> format;
+
+    if (s.format == Format::aiff)
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
+    auto* stream = new juce::MemoryOutputStream (file, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream, s.sampleRate, (unsigned int) numChannels,
+                                                                              16, meta, 0));
+    if (writer == nullptr)
+    {
+        delete stream;
+        return {};
+    }
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, layout.length);
+    writer.reset();
+    return file;
+}
+} // namespace content
