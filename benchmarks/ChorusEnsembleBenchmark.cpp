@@ -3,7 +3,7 @@
 
 #include "engine/CDSPEnsemble.h"
 #include "engine/ChorusFx.h"
-#include "support/EffectParameterTree.h"
+#include "support/EffectParameterFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ void reportRealtime (benchmark::State& state)
 void chorusSubBlock (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
-    lyrn::test::EffectParameterTree p;
+    lyrn::test::EffectParameterProcessor p;
     p.set ("ChorusMode", (float) state.range (0));
     p.set ("ChorusMix", (float) state.range (1) / 100.0f);
     ChorusFx chorus (p.tree);

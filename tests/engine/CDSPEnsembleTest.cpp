@@ -1,7 +1,7 @@
 #include "core/AudioProcessorBase.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "engine/CDSPEnsemble.h"
-#include "support/EffectParameterTree.h"
+#include "support/EffectParameterFixture.h"
 #include "support/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <vector>
-
-using lyrn::test::EffectParameterTree;
 
 namespace
 {
@@ -196,8 +194,11 @@ TEST (CDSPEnsemble, EdgeCases)
 // would otherwise play fully wet until a parameter moved), then follows their changes.
 TEST (CDSPEnsemble, LearnsItsParametersAtBindingThenFollowsThem)
 {
-    EffectParameterTree tree ({ { "EnsembleMix", 0.25f }, { "EnsembleTone", 0.0f }, { "EnsembleDetune", 0.6f } });
-    corvane::AudioProcessorBase unit (tree.tree, 44100.0f);
+    lyrn::test::EffectParameterProcessor fixture;
+    fixture.set ("EnsembleMix", 0.25f);
+    fixture.set ("EnsembleTone", 0.0f);
+    fixture.set ("EnsembleDetune", 0.6f);
+    corvane::AudioProcessorBase unit (fixture.tree, 44100.0f);
     CDSPEnsemble ensemble;
     ASSERT_EQ (ensemble.getDryGain(), 0.0f);
 
@@ -210,7 +211,7 @@ TEST (CDSPEnsemble, LearnsItsParametersAtBindingThenFollowsThem)
     EXPECT_FLOAT_EQ (ensemble.getVoice (2).getToneFrequency(), 750.0f);
     EXPECT_FLOAT_EQ (ensemble.getVoice (2).getParameter (2), 0.6f * 0.5f + 0.3f);
 
-    tree.set ("EnsembleMix", 0.7f);
+    fixture.set ("EnsembleMix", 0.7f);
     for (int call = 0; call < 3; ++call)
         unit.processQueuedParameters (64);
 

@@ -1,22 +1,29 @@
 #include "engine/CDSPEnsemble.h"
 #include "engine/ChorusFx.h"
 #include "engine/ChorusIntReference.h"
-#include "support/EffectParameterTree.h"
+#include "support/EffectParameterFixture.h"
 #include "support/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <vector>
-
-using lyrn::test::EffectParameterTree;
-using lyrn::test::toneAt;
 
 namespace
 {
 constexpr double pi = 3.141592653589793238;
+
+/** Complex amplitude of the component at cyclesPerSample (a unit sine reads 1). */
+std::complex<double> toneAt (const float* x, int n, double cyclesPerSample)
+{
+    std::complex<double> sum;
+    for (int i = 0; i < n; ++i)
+        sum += (double) x[i] * std::polar (1.0, -2.0 * pi * cyclesPerSample * i);
+    return sum * (2.0 / n);
+}
 
 /** Runs a unit over a stereo signal in calls of blockSize samples. */
 void render (ChorusFx& chorus, juce::AudioBuffer<float>& buffer, int blockSize = 64)
@@ -36,17 +43,28 @@ juce::AudioBuffer<float> sine (int channels, int numSamples, double cyclesPerSam
     return b;
 }
 
-struct PreparedChorus
+struct EffectSettings
+{
+    explicit EffectSettings (std::initializer_list<std::pair<const char*, float>> values)
+    {
+        for (const auto& [id, value] : values)
+            fixture.set (id, value);
+    }
+
+    lyrn::test::EffectParameterProcessor fixture;
+};
+
+/** A chorus built after its parameters were set, then prepared. */
+struct PreparedChorus : EffectSettings
 {
     PreparedChorus (std::initializer_list<std::pair<const char*, float>> values, float rate, int blockSize = 64)
-        : tree (values)
+        : EffectSettings (values)
     {
         chorus.setSampleRate (rate);
         chorus.prepare (blockSize);
     }
 
-    EffectParameterTree tree;
-    ChorusFx chorus { tree.tree };
+    ChorusFx chorus { fixture.tree };
 };
 } // namespace
 
