@@ -57,8 +57,8 @@ CDSPEnsemble::CDSPEnsemble()
     wetPhaser->setParameter (4, 0.4f);
     wetPhaser->setParameter (6, 0.35f);
 
-    // The vintage boost lifts the ensemble's body below this corner (left open by the design;
-    // without a frequency the filters would be silent at 44.1 kHz and open at other rates).
+    // The vintage boost lifts the ensemble's body below this corner, the same in Hz at every
+    // rate (without a frequency the filters would be silent at 44.1 kHz and open elsewhere).
     vintageLeft.setFrequency (vintageCutoffHz);
     vintageRight.setFrequency (vintageCutoffHz);
 
