@@ -93,7 +93,14 @@ public:
     static constexpr const char* mainLibraryMarker = "Library/Strata/Bass/01_StrataBass_C.aif";
     static constexpr const char* mainLibraryName = "Library";
 
+    /** The layer's sample files, one block per root note in root order (null for a
+        missing entry). A synthesiser reads its own layer's list in layerBankLoaded,
+        then deletes the blocks and empties it. */
+    juce::OwnedArray<juce::MemoryBlock>& getLayerSamples (int layer) noexcept { return layerSamples[layer == 0 ? 0 : 1]; }
+
 private:
+    juce::OwnedArray<juce::MemoryBlock> layerSamples[2];
+
     struct Scan
     {
         std::vector<Archive> archives;

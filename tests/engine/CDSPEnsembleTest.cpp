@@ -338,7 +338,7 @@ TEST (CDSPEnsemble, RunsInTheInstrumentWhenEnsembleTypeIsNotZero)
     EXPECT_GT (std::abs (a.getSample (0, 255)), 0.1f);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << " " << i;
+            ASSERT_NEAR (a.getSample (c, i), b.getSample (c, i), 1.0e-4f) << c << " " << i; // the layer EQ's dither
 
     auto* mix = second->getValueTreeState().getParameter ("EnsembleMix");
     mix->setValueNotifyingHost (1.0f);
