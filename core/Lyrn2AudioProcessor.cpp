@@ -200,6 +200,8 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
         if (b->getNumChannels() != 2 || b->getNumSamples() != maximumBlockSize)
             b->setSize (2, juce::jmax (0, maximumBlockSize));
 
+    ensemble2.setSampleRate (rate);
+
     suspendProcessing (false);
 }
 
@@ -350,7 +352,11 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
                                    target.getWritePointer (0, start), target.getWritePointer (1, start));
             ensemble1.process (count);
         }
-        // Ensemble 2 joins here once its block processes audio.
+        else
+        {
+            float* channels[] = { target.getWritePointer (0, start), target.getWritePointer (1, start) };
+            ensemble2.process (channels, channels, count);
+        }
     }
 }
 
