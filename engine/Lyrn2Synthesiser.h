@@ -1,63 +1,152 @@
 #pragma once
 
+#include "core/AudioProcessorBase.h"
+#include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
+#include "engine/CDSPLFOSin.h"
+#include "engine/EQ.h"
+#include "engine/Pellar_LFO.h"
 #include "library/Lyrn2_BankManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <vector>
+
 class CDSPLFONoise;
+class Lyrn2Sound;
 class Lyrn2Voice;
 class Lyrn2_MidiCCManager;
 
-/** One layer of the instrument: its voices, sounds, LFO, wow, drift and EQ. */
+/** One layer of the instrument: 49 sounds (root notes 48 to 96) and 64 voices
+    handed over by the processor, a MIDI channel and key-range filter, the held-key
+    list, its own sustain handling, voice stealing, the modulation shared by all its
+    voices (layer LFO, wow, drift), the hand-over of decoded samples from the bank
+    loader's thread and the layer equaliser.
+
+    The processor calls handleMidiEvent for each event of a sub-block, then
+    renderVoices for the sub-block (at most 64 samples), on the audio thread. */
 class Lyrn2Synthesiser : public juce::Synthesiser,
-                         public juce::ValueTree::Listener,
-                         public Lyrn2_BankManager::Listener
+                         public corvane::AudioProcessorBase,
+                         public Lyrn2_BankManager::Listener,
+                         public juce::ValueTree::Listener
 {
 public:
+    static constexpr int maxBlockSize = 64;
+
     Lyrn2Synthesiser (int layer, juce::AudioProcessorValueTreeState& parameterTree,
                       juce::ValueTree& perInstanceSettings, kvl::TimeInfo& timeInfo,
                       Lyrn2_BankManager& bankManager);
     ~Lyrn2Synthesiser() override;
 
+    //==============================================================================
+    // Set-up (message thread).
     void setDriftSource (CDSPLFONoise* source) noexcept { driftSource = source; }
-    void addLayerVoice (Lyrn2Voice* voice);
+    Lyrn2Voice* addLayerVoice (Lyrn2Voice* voice);
     void collectSoundsAndVoices();
     void setMidiCCManager (Lyrn2_MidiCCManager* manager) noexcept { midiCCManager = manager; }
-    void setMidiChannel (int channel) noexcept { midiChannel = channel; }
-    int getMidiChannel() const noexcept { return midiChannel; }
+
+    /** 0 = all channels, 1..16 one channel. A change releases every voice. */
+    void setMidiChannel (int channel) noexcept;
+    int getMidiChannel() const noexcept { return midiChannel.load(); }
+
+    /** prepareToPlay: the playback rate of the layer, its voices and its equaliser. */
+    void prepare (double sampleRate);
 
     int getLayer() const noexcept { return layer; }
 
-    /** prepareToPlay: the playback rate of the layer and its voices. */
-    void prepare (double sampleRate);
-
-    /** Audio thread, per event and per sub-block of at most 64 samples. */
+    //==============================================================================
+    // Audio thread.
     void handleMidiEvent (const juce::MidiMessage& message) override;
     void renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
     using juce::Synthesiser::renderVoices;
 
-    /** The lock the JUCE base takes around note handling. */
-    const juce::CriticalSection& getLock() const noexcept { return lock; }
+    void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+    void handleSustainPedal (int midiChannel, bool isDown) override;
+    void setCurrentPlaybackSampleRate (double sampleRate) override;
 
     /** True while any voice has its key down. */
     bool isAnyKeyDown() const;
 
-    /** Restarts the layer LFO's phase (transport start, audio thread). */
+    /** Restarts the layer LFO's phase (transport start). */
     void setLfoPhase (double phase);
     int getLfoPhaseResetCount() const noexcept { return lfoPhaseResets; }
+
+    /** The lock the JUCE base takes around note handling. */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    /** Taken inside the JUCE lock while a voice to steal is chosen. */
+    const juce::CriticalSection& getStealLock() const noexcept { return stealLock; }
+
+    //==============================================================================
+    // Samples (the bank loader's thread).
+    void layerBankLoaded (Lyrn2_BankManager* manager, int layer) override;
+
+    /** Decodes block i into sound i (root note 48 + i); sounds beyond the list are
+        emptied, an empty list empties every sound. The blocks are deleted and the
+        list emptied afterwards. Tests and tools call this directly. */
+    void loadLayerSamples (juce::OwnedArray<juce::MemoryBlock>& samples);
+
+    //==============================================================================
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     /** The layer LFO's sync switch, as the LFO holds it. */
     bool isLfoSynchronised() const;
 
+    //==============================================================================
+    // Inspection.
+    const juce::Array<Lyrn2Sound*>& getLayerSounds() const noexcept { return layerSounds; }
+    const juce::Array<Lyrn2Voice*>& getLayerVoices() const noexcept { return layerVoices; }
+    const std::vector<int>& getHeldKeys() const noexcept { return heldKeys; }
+    float getWowValue() const noexcept { return wowValue; }
+    float getDrift() const noexcept { return drift; }
+    int getDriftPeriod() const noexcept { return driftPeriod; }
+    const float* getLfoBuffer() const noexcept { return layerLfo.getOutputBuffer(); }
+    int getLfoRestartCount() const noexcept { return lfoRestarts; }
+    Pellar_LFO& getLayerLfo() noexcept { return layerLfo; }
+    EQ& getEqualiser() noexcept { return equaliser; }
+
+protected:
+    juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                           int midiNoteNumber, bool stealIfNoneAvailable) const override;
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+
 private:
+    void updateWowAndDrift (int numSamples);
+
     const int layer;
-    juce::AudioProcessorValueTreeState& parameters;
     juce::ValueTree& settings;
     kvl::TimeInfo& time;
     Lyrn2_BankManager& banks;
     CDSPLFONoise* driftSource = nullptr;
     Lyrn2_MidiCCManager* midiCCManager = nullptr;
-    int midiChannel = 0;
+
+    // Its output buffer is shared by every voice of the layer.
+    Pellar_LFO layerLfo;
+    int lfoRestarts = 0;
     int lfoPhaseResets = 0;
+
+    corvane::StaticParameter lowNote, highNote;
+    CDSPLFOSin wow;
+    corvane::StaticParameter wowSpeed, wowLevel, instability;
+    float wowValue = 1.0f;
+    EQ equaliser;
+
+    int driftCounter = 0;
+    int driftPeriod = 1378;
+    float drift = 1.0f;
+    float driftStep = 0.0f;
+
+    std::vector<int> heldKeys; // a std::vector never shrinks on removal
+    juce::Array<Lyrn2Sound*> layerSounds;
+    juce::Array<Lyrn2Voice*> layerVoices;
+
+    mutable juce::CriticalSection stealLock;
+    mutable juce::Array<juce::SynthesiserVoice*> stealCandidates;
+
+    std::atomic<int> midiChannel { 0 };
+    std::atomic<bool> killAll { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2Synthesiser)
 };

@@ -1,13 +1,553 @@
 #include "engine/Lyrn2Voice.h"
 
-Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& parameterTree)
-    : layer (layerIndex), parameters (parameterTree)
+#include "core/LayerParameterIDs.h"
+#include "engine/CentsToRatioTable.h"
+#include "engine/Lyrn2Sound.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float silentLfo[Lyrn2Voice::maxBlockSize] {};
+
+// The square of the LFO depth's maximum (3.46): full aftertouch drives the depth here.
+constexpr float maximumLfoDepth = 11.9716f;
+
+int clampCents (float cents) noexcept
+{
+    // Truncation toward zero, kept inside the table.
+    return juce::jlimit (CentsToRatioTable::lowest, CentsToRatioTable::highest, static_cast<int> (cents));
+}
+} // namespace
+
+//==============================================================================
+Lyrn2Voice::Smoother::Smoother (float initial) noexcept
+    : target (initial), current (initial), rampTarget (initial)
 {
 }
 
-bool Lyrn2Voice::canPlaySound (juce::SynthesiserSound*) { return false; }
-void Lyrn2Voice::startNote (int, float, juce::SynthesiserSound*, int) {}
-void Lyrn2Voice::stopNote (float, bool) { clearCurrentNote(); }
-void Lyrn2Voice::pitchWheelMoved (int) {}
+void Lyrn2Voice::Smoother::setTarget (float value) noexcept
+{
+    target.store (value, std::memory_order_relaxed);
+    changed.store (true, std::memory_order_release);
+}
+
+void Lyrn2Voice::Smoother::reset (float value) noexcept
+{
+    target.store (value, std::memory_order_relaxed);
+    changed.store (false, std::memory_order_relaxed);
+    current = rampTarget = value;
+    countdown = 0;
+}
+
+void Lyrn2Voice::Smoother::setSampleRate (float newRate) noexcept
+{
+    rate = newRate;
+    rampLength = static_cast<int> (std::floor (newRate * rampSeconds));
+}
+
+float Lyrn2Voice::Smoother::getNextValue() noexcept
+{
+    if (changed.load (std::memory_order_relaxed) && changed.exchange (false, std::memory_order_acquire))
+    {
+        const float t = target.load (std::memory_order_relaxed);
+
+        if (t != rampTarget || std::isnan (t) || std::isnan (rampTarget))
+        {
+            rampTarget = t;
+            countdown = rampLength;
+
+            if (rampLength > 0)
+                step = (t - current) / static_cast<float> (rampLength);
+            else
+                current = t;
+        }
+    }
+
+    if (countdown <= 0)
+        return rampTarget;
+
+    const float value = countdown == 1 ? rampTarget : current + step;
+    --countdown;
+    current = value;
+    return value;
+}
+
+//==============================================================================
+Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& parameterTree)
+    : corvane::AudioProcessorBase (parameterTree, 44100.0f),
+      layer (layerIndex),
+      oscillator (layerIndex, parameterTree, 44100.0f),
+      leftFilter (layerIndex, parameterTree),
+      rightFilter (layerIndex, parameterTree),
+      timeStretch (parameterTree, &oscillator)
+{
+    ampEnvelope.setSampleRate (44100.0);
+    filterEnvelope.setSampleRate (44100.0);
+    killEnvelope.setSampleRate (44100.0);
+    ampEnvelope.setParameters (ampRecord);
+    filterEnvelope.setParameters (filterRecord);
+    killEnvelope.setParameters (killRecord);
+
+    bindParameters();
+
+    oscillator.setOutputs (oscLeft, oscRight);
+    oscillator.setPitchRatios (pitchRatios);
+    oscillator.setFlutterSources (&flutterRate, &flutterLevel);
+
+    const std::pair<FilterStage*, std::pair<float*, float*>> stages[] { { &leftFilter, { oscLeft, filteredLeft } },
+                                                                        { &rightFilter, { oscRight, filteredRight } } };
+
+    for (const auto& [stage, io] : stages)
+    {
+        stage->setSampleRate (44100.0f);
+        stage->setBuffer (FilterBase::inputBuffer, io.first);
+        stage->setBuffer (FilterBase::outputBuffer, io.second);
+        stage->setBuffer (FilterBase::modulationBuffer, filterModulation);
+        stage->setBuffer (FilterBase::keyTrackFactor, &keyTrackFactor);
+    }
+}
+
+Lyrn2Voice::~Lyrn2Voice() = default;
+
+void Lyrn2Voice::bindParameters()
+{
+    const auto* ids = layerParameterIDs[layer];
+    using P = juce::ADSR::Parameters;
+
+    auto envelopeCallback = [this] (juce::ADSR& envelope, P& record, float P::* field, bool isTime)
+    {
+        return [this, &envelope, &record, field, isTime] (float v)
+        {
+            setEnvelopeField (envelope, record, field, isTime ? envelopeTime (v) : v);
+        };
+    };
+
+    initialiseParameter (masterTune, {}, "MasterTune");
+    initialiseParameter (masterBalance, {}, "MasterBalance");
+    initialiseParameter (pitchBendRange, {}, ids[LayerParam::PitchBendRange]);
+    initialiseParameter (tune, {}, ids[LayerParam::Tune]);
+    initialiseParameter (detune, {}, ids[LayerParam::Detune]);
+    initialiseParameter (pan, {}, ids[LayerParam::Pan]);
+    pan.prepareAndReset (0.0015f);
+    initialiseParameter (level, {}, ids[LayerParam::Level]);
+    initialiseParameter (lfoAmount, {}, ids[LayerParam::LFOAmount]);
+    initialiseParameter (lfoTarget, {}, ids[LayerParam::LFOTarget]);
+    initialiseParameter (ampAttack, envelopeCallback (ampEnvelope, ampRecord, &P::attack, true), ids[LayerParam::AmpEnvelopeAttack]);
+    initialiseParameter (ampDecay, envelopeCallback (ampEnvelope, ampRecord, &P::decay, true), ids[LayerParam::AmpEnvelopeDecay]);
+    initialiseParameter (ampSustain, envelopeCallback (ampEnvelope, ampRecord, &P::sustain, false), ids[LayerParam::AmpEnvelopeSustain]);
+    initialiseParameter (ampRelease, envelopeCallback (ampEnvelope, ampRecord, &P::release, true), ids[LayerParam::AmpEnvelopeRelease]);
+    initialiseParameter (filterAttack, envelopeCallback (filterEnvelope, filterRecord, &P::attack, true), ids[LayerParam::FilterEnvelopeAttack]);
+    initialiseParameter (filterDecay, envelopeCallback (filterEnvelope, filterRecord, &P::decay, true), ids[LayerParam::FilterEnvelopeDecay]);
+    initialiseParameter (filterSustain, envelopeCallback (filterEnvelope, filterRecord, &P::sustain, false), ids[LayerParam::FilterEnvelopeSustain]);
+    initialiseParameter (filterRelease, envelopeCallback (filterEnvelope, filterRecord, &P::release, true), ids[LayerParam::FilterEnvelopeRelease]);
+    initialiseParameter (filterEnvelopeAmount, {}, ids[LayerParam::FilterEnvelopeAmount]);
+    initialiseParameter (filterTracking, [this] (float v) { updateKeyTrack (v); }, ids[LayerParam::FilterTracking]);
+    initialiseParameter (velocityToVCF, {}, ids[LayerParam::VelocityToVCF]);
+    initialiseParameter (velocityToVolume, {}, ids[LayerParam::VelocityToVolume]);
+    initialiseParameter (aftertouchToVCF, {}, ids[LayerParam::AftertouchToVCF]);
+    initialiseParameter (aftertouchToBrake, {}, ids[LayerParam::AftertouchToBrake]);
+    initialiseParameter (flutterSpeedParameter, {}, ids[LayerParam::FlutterSpeed]);
+    initialiseParameter (flutterLevelParameter, {}, ids[LayerParam::FlutterLevel]);
+
+    // Start from the parameters' present values rather than the construction
+    // records, so a voice is right before its parameters first change.
+    for (auto* p : { &ampAttack, &ampDecay, &ampSustain, &ampRelease, &filterAttack, &filterDecay, &filterSustain, &filterRelease })
+        p->onChange (p->getCurrentValue());
+}
+
+void Lyrn2Voice::setEnvelopeField (juce::ADSR& envelope, juce::ADSR::Parameters& record,
+                                   float juce::ADSR::Parameters::* field, float value)
+{
+    record.*field = value;
+    envelope.setParameters (record);
+}
+
+float Lyrn2Voice::envelopeTime (float x) noexcept
+{
+    const float x7 = std::pow (x, 7.0f);
+    return static_cast<float> (static_cast<double> (x7) * 24.1);
+}
+
+float Lyrn2Voice::wheelToBend (int position) noexcept
+{
+    const float fraction = static_cast<float> (position) / 16383.0f;
+    const double steps = std::round (static_cast<double> (fraction) / 0.0001);
+    return static_cast<float> (steps * 0.0001);
+}
+
+void Lyrn2Voice::updateKeyTrack (float tracking) noexcept
+{
+    if (tracking == keyTrackValue)
+        return;
+
+    keyTrackValue = tracking;
+    const float octaves = static_cast<float> (noteOffset) / 12.0f;
+    const auto exponent = static_cast<float> (static_cast<double> (octaves) * (static_cast<double> (tracking) * 0.01));
+    keyTrackFactor = std::pow (2.0f, exponent);
+}
+
+void Lyrn2Voice::setLayerSources (const float* lfo, const float* wow, CDSPLFONoise* drift)
+{
+    lfoBuffer = lfo;
+    wowValue = wow;
+    driftSource = drift;
+    oscillator.setWowSource (wow);
+    oscillator.setDriftSource (drift);
+}
+
+void Lyrn2Voice::setTimeStretchAlgorithm (int mode)
+{
+    timeStretchMode = mode;
+
+    if (timeStretchVoice)
+        timeStretch.rebuildForAlgorithm (mode);
+}
+
+void Lyrn2Voice::updateAllParameters (int numSamples)
+{
+    processQueuedParameters (numSamples);
+    leftFilter.processQueuedParameters (numSamples);
+    rightFilter.processQueuedParameters (numSamples);
+}
+
+//==============================================================================
+bool Lyrn2Voice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    const auto* s = dynamic_cast<const Lyrn2Sound*> (sound);
+
+    if (s == nullptr)
+        return false;
+
+    return timeStretchVoice ? s->getRootNote() < timeStretchRootLimit
+                            : s->getRootNote() >= timeStretchRootLimit;
+}
+
+void Lyrn2Voice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound* sound, int pitchWheelPosition)
+{
+    if (killPending)
+    {
+        if (killEnvelope.isActive())
+        {
+            // Starts when the fade ends.
+            deferred = { true, midiNoteNumber, newVelocity, pitchWheelPosition, false };
+            return;
+        }
+
+        killPending = false;
+        deferred.pending = false;
+    }
+
+    beginNote (midiNoteNumber, newVelocity, sound, pitchWheelPosition);
+}
+
+void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound* sound, int pitchWheelPosition)
+{
+    if (midiNoteNumber > 0)
+    {
+        noteOffset = midiNoteNumber - 60;
+        keyTrackValue = -1.0f; // force the factor for the new note
+        updateKeyTrack (filterTracking.getCurrentValue());
+        playingNote = midiNoteNumber;
+    }
+
+    currentSound = dynamic_cast<Lyrn2Sound*> (sound);
+    velocity = newVelocity;
+    oscillator.setSound (currentSound);
+
+    usesTimeStretch = timeStretchVoice && currentSound != nullptr && currentSound->getRootNote() < timeStretchRootLimit;
+
+    float x = wheelToBend (pitchWheelPosition);
+
+    if (x < 0.0f || x > 1.0f)
+        x = 0.5f;
+
+    bend.reset (x);
+    aftertouch.reset (0.0f);
+
+    ampEnvelope.reset();
+    ampEnvelope.noteOn();
+    ampReleased = false;
+    filterEnvelope.reset();
+    filterEnvelope.noteOn();
+    filterReleased = false;
+
+    oscillator.prepare (voiceSampleRate);
+    oscillator.setReadPosition (0);
+
+    if (usesTimeStretch)
+        if (auto* wrapper = timeStretch.getActive())
+            wrapper->reset();
+}
+
+void Lyrn2Voice::releaseEnvelopes() noexcept
+{
+    if (! ampReleased)
+    {
+        ampEnvelope.noteOff();
+        filterEnvelope.noteOff();
+        ampReleased = true;
+        filterReleased = true;
+    }
+}
+
+void Lyrn2Voice::stopNote (float, bool allowTailOff)
+{
+    if (! isVoiceActive())
+    {
+        // Nothing sounds: an idle voice needs no fade, and one started later
+        // must not wait for it.
+        clearCurrentNote();
+        return;
+    }
+
+    if (allowTailOff)
+    {
+        if (killPending && deferred.pending)
+            deferred.releaseAfterStart = true; // its key went up before it could start
+        else
+            releaseEnvelopes();
+
+        return;
+    }
+
+    if (! killEnvelope.isActive())
+        killEnvelope.noteOn();
+
+    killPending = true;
+    deferred.pending = false; // a cut cancels a note still waiting; a new start records it again
+    killEnvelope.noteOff();
+
+    if (! ampReleased)
+    {
+        ampEnvelope.noteOff();
+        ampReleased = true;
+    }
+}
+
+void Lyrn2Voice::pitchWheelMoved (int newPitchWheelValue)
+{
+    bend.setTarget (wheelToBend (newPitchWheelValue));
+    lastPitchWheel = newPitchWheelValue;
+}
+
 void Lyrn2Voice::controllerMoved (int, int) {}
-void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>&, int, int) {}
+
+void Lyrn2Voice::aftertouchChanged (int newAftertouchValue)
+{
+    aftertouch.setTarget (static_cast<float> (newAftertouchValue) / 127.0f);
+}
+
+void Lyrn2Voice::channelPressureChanged (int newChannelPressureValue)
+{
+    aftertouch.setTarget (static_cast<float> (newChannelPressureValue) / 127.0f);
+}
+
+void Lyrn2Voice::setCurrentPlaybackSampleRate (double newRate)
+{
+    juce::SynthesiserVoice::setCurrentPlaybackSampleRate (newRate);
+
+    if (newRate <= 0.0)
+        return;
+
+    voiceSampleRate = static_cast<float> (newRate);
+    setSampleRate (voiceSampleRate);
+
+    ampEnvelope.setSampleRate (newRate);
+    filterEnvelope.setSampleRate (newRate);
+    killEnvelope.setSampleRate (newRate);
+    killEnvelope.setParameters (killRecord);
+    killEnvelope.reset();
+
+    // Envelope rates are per sample: recompute them at the new rate now.
+    ampEnvelope.setParameters (ampRecord);
+    filterEnvelope.setParameters (filterRecord);
+
+    leftFilter.setSampleRate (voiceSampleRate);
+    rightFilter.setSampleRate (voiceSampleRate);
+    oscillator.prepare (voiceSampleRate);
+
+    if (timeStretchVoice)
+        timeStretch.rebuildForSampleRate (voiceSampleRate);
+
+    bend.setSampleRate (voiceSampleRate);
+    aftertouch.setSampleRate (voiceSampleRate);
+}
+
+//==============================================================================
+void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    jassert (numSamples <= maxBlockSize);
+    const int n = juce::jmin (numSamples, maxBlockSize);
+
+    updateAllParameters (n);
+
+    const float t = tune.getNextValue();
+    const float depthA = lfoAmount.getNextValue();
+    const float lfoDepth = depthA * lfoAmount.getNextValue();
+    const float m = masterTune.getNextValue();
+    const float b = masterBalance.getNextValue();
+
+    if (killPending)
+    {
+        if (! killEnvelope.isActive())
+        {
+            killPending = false;
+            ampEnvelope.reset();
+
+            if (deferred.pending && getCurrentlyPlayingSound() != nullptr)
+            {
+                const auto start = deferred;
+                deferred = {};
+                beginNote (start.note, start.velocity, getCurrentlyPlayingSound().get(), start.pitchWheel);
+
+                if (start.releaseAfterStart)
+                    releaseEnvelopes();
+            }
+
+            deferred = {};
+            stolen = false;
+            // A voice without a waiting note renders this block silent and is freed next time.
+        }
+    }
+    else if (! ampEnvelope.isActive())
+    {
+        clearCurrentNote();
+        return;
+    }
+
+    if (n <= 0)
+        return;
+
+    const float* lfo = lfoBuffer != nullptr ? lfoBuffer : silentLfo;
+
+    const float bendValue = bend.getNextValue();
+    bendCents = static_cast<float> (static_cast<double> (pitchBendRange.getNextValue()) * 100.0
+                                    * static_cast<double> (bendRange.convertFrom0to1 (bendValue)));
+
+    const float d = juce::jlimit (-50.0f, 50.0f, detune.getNextValue());
+
+    for (int i = 0; i < n; ++i)
+        aftertouchLevels[i] = aftertouch.getNextValue();
+
+    const float basePitch = t * 100.0f + d + bendCents + m;
+    const int lfoTargetIndex = static_cast<int> (lfoTarget.getNextValue());
+    const float* cents = CentsToRatioTable::centre();
+
+    if (lfoTargetIndex == 0)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+            const float depth = lfoDepth + beta * (maximumLfoDepth - lfoDepth);
+            pitchRatios[i] = cents[clampCents (depth * 100.0f * lfo[i] + basePitch)];
+        }
+    }
+    else
+    {
+        std::fill (pitchRatios, pitchRatios + n, cents[clampCents (basePitch)]);
+    }
+
+    flutterRate = flutterSpeedParameter.getNextValue();
+    flutterLevel = flutterLevelParameter.getNextValue();
+
+    if (killPending)
+        for (int i = 0; i < n; ++i)
+            ampLevels[i] = killEnvelope.getNextSample() * ampEnvelope.getNextSample();
+    else
+        for (int i = 0; i < n; ++i)
+            ampLevels[i] = ampEnvelope.getNextSample();
+
+    for (int i = 0; i < n; ++i)
+        filterModulation[i] = filterEnvelope.getNextSample();
+
+    oscillator.render (n);
+
+    const float r = juce::jmin (1.0f, velocity * velocityToVCF.getNextValue() + filterEnvelopeAmount.getNextValue());
+    const float atToFilter = aftertouchToVCF.getNextValue();
+
+    for (int i = 0; i < n; ++i)
+    {
+        float x = r * filterModulation[i] + atToFilter * aftertouchLevels[i];
+
+        if (lfoTargetIndex == 1)
+        {
+            const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+            x += lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
+        }
+
+        filterModulation[i] = juce::jlimit (-1.0f, 1.0f, x);
+    }
+
+    const bool stereo = oscillator.isStereo();
+    leftFilter.processSelected (n);
+
+    if (stereo)
+        rightFilter.processSelected (n);
+
+    const float velocityToLevel = velocityToVolume.getNextValue();
+    const float gain = (velocityToLevel * velocity + (1.0f - velocityToLevel)) * 0.2f * juce::jlimit (0.0f, 1.0f, level.getNextValue());
+    const float balance = layer == 0 ? 1.0f - juce::jlimit (0.0f, 1.0f, b)
+                                     : 1.0f + juce::jlimit (-1.0f, 0.0f, b);
+    const float p0 = juce::jlimit (0.0f, 1.0f, pan.getNextValue());
+
+    if (outputBuffer.getNumChannels() < 2)
+        return;
+
+    float* outL = outputBuffer.getWritePointer (0, startSample);
+    float* outR = outputBuffer.getWritePointer (1, startSample);
+
+    auto lfoTerm = [&] (int i)
+    {
+        const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+        return lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
+    };
+
+    if (! stereo)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float e = ampLevels[i];
+            float s = e * filteredLeft[i] * gain;
+
+            if (lfoTargetIndex == 3)
+                s = (e + juce::jlimit (0.0f, 1.0f, lfoTerm (i) * e)) * filteredLeft[i] * gain;
+
+            const float p = lfoTargetIndex == 2 ? juce::jlimit (0.0f, 1.0f, p0 + lfoTerm (i)) : p0;
+            outL[i] += (1.0f - p) * s * balance;
+            outR[i] += p * s * balance;
+        }
+
+        return;
+    }
+
+    const float p = lfoTargetIndex == 2 ? juce::jlimit (0.0f, 1.0f, p0 + lfoTerm (0)) : p0;
+    float ll = 1.0f, lr = 0.0f, rr = 1.0f, rl = 0.0f;
+
+    if (p < 0.5f)
+    {
+        lr = 1.0f - 2.0f * p;
+        rr = 2.0f * p;
+    }
+    else if (p > 0.5f)
+    {
+        ll = 2.0f - 2.0f * p;
+        rl = 2.0f * p - 1.0f;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        float e = ampLevels[i];
+
+        // The level LFO rides on the envelope, as for a mono sample, so releases
+        // and the kill fade reach silence.
+        if (lfoTargetIndex == 3)
+            e += juce::jlimit (0.0f, 1.0f, lfoTerm (i) * ampLevels[i]);
+
+        const float sL = e * filteredLeft[i] * gain;
+        const float sR = e * filteredRight[i] * gain;
+        outL[i] += (ll * sL + lr * sR) * balance;
+        outR[i] += (rr * sR + rl * sL) * balance;
+    }
+}

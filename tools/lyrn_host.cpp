@@ -1,7 +1,9 @@
 // Headless host: loads a built plug-in, prints what it publishes, plays a
 // MIDI file or a short phrase through it and writes the result as WAV.
 
+#include "core/Lyrn2AudioProcessor.h"
 #include "tools/PluginHost.h"
+#include "tools/SampleFiles.h"
 
 #include <iostream>
 
@@ -10,8 +12,54 @@ namespace
 int usage()
 {
     std::cerr << "usage: lyrn-host <plugin.vst3|plugin.so> [--info] [--midi file.mid] [--out file.wav]\n"
-                 "                 [--seconds s] [--rate hz] [--block n] [--mono]\n";
+                 "                 [--seconds s] [--rate hz] [--block n] [--mono]\n"
+                 "       lyrn-host --engine [--samples folder] [--midi file.mid] [--out file.wav] ...\n"
+                 "  --engine   plays the instrument built into this tool, samples handed to both layers\n"
+                 "             directly: the .aif/.wav files of --samples in name order from root note 48,\n"
+                 "             or generated tones\n";
     return 2;
+}
+
+/** Both layers get the same samples: the folder's files, or one tone per root note. */
+bool loadEngineSamples (Lyrn2AudioProcessor& processor, const juce::File& folder, juce::String& error)
+{
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        juce::OwnedArray<juce::MemoryBlock> samples;
+
+        if (folder == juce::File())
+        {
+            for (int note = Lyrn2AudioProcessor::firstRootNote;
+                 note < Lyrn2AudioProcessor::firstRootNote + Lyrn2AudioProcessor::numRootNotes; ++note)
+                samples.add (new juce::MemoryBlock (lyrn::makeTone (note)));
+        }
+        else
+        {
+            auto files = folder.findChildFiles (juce::File::findFiles, false, "*.aif;*.aiff;*.wav");
+            files.sort();
+
+            if (files.isEmpty())
+            {
+                error = "no .aif or .wav files in " + folder.getFullPathName();
+                return false;
+            }
+
+            for (const auto& file : files)
+            {
+                auto* block = samples.add (new juce::MemoryBlock());
+
+                if (! file.loadFileAsData (*block))
+                {
+                    error = "cannot read " + file.getFullPathName();
+                    return false;
+                }
+            }
+        }
+
+        processor.getLayerSynthesiser (layer).loadLayerSamples (samples);
+    }
+
+    return true;
 }
 } // namespace
 
@@ -23,16 +71,18 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
-    if (args.isEmpty() || args[0].startsWith ("-"))
+    const bool engine = args.contains ("--engine");
+
+    if (args.isEmpty() || (args[0].startsWith ("-") && ! engine))
         return usage();
 
-    const juce::File pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+    const juce::File pluginFile = engine ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     bool infoOnly = false, mono = false;
-    juce::File midiFile, outFile;
+    juce::File midiFile, outFile, sampleFolder;
     double seconds = 0.0, rate = 48000.0;
     int block = 512;
 
-    for (int i = 1; i < args.size(); ++i)
+    for (int i = engine ? 0 : 1; i < args.size(); ++i)
     {
         const auto& a = args[i];
         auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
@@ -44,6 +94,8 @@ int main (int argc, char** argv)
         else if (a == "--seconds")  seconds = next().getDoubleValue();
         else if (a == "--rate")     rate = next().getDoubleValue();
         else if (a == "--block")    block = next().getIntValue();
+        else if (a == "--engine")   continue;
+        else if (a == "--samples")  sampleFolder = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else                        return usage();
     }
 
@@ -54,27 +106,50 @@ int main (int argc, char** argv)
     PluginHost::addFormats (formats);
 
     juce::String error;
-    auto instance = PluginHost::load (formats, pluginFile, rate, block, error);
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<Lyrn2AudioProcessor> engineProcessor;
+    juce::AudioProcessor* processor = nullptr;
 
-    if (instance == nullptr)
+    if (engine)
     {
-        std::cerr << "error: " << error << "\n";
-        return 1;
+        engineProcessor = std::make_unique<Lyrn2AudioProcessor>();
+        processor = engineProcessor.get();
+
+        if (! loadEngineSamples (*engineProcessor, sampleFolder, error))
+        {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+        }
+    }
+    else
+    {
+        instance = PluginHost::load (formats, pluginFile, rate, block, error);
+        processor = instance.get();
+
+        if (instance == nullptr)
+        {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+        }
     }
 
     if (mono)
     {
-        auto layout = instance->getBusesLayout();
+        auto layout = processor->getBusesLayout();
         layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
 
-        if (! instance->setBusesLayout (layout))
+        if (! processor->setBusesLayout (layout))
         {
             std::cerr << "error: the plug-in refuses a mono output\n";
             return 1;
         }
     }
 
-    std::cout << PluginHost::describe (*instance);
+    if (instance != nullptr)
+        std::cout << PluginHost::describe (*instance);
+    else
+        std::cout << "engine: " << processor->getName() << " built in, samples "
+                  << (sampleFolder == juce::File() ? juce::String ("generated") : sampleFolder.getFullPathName()) << "\n";
 
     if (infoOnly)
         return 0;
@@ -90,10 +165,10 @@ int main (int argc, char** argv)
     if (seconds <= 0.0)
         seconds = phrase.getEndTime() + 4.0;
 
-    instance->setRateAndBufferSizeDetails (rate, block);
-    instance->prepareToPlay (rate, block);
-    const auto audio = PluginHost::render (*instance, phrase, rate, block, seconds);
-    instance->releaseResources();
+    processor->setRateAndBufferSizeDetails (rate, block);
+    processor->prepareToPlay (rate, block);
+    const auto audio = PluginHost::render (*processor, phrase, rate, block, seconds);
+    processor->releaseResources();
 
     if (outFile == juce::File())
         outFile = juce::File::getCurrentWorkingDirectory().getChildFile ("lyrn-demo.wav");

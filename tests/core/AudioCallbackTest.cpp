@@ -82,8 +82,15 @@ struct Rig
     {
         auto* logA = logging ? &this->logA : nullptr;
         auto* logB = logging ? &this->logB : nullptr;
-        processor->getLayerSynthesiser (0).addVoice (new ProbeVoice (layerAValue[0], layerAValue[1], logA));
-        processor->getLayerSynthesiser (1).addVoice (new ProbeVoice (layerBValue[0], layerBValue[1], logB));
+        // The probes replace the layers' own voices.
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            auto& synth = processor->getLayerSynthesiser (layer);
+            synth.clearVoices();
+            synth.addVoice (layer == 0 ? new ProbeVoice (layerAValue[0], layerAValue[1], logA)
+                                       : new ProbeVoice (layerBValue[0], layerBValue[1], logB));
+            synth.collectSoundsAndVoices();
+        }
         processor->prepareToPlay (48000.0, 512);
         midi.ensureSize (8192);
         this->logA.clear();
@@ -192,18 +199,20 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
         const EffectTrace* perSubBlock[] = { &processor->getPhaser().trace, &processor->getChorus().trace,
                                              &processor->getEnsemble1().trace };
         EXPECT_EQ (processor->getWidth().trace.calls, 2);
-        EXPECT_DOUBLE_EQ (processor->getWidth().trace.inputSum, row.sentPerSample * n);
+        // The layer equaliser's dither moves the sums by parts per million.
+        const double tolerance = 1.0e-5 * row.sentPerSample * n;
+        EXPECT_NEAR (processor->getWidth().trace.inputSum, row.sentPerSample * n, tolerance);
 
         for (const auto* trace : perSubBlock)
         {
             EXPECT_EQ (trace->calls, subBlocks);
-            EXPECT_DOUBLE_EQ (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0);
+            EXPECT_NEAR (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
         }
 
         // The reverb runs once over the whole block, before the dry layers join.
         EXPECT_EQ (processor->getReverb().trace.calls, row.effectsOn ? 1 : 0);
         EXPECT_EQ (processor->getReverb().trace.samples, row.effectsOn ? n : 0);
-        EXPECT_DOUBLE_EQ (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0);
+        EXPECT_NEAR (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
     }
 }
 

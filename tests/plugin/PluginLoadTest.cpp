@@ -128,7 +128,9 @@ TEST_P (PluginLoadTest, RendersSilenceWithoutNotes)
     const auto audio = PluginHost::render (*instance, {}, 48000.0, 512, 0.5);
     instance->releaseResources();
     EXPECT_EQ (audio.getNumChannels(), 2);
-    EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f);
+    // The layer EQs keep their filters out of denormals with a guard signal
+    // and dither: silence leaves far below -120 dBFS, not as exact zeros.
+    EXPECT_LT (audio.getMagnitude (0, audio.getNumSamples()), 1.0e-6f);
 }
 
 TEST_P (PluginLoadTest, SurvivesRepeatedCreateAndDestroy)

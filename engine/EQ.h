@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/AudioProcessorBase.h"
+#include "core/RampedQueueableParameter.h"
+
+#include <cstdint>
+
+/** The three-band equaliser at the end of each layer's render.
+
+    One-pole splits in three phase-rotating sets, two alternating sets and a
+    final set separate low, mid and high; each band's gain carries a soft
+    saturation whose share grows with the boost or cut. Silence is replaced by
+    a tiny guard signal so the filters never hold denormals, and a
+    floating-point dither is added to every output sample. All filter
+    arithmetic is double precision. */
+class EQ : public corvane::AudioProcessorBase
+{
+public:
+    EQ (juce::AudioProcessorValueTreeState& parameterTree, float sampleRate, int layer);
+    ~EQ() override;
+
+    /** Audio thread: channels 0 and 1 in place over [startSample, startSample + numSamples). */
+    void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+
+    int getLayer() const noexcept { return layer; }
+    float getLowGain() const noexcept  { return lowGain; }
+    float getMidGain() const noexcept  { return midGain; }
+    float getHighGain() const noexcept { return highGain; }
+
+    /** Channel noise seeds (guard signal and dither). */
+    std::uint32_t getNoiseSeed (int channel) const noexcept { return channels[channel & 1].seed; }
+
+private:
+    struct ChannelState
+    {
+        double previous = 0.0;
+        double t1 = 0.0, t2 = 0.0, t3 = 0.0, correction = 0.0;
+        double h1 = 0.0, h2 = 0.0, h3 = 0.0;
+        double l1 = 0.0, l2 = 0.0, l3 = 0.0;
+        double ha = 0.0, hb = 0.0, la = 0.0, lb = 0.0;
+        double hf = 0.0, lf = 0.0;
+        std::uint32_t seed = 0;
+    };
+
+    const int layer;
+
+    corvane::RampedQueueableParameter lowGainParameter, midGainParameter, highGainParameter;
+    corvane::RampedQueueableParameter lowCrossoverParameter, highCrossoverParameter;
+
+    float lowGain = 0.5f, midGain = 0.5f, highGain = 0.5f;
+    float lowCrossover = 0.4f, highCrossover = 0.4f;
+
+    ChannelState channels[2];
+    bool flip = false;
+    std::int32_t counter = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (EQ)
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/AudioProcessorBase.h"
+
+/** A voice filter model. The owning voice wires the buffers once; the stage forwards the
+    parameter values; process runs on the audio thread, at most 64 samples per call. */
+class FilterBase : public corvane::AudioProcessorBase
+{
+public:
+    enum BufferIndex
+    {
+        inputBuffer = 0,
+        outputBuffer = 1,
+        modulationBuffer = 5,
+        keyTrackFactor = 6
+    };
+
+    FilterBase (juce::AudioProcessorValueTreeState& parameterTree, float sampleRate);
+    ~FilterBase() override;
+
+    virtual void process (int numSamples) = 0;
+    virtual void setCutoff (float hz) = 0;
+    virtual void setResonance (float resonance) = 0;
+    /** 0 low-pass, 1 high-pass, 2 band-pass. */
+    virtual void setMode (int mode) = 0;
+    virtual void setMix (float mix) = 0;
+
+    /** Input, output and modulation (-1..1, +-7 octaves) are arrays of at least the block size;
+        the key-track factor is read once per call. Unknown indexes are ignored. */
+    void setBuffer (int index, float* address) noexcept;
+
+protected:
+    /** 2^(cents / 1200) for whole cents -9600..9599. */
+    static float centsToRatio (int cents) noexcept;
+
+    /** The cents table addressed through its centre, for loops that look up every sample. */
+    static const float* centsTableCentre() noexcept;
+
+    /** Cents of the modulation value: -8400..8400, 0 for NaN. */
+    static int modulationCents (float modulation) noexcept
+    {
+        // the voice clamps to -1..1 already; NaN must not reach the index
+        float m = modulation;
+        if (! (m >= -1.0f))
+            m = m < -1.0f ? -1.0f : 0.0f;
+        return static_cast<int> ((m < 1.0f ? m : 1.0f) * 8400.0f);
+    }
+
+    float keyTrack() const noexcept { return keyTrackAddress != nullptr ? *keyTrackAddress : 1.0f; }
+
+    float* input = nullptr;
+    float* output = nullptr;
+    float* modulation = nullptr;
+    float* keyTrackAddress = nullptr;
+};

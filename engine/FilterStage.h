@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/AudioProcessorBase.h"
+#include "core/RampedQueueableParameter.h"
+#include "core/StaticParameter.h"
+#include "engine/OB_Filters.h"
+#include "engine/TrwVCF.h"
+
+#include <array>
+
+/** One channel of a voice's filter: both filter models, the layer's four filter parameters,
+    and the model FilterType selects. The voice wires the buffers once, drains the stage's
+    queues (processQueuedParameters) and then calls processSelected in each render call. */
+class FilterStage : public corvane::AudioProcessorBase
+{
+public:
+    FilterStage (int layer, juce::AudioProcessorValueTreeState& parameterTree);
+    ~FilterStage() override;
+
+    /** The base behaviour, then both filters. */
+    void setSampleRate (float newSampleRate) override;
+
+    /** Runs the selected filter over numSamples (at most the buffers' size). */
+    void processSelected (int numSamples);
+
+    /** Gives the address to both filters: 0 input, 1 output, 5 modulation, 6 key-track factor. */
+    void setBuffer (int index, float* address) noexcept;
+
+    int getSelected() const noexcept { return selected; }
+    FilterBase& getFilter (int index) noexcept { return *filters[static_cast<size_t> (index)]; }
+    TrwVCF& getFilter1() noexcept { return filter1; }
+    OB_Filters& getFilter2() noexcept { return filter2; }
+
+private:
+    void select (float filterType) noexcept;
+
+    const int layer;
+    TrwVCF filter1;
+    OB_Filters filter2;
+    std::array<FilterBase*, 2> filters;
+    int selected = 0;
+
+    corvane::RampedQueueableParameter cutoff, resonance;
+    corvane::StaticParameter mode, type;
+
+    JUCE_DECLARE_NON_COPYABLE (FilterStage)
+};

@@ -1,0 +1,171 @@
+#include "engine/TrwSampleOsc.h"
+
+#include "core/LayerParameterIDs.h"
+#include "engine/CDSPLFONoise.h"
+
+#include <algorithm>
+
+namespace
+{
+int driftPeriodFor (float rate) noexcept
+{
+    return std::max (1, 2 * static_cast<int> (rate * 0.015625f));
+}
+} // namespace
+
+TrwSampleOsc::TrwSampleOsc (int layerIndex, juce::AudioProcessorValueTreeState& parameterTree, float rate)
+    : corvane::AudioProcessorBase (parameterTree, rate), layer (layerIndex)
+{
+    initialiseParameter (instability, {}, layerParameterIDs[layer][LayerParam::Instability]);
+}
+
+TrwSampleOsc::~TrwSampleOsc() = default;
+
+void TrwSampleOsc::prepare (float newSampleRate)
+{
+    setSampleRate (newSampleRate);
+    ended = false;
+    flutter.setSampleRate (newSampleRate);
+    drift = 1.0f;
+    driftStep = 0.0f;
+    driftCounter = 0;
+    driftPeriod = driftPeriodFor (newSampleRate);
+}
+
+void TrwSampleOsc::updateModulation (int numSamples)
+{
+    const float r = flutterRate != nullptr ? *flutterRate : 0.0f;
+    const float l = flutterLevel != nullptr ? *flutterLevel : 0.0f;
+
+    if (++driftCounter >= driftPeriod)
+    {
+        driftCounter = 0;
+        const float noise = driftSource != nullptr ? driftSource->getNextValue (1) : 0.0f;
+        driftStep = (noise * instability.getNextValue() * 0.14f + 1.0f - drift) / static_cast<float> (driftPeriod);
+    }
+
+    flutter.setFrequency (10.0f + 60.0f * r * drift);
+    const auto depth = static_cast<float> ((1.0 - 0.5 * static_cast<double> (r)) * static_cast<double> (0.02f * l));
+    flutter.setRange (1.0f - depth, 1.0f + depth);
+    const float f = flutter.getNextValue (numSamples);
+
+    drift += driftStep;
+    speedFactor = (wowValue != nullptr ? *wowValue : 1.0f) * f;
+}
+
+void TrwSampleOsc::writeSilence (int numSamples) noexcept
+{
+    if (outLeft != nullptr)
+        std::fill (outLeft, outLeft + numSamples, 0.0f);
+
+    if (stereo && outRight != nullptr)
+        std::fill (outRight, outRight + numSamples, 0.0f);
+}
+
+void TrwSampleOsc::render (int numSamples)
+{
+    jassert (numSamples <= maxBlockSize);
+    numSamples = std::min (numSamples, maxBlockSize);
+
+    processQueuedParameters (numSamples);
+    updateModulation (numSamples);
+
+    ReferenceCountedBuffer::Ptr sample;
+    Lyrn2Sound::SampleInfo info;
+    Lyrn2Sound::LoopInfo loop;
+
+    if (sound == nullptr || ! sound->tryAcquire (sample, info, loop))
+    {
+        writeSilence (numSamples);
+        return;
+    }
+
+    numChannels = info.numChannels;
+    length = info.length;
+    rateRatio = static_cast<float> (info.sampleRate) / sampleRate;
+    stereo = info.stereo;
+    loopEnd = loop.end;
+    looping = loop.looping;
+    loopStart = looping ? loop.start : 0;
+
+    if (sample == nullptr || outLeft == nullptr || pitchRatios == nullptr)
+    {
+        writeSilence (numSamples);
+        return;
+    }
+
+    const auto& audio = sample->getAudioSampleBuffer();
+    length = std::min (length, audio.getNumSamples());
+    loopEnd = std::min (loopEnd, length);
+
+    if (stereo && audio.getNumChannels() >= 2 && outRight != nullptr)
+        readSample<true> (audio, numSamples);
+    else
+        readSample<false> (audio, numSamples);
+
+    // The reference drops here; a buffer swapped out meanwhile stays with its
+    // sound, which frees it on the loader's thread.
+}
+
+template <bool isStereoSample>
+void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSamples) noexcept
+{
+    const float* left = audio.getReadPointer (0);
+    const float* right = isStereoSample ? audio.getReadPointer (1) : nullptr;
+    const std::int64_t len = length;
+    const std::int64_t end = loopEnd;
+    const std::int64_t start = loopStart;
+    const float scale = rateRatio * speedFactor;
+
+    auto at = [len] (const float* channel, std::int64_t k) noexcept
+    {
+        return (k >= 0 && k < len) ? channel[k] : 0.0f;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Whole part of ratio x rate ratio x speed x 256, kept finite.
+        const float step = std::min (pitchRatios[i] * scale * 256.0f, 1.0e9f);
+        increment = static_cast<std::int32_t> (step);
+
+        const std::int64_t position = readPosition;
+
+        if (position < 0)
+        {
+            outLeft[i] = 0.0f;
+            if constexpr (isStereoSample) outRight[i] = 0.0f;
+            readPosition += increment;
+            continue;
+        }
+
+        const std::int64_t k = position >> 8;
+        const float q = static_cast<float> (position & 255) * (1.0f / 256.0f);
+
+        if (k < end - 1)
+        {
+            outLeft[i] = (1.0f - q) * left[k] + q * left[k + 1];
+            if constexpr (isStereoSample) outRight[i] = (1.0f - q) * right[k] + q * right[k + 1];
+            readPosition += increment;
+        }
+        else if (k == end - 1)
+        {
+            // The last frame before the loop end leans toward the loop start.
+            outLeft[i] = (1.0f - q) * left[k] + q * at (left, start);
+            if constexpr (isStereoSample) outRight[i] = (1.0f - q) * right[k] + q * at (right, start);
+            readPosition += increment;
+        }
+        else if (looping)
+        {
+            outLeft[i] = (1.0f - q) * at (left, start) + q * at (left, start + 1);
+            if constexpr (isStereoSample) outRight[i] = (1.0f - q) * at (right, start) + q * at (right, start + 1);
+            readPosition = increment + start * 256 + (position & 255);
+        }
+        else
+        {
+            outLeft[i] = 0.0f;
+            if constexpr (isStereoSample) outRight[i] = 0.0f;
+            ended = true;
+            readPosition += increment;
+        }
+    }
+}

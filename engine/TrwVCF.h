@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/FilterBase.h"
+
+#include <cstdint>
+
+/** "Filter 1": a state-variable filter with band saturation, run twice per sample. The cutoff
+    is taken once per call from the first modulation value. */
+class TrwVCF : public FilterBase
+{
+public:
+    TrwVCF (juce::AudioProcessorValueTreeState& parameterTree, float sampleRate);
+    ~TrwVCF() override;
+
+    /** Keeps the filter state. */
+    void setSampleRate (float newSampleRate) override;
+    void process (int numSamples) override;
+    void setCutoff (float hz) override;
+    void setResonance (float resonance) override;
+    /** 0 low-pass, 1 high-pass, 2 band-pass, 3 dry/low-pass mix; others write nothing. */
+    void setMode (int mode) override;
+    /** Mode 3 glides over 64 samples to dry mix^2 and low-pass 1 - mix^2. */
+    void setMix (float mix) override;
+
+    float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
+
+private:
+    float nextNoise() noexcept;
+
+    float cutoff = 19999.0f;
+    float resonance = 0.0f;
+    float mode = 0.0f;
+
+    float low = 0.0f, band = 0.0f, high = 0.0f;
+    float effectiveCutoff = 19999.0f;
+
+    // Tiny noise that keeps the state away from denormals; one generator per filter.
+    std::uint32_t noiseState = 1;
+
+    float dryWeight = 1.0f, lowWeight = 0.0f;
+    float dryStep = 0.0f, lowStep = 0.0f;
+    float dryTarget = 1.0f, lowTarget = 0.0f;
+    int mixStepsLeft = 0;
+};

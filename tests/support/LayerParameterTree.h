@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/LayerParameterIDs.h"
+#include "core/ProcessorParameterFloat.h"
+#include "core/ProcessorParameterInt.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace lyrn::test
+{
+/** A bare processor whose tree holds the LFO and EQ parameters of both layers,
+    with the instrument's IDs, ranges and defaults, for driving the layer LFO
+    and the layer EQ without the instrument. */
+class LayerParameterTree : public juce::AudioProcessor
+{
+public:
+    LayerParameterTree() : tree (*this, nullptr, "parameter_data", createLayout()) {}
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    {
+        using Float = corvane::ProcessorParameterFloat;
+        using Int = corvane::ProcessorParameterInt;
+        using namespace LayerParam;
+        const auto continuous = [] (float lo, float hi) { return juce::NormalisableRange<float> (lo, hi, 0.0f); };
+        const auto generic = juce::AudioProcessorParameter::genericParameter;
+
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            const auto* id = layerParameterIDs[layer];
+            const auto addFloat = [&] (int index, juce::NormalisableRange<float> range, float def)
+            {
+                layout.add (std::make_unique<Float> (id[index], id[index], range, def, "", generic, nullptr, nullptr));
+            };
+
+            addFloat (LFORate, continuous (0.125f, 10.0f), 0.125f);
+            layout.add (std::make_unique<Float> (id[LFOAmount], id[LFOAmount], 0.0f, 3.46f, 0.0f));
+            layout.add (std::make_unique<Int> (id[LFOSync], id[LFOSync], 0, 1, 0, "", nullptr, nullptr));
+            layout.add (std::make_unique<Int> (id[LFOShape], id[LFOShape], 0, 4, 0, "", nullptr, nullptr));
+            layout.add (std::make_unique<Int> (id[LFOTarget], id[LFOTarget], 0, 3, 0, "", nullptr, nullptr));
+            addFloat (LFOFadeIn, continuous (0.0f, 10.0f), 0.0f);
+            layout.add (std::make_unique<Float> (id[LFOSmooth], id[LFOSmooth], 0.02f, 1.0f, 0.02f));
+            addFloat (EQLowGain, continuous (-6.0f, 6.0f), 0.0f);
+            addFloat (EQMidGain, continuous (-6.0f, 6.0f), 0.0f);
+            addFloat (EQHighGain, continuous (-6.0f, 6.0f), 0.0f);
+            addFloat (EQLowCrossover, continuous (0.3291f, 0.7f), 0.485f);
+            addFloat (EQHighCrossover, continuous (0.26f, 0.6831f), 0.4472f);
+        }
+
+        return layout;
+    }
+
+    /** Sets a layer parameter in its own units, as an editor or a patch load does. */
+    void set (int layer, int index, float value)
+    {
+        auto& p = *tree.getParameter (layerParameterIDs[layer][index]);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    const juce::String getName() const override                          { return "LayerParameterTree"; }
+    void prepareToPlay (double, int) override                            {}
+    void releaseResources() override                                     {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override                         { return 0.0; }
+    bool acceptsMidi() const override                                    { return false; }
+    bool producesMidi() const override                                   { return false; }
+    juce::AudioProcessorEditor* createEditor() override                  { return nullptr; }
+    bool hasEditor() const override                                      { return false; }
+    int getNumPrograms() override                                        { return 1; }
+    int getCurrentProgram() override                                     { return 0; }
+    void setCurrentProgram (int) override                                {}
+    const juce::String getProgramName (int) override                     { return {}; }
+    void changeProgramName (int, const juce::String&) override           {}
+    void getStateInformation (juce::MemoryBlock&) override               {}
+    void setStateInformation (const void*, int) override                 {}
+
+    juce::AudioProcessorValueTreeState tree;
+};
+} // namespace lyrn::test
