@@ -1,4 +1,7 @@
 #include "core/CompressedValueTree.h"
+#include "core/Lyrn2AudioProcessor.h"
+#include "engine/Lyrn2Sound.h"
+#include "engine/Lyrn2Synthesiser.h"
 #include "library/Lyrn2_BankManager.h"
 #include "tests/TestFolders.h"
 #include "tools/CPTWriter.h"
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 struct BankManagerTestAccess
 {
@@ -96,12 +101,12 @@ struct TakingListener : Lyrn2_BankManager::Listener
     std::vector<Load> loads;
 };
 
-/** The standard content with 49 short notes per bank, a manager over it and
-    one taking listener per layer. */
-class BankLoading : public ::testing::Test
+/** The message thread, and the standard content (49 short notes per bank)
+    installed under a fresh data root. */
+class InstalledBanks : public ::testing::Test
 {
 protected:
-    BankLoading()
+    InstalledBanks()
     {
         // A processor built earlier in this process without a message thread
         // leaves JUCE's timer thread unstarted; this starts it.
@@ -114,22 +119,6 @@ protected:
                                                                        : corvane::getBankCatalogueFile();
             target.getParentDirectory().createDirectory();
             EXPECT_TRUE (file.copyFileTo (target));
-        }
-
-        manager = std::make_unique<Lyrn2_BankManager> (folders(), undo);
-        manager->addListener (&listenerA);
-        manager->addListener (&listenerB);
-        lyrntest::pumpMessages();
-        listenerA.takeLoads();
-        listenerB.takeLoads();
-    }
-
-    ~BankLoading() override
-    {
-        if (manager != nullptr)
-        {
-            manager->removeListener (&listenerA);
-            manager->removeListener (&listenerB);
         }
     }
 
@@ -168,6 +157,33 @@ protected:
         return list;
     }
 
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+};
+
+/** A manager over the installed banks with one taking listener per layer. */
+class BankLoading : public InstalledBanks
+{
+protected:
+    BankLoading()
+    {
+        manager = std::make_unique<Lyrn2_BankManager> (folders(), undo);
+        manager->addListener (&listenerA);
+        manager->addListener (&listenerB);
+        lyrntest::pumpMessages();
+        listenerA.takeLoads();
+        listenerB.takeLoads();
+    }
+
+    ~BankLoading() override
+    {
+        if (manager != nullptr)
+        {
+            manager->removeListener (&listenerA);
+            manager->removeListener (&listenerB);
+        }
+    }
+
     /** Runs the message thread until the manager reports all loads finished. */
     void waitForLoads()
     {
@@ -199,8 +215,6 @@ protected:
 
     juce::String selectedPath (int layer) const { return manager->getSelectedBank (layer)["path"].toString(); }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    lyrntest::TempDataRoot root;
     juce::UndoManager undo;
     TakingListener listenerA { 0 }, listenerB { 1 };
     std::unique_ptr<Lyrn2_BankManager> manager;
@@ -450,4 +464,105 @@ TEST_F (BankLoading, DestroyingTheManagerWaitsForTheRunningLoadAndDropsQueuedOne
     EXPECT_EQ (slow.calls.load(), 1);
     lyrntest::pumpMessages(); // what the manager posted finds it gone
     EXPECT_EQ (slow.calls.load(), 1);
+}
+
+TEST_F (InstalledBanks, ABankSelectedForOneLayerPlaysWhileTheOtherKeepsPlaying)
+{
+    Lyrn2AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto& banks = processor.getBankManager();
+    auto& layerA = processor.getLayerSynthesiser (0);
+
+    struct Finished : Lyrn2_BankManager::Listener
+    {
+        void bankLoadsFinished (Lyrn2_BankManager*) override { ++count; }
+        int count = 0;
+    } finished;
+    banks.addListener (&finished);
+
+    auto waitForLoads = [&]
+    {
+        const auto target = finished.count + 1;
+        for (auto start = juce::Time::getMillisecondCounter(); finished.count < target && juce::Time::getMillisecondCounter() - start < 10000;)
+        {
+            lyrntest::pumpMessages();
+            juce::Thread::sleep (2);
+        }
+        ASSERT_EQ (finished.count, target);
+    };
+
+    auto peakOfLayerA = [&] (int note)
+    {
+        juce::AudioBuffer<float> out (2, 64);
+        float peak = 0.0f;
+        layerA.handleMidiEvent (juce::MidiMessage::noteOn (1, note, 1.0f));
+        for (int i = 0; i < 200; ++i)
+        {
+            out.clear();
+            layerA.renderVoices (out, 0, 64);
+            peak = juce::jmax (peak, out.getMagnitude (0, 64));
+        }
+        layerA.handleMidiEvent (juce::MidiMessage::allNotesOff (1));
+        return peak;
+    };
+
+    EXPECT_LT (peakOfLayerA (64), 1.0e-4f); // nothing loaded yet (the equaliser dithers)
+
+    ASSERT_TRUE (banks.selectBank ("Library", bass, 1));
+    waitForLoads();
+
+    // The host plays a held note on B from its own thread, the whole time.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, quietBlocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+
+        while (! stop)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            if (++blocks > 20 && buffer.getMagnitude (0, 512) < 1.0e-3f) // past the attack
+                ++quietBlocks;
+        }
+    });
+
+    while (blocks < 30)
+        juce::Thread::yield();
+
+    // A second selection while the first loads: the later bank ends up in layer A.
+    const auto before = blocks.load();
+    ASSERT_TRUE (banks.selectBank ("Library", strings, 0));
+    ASSERT_TRUE (banks.selectBank ("Library", choir, 0));
+    waitForLoads();
+    const auto during = blocks.load() - before;
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (during, 0);
+    EXPECT_EQ (quietBlocks.load(), 0); // B never dropped out
+
+    // Choir is the stereo bank; every one of A's 49 sounds holds its sample.
+    ASSERT_EQ (layerA.getLayerSounds().size(), 49);
+    for (auto* sound : layerA.getLayerSounds())
+    {
+        EXPECT_FALSE (sound->isEmpty()) << sound->getRootNote();
+        EXPECT_TRUE (sound->getSampleInfo().stereo) << sound->getRootNote();
+    }
+
+    EXPECT_GT (peakOfLayerA (64), 0.01f);
+    banks.removeListener (&finished);
+
+    // An instance removed mid-load stops its loader before its layers go.
+    for (int i = 0; i < 5; ++i)
+    {
+        Lyrn2AudioProcessor shortLived;
+        shortLived.getBankManager().selectBank ("Library", choir, 0);
+        shortLived.getBankManager().selectBank ("Library", bass, 1);
+        juce::Thread::sleep (i);
+    }
+    lyrntest::pumpMessages();
 }
