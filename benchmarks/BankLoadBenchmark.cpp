@@ -3,6 +3,8 @@
 
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
+#include "core/Lyrn2AudioProcessor.h"
+#include "engine/Lyrn2Sound.h"
 #include "library/Lyrn2_BankManager.h"
 #include "tools/ContentGenerator.h"
 
@@ -108,5 +110,44 @@ void BankReadIntoLayer (benchmark::State& state)
 }
 } // namespace
 
+// The whole hand-over: read on the pool thread and decoded into layer A's 49
+// sounds by the synthesiser.
+void BankLoadIntoSynthesiser (benchmark::State& state)
+{
+    bankContent();
+    juce::ScopedJuceInitialiser_GUI juce;
+    Lyrn2AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto& manager = processor.getBankManager();
+    auto& layerA = processor.getLayerSynthesiser (0);
+    auto& layerB = processor.getLayerSynthesiser (1);
+
+    // Registered first, so told last: after both layers have taken their samples.
+    struct Done : Lyrn2_BankManager::Listener
+    {
+        void layerBankLoaded (Lyrn2_BankManager*, int) override { event.signal(); }
+        juce::WaitableEvent event;
+    } done;
+    manager.removeListener (&layerA);
+    manager.removeListener (&layerB);
+    manager.addListener (&done);
+    manager.addListener (&layerA);
+    manager.addListener (&layerB);
+
+    const juce::String cpt = state.range (0) != 0 ? "BenchX" : "Bench";
+    const juce::String paths[] = { cpt + "/One", cpt + "/Two" };
+    int next = 0;
+
+    for (auto _ : state)
+    {
+        manager.selectBank (cpt, paths[next++ % 2], 0);
+        done.event.wait();
+    }
+
+    state.counters["frames_per_sound"] = layerA.getLayerSounds()[0]->getSampleInfo().length;
+    manager.removeListener (&done);
+}
+
 // Argument: 0 plain archive, 1 enciphered.
+BENCHMARK (BankLoadIntoSynthesiser)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BankReadIntoLayer)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
