@@ -35,14 +35,22 @@ class Lyrn2_BankManager : public juce::ValueTree::Listener,
                           private juce::Timer
 {
 public:
+    /** Told last registered first, with the listener lock held for the whole
+        sweep (a long layerBankLoaded delays add/removeListener). */
     class Listener
     {
     public:
         virtual ~Listener() = default;
+        /** A layer's selection changed and its job was queued (message thread). */
         virtual void bankLoadStarted (Lyrn2_BankManager*) {}
+        /** A bank asked for could not be selected, or a load could not read all
+            of its samples (message thread). */
         virtual void onLoadError (Lyrn2_BankManager*) {}
+        /** The layer's sample list was replaced or emptied (pool thread). */
         virtual void layerBankLoaded (Lyrn2_BankManager*, int /*layer*/) {}
+        /** The library was rebuilt (message thread). */
         virtual void bankLibraryChanged() {}
+        /** No load is queued or running any more (message thread). */
         virtual void bankLoadsFinished (Lyrn2_BankManager*) {}
     };
 
@@ -77,7 +85,7 @@ public:
         const juce::int64 creationTime;
 
     private:
-        // Read here on the message thread: the pool thread never touches a tree.
+        // Read here on the message thread: the pool thread never reads a tree.
         const juce::String path, cpt;
     };
 
