@@ -83,6 +83,8 @@ Lyrn2Voice::Lyrn2Voice (int layerIndex, juce::AudioProcessorValueTreeState& para
       rightFilter (layerIndex, parameterTree),
       timeStretch (parameterTree, &oscillator)
 {
+    CentsToRatioTable::centre(); // built here, never first on the audio thread
+
     ampEnvelope.setSampleRate (44100.0);
     filterEnvelope.setSampleRate (44100.0);
     killEnvelope.setSampleRate (44100.0);

@@ -12,7 +12,9 @@
 
     Rebuilds come from prepareToPlay (a rate change) and from the message thread (an algorithm
     change); they take turns under one lock, and the rate an algorithm change uses is the last
-    one given here. The audio thread only reads the active slot. */
+    one given here. The audio thread only reads the active slot, and a wrapper it reads stays
+    valid until the next rebuild: a voice that rendered through one would have to keep rebuilds
+    and its render apart (the instrument's time-stretch voices never render). */
 class TimeStretchSlots
 {
 public:

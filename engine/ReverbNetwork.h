@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+/** One channel of the reverb: eight modulated delay lines fed back through an
+    8 x 8 Hadamard matrix, line 0 damped by a high-pass and a low-pass and
+    heard alone. Buffers are allocated by prepare (never while processing). */
+class ReverbNetwork
+{
+public:
+    static constexpr int numLines = 8;
+
+    /** Allocates every line for up to one second at this rate, then clears. */
+    void prepare (float sampleRate);
+
+    /** Silence in every line, taps and filter states; the cached corners stay. */
+    void clear() noexcept;
+
+    /** In place. gain and modulation (seconds) hold one value per sample; size
+        0..1, damping -1..1, offset in seconds (the channel's fixed spread). */
+    void process (float* samples, int numSamples, const float* gain, const float* modulation,
+                  float size, float damping, float offset) noexcept;
+
+    int getMaxDelay() const noexcept      { return maxDelay; }
+    float getHighPassCorner() const noexcept { return highPassCorner; }
+    float getLowPassCorner() const noexcept  { return lowPassCorner; }
+
+private:
+    void updateDamping (float damping) noexcept;
+
+    std::vector<float> lines[numLines];
+    int length = 0;     // maxDelay + 2, the same for every line
+    int maxDelay = 0;
+    int writeIndex = 0; // the lines advance together
+    float sampleRate = 0.0f;
+    float twoPiOverRate = 0.0f;
+    float sizeFactor = 1.0f;
+    float taps[numLines] {};
+
+    float highPassState = 0.0f, highPassCoefficient = 0.0f, highPassCorner = -1.0f;
+    float lowPassState = 0.0f, lowPassCoefficient = 0.0f, lowPassCorner = -1.0f;
+};

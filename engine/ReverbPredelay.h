@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+/** A whole-sample delay of up to one second ahead of a reverb network. */
+class ReverbPredelay
+{
+public:
+    /** Allocates one second at this rate, zeroed. */
+    void prepare (float sampleRate);
+    void clear() noexcept;
+
+    /** In place; the delay is truncated to whole samples and held to 0..1 s. */
+    void process (float* samples, int numSamples, float seconds) noexcept;
+
+    int getMaxDelay() const noexcept { return maxDelay; }
+
+private:
+    std::vector<float> buffer;
+    int writeIndex = 0;
+    int maxDelay = 0;
+    float sampleRate = 0.0f;
+};
