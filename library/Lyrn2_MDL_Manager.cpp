@@ -1,0 +1,94 @@
+#include "library/Lyrn2_MDL_Manager.h"
+
+#include "core/ErrorChannel.h"
+#include "core/Trash.h"
+#include "library/Lyrn2_BankManager.h"
+
+namespace
+{
+template <typename Banks>
+auto deleteArchive (Banks& banks, const juce::String& stem, int) -> decltype (banks.deleteBank (stem), bool())
+{
+    banks.deleteBank (stem);
+    return true;
+}
+
+template <typename Banks>
+bool deleteArchive (Banks&, const juce::String&, long)
+{
+    return false;
+}
+} // namespace
+
+Lyrn2_MDL_Manager::Lyrn2_MDL_Manager (juce::File file, juce::UndoManager* undo, Lyrn2_BankManager& bankManager)
+    : KvJuce_UPB_MDL_Manager (std::move (file), undo), banks (bankManager)
+{
+}
+
+void Lyrn2_MDL_Manager::prepareRebuild (juce::Array<juce::File>& folders)
+{
+    juce::StringArray paths;
+
+    for (const auto& folder : folders)
+        paths.add (folder.getFullPathName());
+
+    banks.setBankFolders (paths);
+    banks.init();
+}
+
+bool Lyrn2_MDL_Manager::acceptsPatch (const juce::ValueTree& patch)
+{
+    return banks.arePatchInstrumentsAvailable (patch);
+}
+
+void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool notify)
+{
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    auto entryNamed = [this] (const juce::String& name)
+    {
+        return library.getChildWithProperty ("name", name);
+    };
+
+    if (! names.isEmpty())
+    {
+        const auto first = entryNamed (names[0]);
+
+        if (first.hasProperty ("cpt"))
+        {
+            const auto stem = first["cpt"].toString().trim();
+
+            // The main library holds every factory bank; a patch's metadata
+            // never decides to delete it, and no archive goes unconfirmed.
+            if (stem.isNotEmpty() && stem != Lyrn2_BankManager::mainLibraryName
+                && confirmArchiveDeletion != nullptr && confirmArchiveDeletion (stem))
+                if (! deleteArchive (banks, stem, 0))
+                    report ("The archive \"" + stem + "\" could not be deleted.");
+        }
+    }
+
+    for (const auto& name : names)
+    {
+        auto entry = entryNamed (name);
+
+        if (! entry.isValid())
+            continue;
+
+        const juce::File file (entry["path"].toString());
+
+        if (! file.existsAsFile())
+            continue;
+
+        if (! entry.hasProperty ("cpt") && ! corvane::moveFileToTrash (file))
+        {
+            report ("The patch \"" + name + "\" could not be moved to the recycle bin.");
+            continue;
+        }
+
+        library.removeChild (entry, nullptr);
+    }
+
+    if (notify && ! names.isEmpty())
+        notifyDeleted (entryNamed (names[names.size() - 1]));
+}
