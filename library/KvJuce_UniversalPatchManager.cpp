@@ -232,6 +232,8 @@ void KvJuce_UniversalPatchManager::applyValues (const juce::ValueTree& parameter
     if (undoManager != nullptr && undoManager->isPerformingUndoRedo())
         return;
 
+    juce::StringArray skipped;
+
     for (const auto& child : parameterData)
     {
         auto* parameter = parameters.getParameter (child["id"].toString());
@@ -247,11 +249,18 @@ void KvJuce_UniversalPatchManager::applyValues (const juce::ValueTree& parameter
         const auto value = finiteValue (child["value"]);
 
         if (! value.has_value())
+        {
+            skipped.add (parameter->getParameterID());
             continue;
+        }
 
         const auto& range = parameter->getNormalisableRange();
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (*value)));
     }
+
+    if (! skipped.isEmpty())
+        report ("The patch holds values that are not numbers for " + skipped.joinIntoString (", ")
+                + "; those parameters were left as they were.");
 }
 
 //==============================================================================
