@@ -453,7 +453,7 @@ void Lyrn2AudioProcessor::handleAsyncUpdate()
     perInstanceSettings.setPropertyExcludingListener (this, "GLOBAL_TEMPO", static_cast<double> (tempo.load()), nullptr);
 }
 
-void Lyrn2AudioProcessor::patchLoaded (KvJuce_UniversalPatchManager*)
+void Lyrn2AudioProcessor::patchLoaded()
 {
     voicesIdleJob.arm();
 }

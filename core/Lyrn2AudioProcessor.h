@@ -60,7 +60,7 @@ public:
     void setParametersBlocked (juce::StringArray parameterIDs, bool blocked);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void patchLoaded (KvJuce_UniversalPatchManager*) override;
+    void patchLoaded() override;
     void handleAsyncUpdate() override;
 
     /** Reads the host's tempo and transport (audio thread, once per block). */

@@ -162,7 +162,7 @@ void KvJuce_UniversalPatchManager::applyLoadedPatch (const juce::ValueTree& patc
 void KvJuce_UniversalPatchManager::applyPatch (const juce::ValueTree& patch)
 {
     cancelPendingUpdate();
-    listeners.call ([this] (Listener& l) { l.patchAboutToLoad (this); });
+    listeners.call ([] (Listener& l) { l.patchAboutToLoad(); });
 
     if (undoManager == nullptr || ! undoManager->isPerformingUndoRedo())
     {
@@ -191,7 +191,7 @@ void KvJuce_UniversalPatchManager::setCurrentPatch (const juce::ValueTree& patch
 void KvJuce_UniversalPatchManager::handleAsyncUpdate()
 {
     cancelPendingUpdate();
-    listeners.call ([this] (Listener& l) { l.patchLoaded (this); });
+    listeners.call ([] (Listener& l) { l.patchLoaded(); });
 }
 
 void KvJuce_UniversalPatchManager::patchSelected (juce::ValueTree& entry)
@@ -395,7 +395,7 @@ bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce:
     if (previous == file.getFullPathName())
     {
         cancelPendingUpdate();
-        listeners.call ([this] (Listener& l) { l.patchSaved (this); });
+        listeners.call ([] (Listener& l) { l.patchSaved(); });
     }
     else
     {

@@ -30,11 +30,11 @@ public:
     public:
         virtual ~Listener() = default;
         /** On the thread that applies the patch. */
-        virtual void patchAboutToLoad (KvJuce_UniversalPatchManager*) {}
+        virtual void patchAboutToLoad() {}
         /** The current patch changed; message thread. */
-        virtual void patchLoaded (KvJuce_UniversalPatchManager*) {}
+        virtual void patchLoaded() {}
         /** A save wrote over the current patch's file. */
-        virtual void patchSaved (KvJuce_UniversalPatchManager*) {}
+        virtual void patchSaved() {}
     };
 
     KvJuce_UniversalPatchManager (juce::AudioProcessorValueTreeState& parameterTree,

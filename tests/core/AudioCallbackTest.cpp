@@ -352,13 +352,13 @@ TEST_F (Callback, PatchLoadClearsTheReverbOnlyWhenNoKeyIsDown)
 {
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     render (64);
-    processor->patchLoaded (&processor->getPatchManager());
+    processor->patchLoaded();
     render (64);
     EXPECT_EQ (processor->getReverb().trace.resets, 0);
 
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     render (64);
-    processor->patchLoaded (&processor->getPatchManager());
+    processor->patchLoaded();
     render (64);
     render (64);
     EXPECT_EQ (processor->getReverb().trace.resets, 1); // once per arming

@@ -8,9 +8,9 @@ using lyrntest::PatchFixture;
 /** Records the patch manager's notifications in order. */
 struct Recorder : KvJuce_UniversalPatchManager::Listener
 {
-    void patchAboutToLoad (KvJuce_UniversalPatchManager*) override { events.add ("about"); }
-    void patchLoaded (KvJuce_UniversalPatchManager*) override      { events.add ("loaded"); }
-    void patchSaved (KvJuce_UniversalPatchManager*) override       { events.add ("saved"); }
+    void patchAboutToLoad() override { events.add ("about"); }
+    void patchLoaded() override      { events.add ("loaded"); }
+    void patchSaved() override       { events.add ("saved"); }
     juce::StringArray events;
 };
 
