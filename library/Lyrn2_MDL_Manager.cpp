@@ -4,22 +4,6 @@
 #include "core/Trash.h"
 #include "library/Lyrn2_BankManager.h"
 
-namespace
-{
-template <typename Banks>
-auto deleteArchive (Banks& banks, const juce::String& stem, int) -> decltype (banks.deleteBank (stem), bool())
-{
-    banks.deleteBank (stem);
-    return true;
-}
-
-template <typename Banks>
-bool deleteArchive (Banks&, const juce::String&, long)
-{
-    return false;
-}
-} // namespace
-
 Lyrn2_MDL_Manager::Lyrn2_MDL_Manager (juce::File file, juce::UndoManager* undo, Lyrn2_BankManager& bankManager)
     : KvJuce_UPB_MDL_Manager (std::move (file), undo), banks (bankManager)
 {
@@ -63,8 +47,7 @@ void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool noti
             // never decides to delete it, and no archive goes unconfirmed.
             if (stem.isNotEmpty() && stem != Lyrn2_BankManager::mainLibraryName
                 && confirmArchiveDeletion != nullptr && confirmArchiveDeletion (stem))
-                if (! deleteArchive (banks, stem, 0))
-                    report ("The archive \"" + stem + "\" could not be deleted.");
+                banks.deleteBank (stem);
         }
     }
 

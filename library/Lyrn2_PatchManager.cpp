@@ -13,31 +13,6 @@ bool isBlocked (juce::RangedAudioParameter* parameter)
     return blockable != nullptr && blockable->isBlocked();
 }
 
-/** The two "Layer" entries of the bank manager's selection. */
-template <typename Banks>
-auto layerStateOf (Banks& banks, int) -> decltype (banks.getLayerState())
-{
-    return banks.getLayerState();
-}
-
-template <typename Banks>
-juce::ValueTree layerStateOf (Banks& banks, long)
-{
-    juce::ValueTree state ("BankManager");
-
-    for (int layer = 0; layer < 2; ++layer)
-    {
-        const auto bank = banks.getLibrary().getChildWithProperty (layer == 0 ? "selected-a" : "selected-b", true);
-        juce::ValueTree entry ("Layer");
-        entry.setProperty ("id", layer == 0 ? "LayerAInstrument" : "LayerBInstrument", nullptr);
-        entry.setProperty ("path", bank["path"].toString(), nullptr);
-        entry.setProperty ("cpt", bank["cpt"].toString(), nullptr);
-        state.appendChild (entry, nullptr);
-    }
-
-    return state;
-}
-
 /** The preset text of a legacy file: as it is, or an ".aupreset"'s base64 "<data>". */
 juce::String legacyPresetText (const juce::File& file)
 {
@@ -80,7 +55,7 @@ juce::ValueTree Lyrn2_PatchManager::getParameterData()
 {
     auto data = KvJuce_UniversalPatchManager::getParameterData();
 
-    for (const auto& layer : layerStateOf (banks, 0))
+    for (const auto& layer : banks.getLayerState())
         data.appendChild (layer.createCopy(), nullptr);
 
     return data;

@@ -34,10 +34,15 @@ protected:
         }
 
         EXPECT_EQ (params, processor->getParameters().size()) << file.getFileName();
-        const auto current = manager().getCurrentPatch().getChildWithName ("parameter_data");
+        // The banks the patch names are the layers' banks now.
+        const auto current = manager().getParameterData();
 
         for (auto* id : { "LayerAInstrument", "LayerBInstrument" })
-            EXPECT_TRUE (current.getChildWithProperty ("id", id).isEquivalentTo (data.getChildWithProperty ("id", id))) << id;
+        {
+            const auto want = data.getChildWithProperty ("id", id), have = current.getChildWithProperty ("id", id);
+            EXPECT_EQ (have["path"].toString(), want["path"].toString()) << id << " in " << file.getFileName();
+            EXPECT_EQ (have["cpt"].toString(), want["cpt"].toString()) << id << " in " << file.getFileName();
+        }
     }
 
     Lyrn2_PatchManager& manager() { return processor->getPatchManager(); }
@@ -112,6 +117,9 @@ TEST_F (PatchManager, SaveThenLoadRoundTripsEveryParameterAndBothLayers)
     EXPECT_EQ (metadata["types"].toString(), "Evolving,Sweep,");
     EXPECT_EQ (metadata["author"].toString(), "Tester");
     EXPECT_FALSE (metadata.hasProperty ("path"));
+    const auto savedData = readPatch (file).getChildWithName ("parameter_data");
+    EXPECT_EQ (savedData.getChildWithProperty ("id", "LayerAInstrument")["path"].toString(), "Library/Strata/Strings");
+    EXPECT_EQ (savedData.getChildWithProperty ("id", "LayerBInstrument")["path"].toString(), "Library/Vellum/Choir");
     EXPECT_EQ (manager().getLibrary().getSelectedEntry()["name"].toString(), "My Pad");
 
     manager().selectPatchByName ("Init");
