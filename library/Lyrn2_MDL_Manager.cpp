@@ -25,6 +25,33 @@ bool Lyrn2_MDL_Manager::acceptsPatch (const juce::ValueTree& patch)
     return banks.arePatchInstrumentsAvailable (patch);
 }
 
+void Lyrn2_MDL_Manager::trashArchives (const juce::String& stem)
+{
+    // As the bank manager's own archive deletion, but to the recycle bin: an
+    // archive is the user's purchase and must stay recoverable.
+    bool removed = false;
+
+    for (const auto& folderPath : banks.getBankFolders())
+    {
+        if (! juce::File::isAbsolutePath (folderPath) || ! juce::File (folderPath).isDirectory())
+            continue;
+
+        for (const auto& file : juce::File (folderPath).findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2"))
+        {
+            if (Lyrn2_BankManager::getArchiveStem (file.getFullPathName()) != stem)
+                continue;
+
+            if (corvane::moveFileToTrash (file))
+                removed = true;
+            else
+                report ("The archive \"" + file.getFullPathName() + "\" could not be moved to the recycle bin.");
+        }
+    }
+
+    if (removed)
+        banks.init();
+}
+
 void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool notify)
 {
     if (undoManager != nullptr)
@@ -47,7 +74,7 @@ void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool noti
             // never decides to delete it, and no archive goes unconfirmed.
             if (stem.isNotEmpty() && stem != Lyrn2_BankManager::mainLibraryName
                 && confirmArchiveDeletion != nullptr && confirmArchiveDeletion (stem))
-                banks.deleteBank (stem);
+                trashArchives (stem);
         }
     }
 

@@ -30,5 +30,7 @@ protected:
     juce::String getRebuildScanPattern() const override  { return "*.dorn;*.xml;*.aupreset"; }
 
 private:
+    void trashArchives (const juce::String& stem);
+
     Lyrn2_BankManager& banks;
 };
