@@ -150,6 +150,12 @@ TEST_F (MetadataLibrary, RebuildSortsFilesIntoEntriesDuplicatesAndInvalids)
     extra.getChildFile ("root.xml").replaceWithText ("<preset/>");
     extra.getChildFile ("text.xml").replaceWithText ("plain text");
 
+    juce::StringArray legacyLines;
+    for (int i = 1; i <= 66; ++i)
+        legacyLines.add (i == 66 ? "Old Preset.dorn" : juce::String (i) + ":0.5");
+    extra.getChildFile ("Old Preset.dorn").replaceWithText (legacyLines.joinIntoString ("\n"));
+    extra.getChildFile ("Short.dorn").replaceWithText ("1:0.5");
+
     auto orphan = readPatch (factoryFolder().getChildFile ("Init.xml"));
     orphan.getChildWithName ("metadata").setProperty ("name", "Orphan", nullptr);
     orphan.getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerAInstrument").setProperty ("path", "Missing/Bank", nullptr);
@@ -167,6 +173,8 @@ TEST_F (MetadataLibrary, RebuildSortsFilesIntoEntriesDuplicatesAndInvalids)
     EXPECT_EQ (library().getLibraryTree().getNumChildren(), (int) content::ContentGenerator::factoryPatches().size());
     EXPECT_FALSE (entry ("Orphan").isValid());
     EXPECT_EQ (library().getDuplicateList().size(), 1u);
-    EXPECT_EQ (library().getInvalidList().size(), 2u);
+    EXPECT_EQ (library().getInvalidList().size(), 3u); // a ".dorn" that is no legacy preset is no patch either
+    ASSERT_EQ (library().getLegacyList().size(), 1u);
+    EXPECT_TRUE (library().getLegacyList()[0].endsWith ("Old Preset.dorn"));
     EXPECT_EQ (corvane::loadCompressedValueTree (library().getLibraryFile()).getNumChildren(), library().getLibraryTree().getNumChildren());
 }

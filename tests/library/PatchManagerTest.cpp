@@ -132,6 +132,14 @@ TEST_F (PatchManager, SaveThenLoadRoundTripsEveryParameterAndBothLayers)
     ASSERT_TRUE (manager().savePatch (saveInput ("My Pad"), userFolder().getFullPathName()));
     EXPECT_EQ (recorder.events.joinIntoString (","), "loaded,about,loaded,saved");
     manager().removeListener (&recorder);
+
+    // A collection rename rewrites the file in place with the entry's collection.
+    auto entry = manager().getLibraryTree().getChildWithProperty ("name", "My Pad").createCopy();
+    entry.setProperty ("collection", "Renamed", nullptr);
+    ASSERT_TRUE (manager().copyPatchToFolder (entry, userFolder().getFullPathName()));
+    const auto rewritten = readPatch (file);
+    EXPECT_EQ (rewritten.getChildWithName ("metadata")["collection"].toString(), "Renamed");
+    EXPECT_TRUE (rewritten.getChildWithName ("parameter_data").isEquivalentTo (savedData));
 }
 
 TEST_F (PatchManager, BadFilesAndFailedSavesChangeNothingAndReport)
