@@ -178,3 +178,24 @@ TEST_F (MetadataLibrary, RebuildSortsFilesIntoEntriesDuplicatesAndInvalids)
     EXPECT_TRUE (library().getLegacyList()[0].endsWith ("Old Preset.dorn"));
     EXPECT_EQ (corvane::loadCompressedValueTree (library().getLibraryFile()).getNumChildren(), library().getLibraryTree().getNumChildren());
 }
+
+TEST_F (MetadataLibrary, UndoingASelectionReloadsThePreviousPatchWithoutItsValues)
+{
+    auto& undo = processor->getUndoManager();
+    undo.clearUndoHistory();
+    manager().selectPatchByName ("Init");
+    manager().selectPatchByName ("Vellum Air Choir");
+    const auto values = [this]
+    {
+        std::vector<float> v;
+        for (auto* p : processor->getParameters())
+            v.push_back (p->getValue());
+        return v;
+    };
+    const auto choirValues = values();
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (manager().getCurrentPatchName(), "Init");
+    EXPECT_TRUE ((bool) entry ("Init")["selected"]);
+    EXPECT_EQ (values(), choirValues);
+}
