@@ -1,6 +1,7 @@
 #include "core/Lyrn2AudioProcessor.h"
 
 #include "core/AudioThread.h"
+#include "core/DataFolders.h"
 #include "core/EffectParameterIDs.h"
 #include "core/ProcessorParameterBool.h"
 #include "core/ProcessorParameterFloat.h"
@@ -36,7 +37,7 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
       ensemble1 (parameters, timeInfo, 44100.0f),
       reverb (parameters, 44100.0f),
       patchManager (parameters, perInstanceSettings, bankManager),
-      midiCCManager (parameters, [] { return juce::File(); }, "MasterGain"),
+      midiCCManager (parameters, corvane::getPropsFile().getFullPathName(), "MasterGain"),
       layerStore (parameters, bankManager)
 {
     setDefaultPerInstanceSettings();
@@ -194,7 +195,6 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
     ensemble1.setSampleRate (rate);
 
     reverb.prepare (hostSampleRate, maximumBlockSize);
-    midiCCManager.resetCollector (hostSampleRate);
 
     for (auto* b : { &layerABuffer, &layerBBuffer, &workBuffer })
         if (b->getNumChannels() != 2 || b->getNumSamples() != maximumBlockSize)
