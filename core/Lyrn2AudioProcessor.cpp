@@ -68,6 +68,7 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     perInstanceSettings.addListener (&layerB);
     userSettings->addListener (&layerA);
     userSettings->addListener (&layerB);
+    bankManager.setPatchManager (&patchManager);
     patchManager.addListener (&bankManager);
     patchManager.addListener (this);
     registerMidiActions();

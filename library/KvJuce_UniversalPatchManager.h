@@ -35,6 +35,7 @@ public:
     /** Applies a "patch" or "STATE" tree's "parameter_data". */
     virtual void applyPatch (const juce::ValueTree& patch);
 
+    const juce::ValueTree& getCurrentPatch() const noexcept { return currentPatch; }
     juce::ValueTree getCurrentMetadata() const { return currentPatch.getChildWithName ("metadata"); }
 
     /** The browser's audition notes reach the audio callback through this. */
