@@ -56,4 +56,10 @@ void LayerStateStore::pasteLayer (int layer)
     for (int i = 0; i < LayerParam::numLayerParameters; ++i)
         if (auto* p = parameters.getParameter (layerParameterIDs (layer, i)))
             p->setValueNotifyingHost ((float) (double) store[storedValueID (i)]);
+
+    const auto bank = store.getChildWithName ("bank");
+
+    // A bank whose archive has gone is the bank manager's to report.
+    if (bank.isValid())
+        banks.selectBank (bank["cpt"].toString(), bank["path"].toString(), layer);
 }
