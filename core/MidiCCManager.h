@@ -59,6 +59,7 @@ public:
 
     /** The mapping tree, as written to the props file. */
     juce::ValueTree& getMappings() noexcept { return tree; }
+    const juce::ValueTree& getMappings() const noexcept { return tree; }
 
     /** The mapping tree "MIDICC"; the manager owns it, the editor listens to it. */
     juce::ValueTree tree { "MIDICC" };
