@@ -5,6 +5,7 @@
 #include "support/ParameterTreeFixture.h"
 #include "support/RealtimeCheck.h"
 #include "TestFolders.h"
+#include "library/PatchFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -265,44 +266,12 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
 }
 
 //==============================================================================
-TEST (MidiCCProps, MappingsSurviveThePropsFileAndBadFilesStartEmpty)
+TEST (MidiCCProps, PropsFilesWithoutMappingsStartEmpty)
 {
     const lyrntest::TempDataRoot root;
     lyrn::test::ParameterTreeProcessor fixture;
     const auto file = root.folder.getChildFile ("props.corvane");
     const auto path = file.getFullPathName();
-
-    {
-        Lyrn2_MidiCCManager writer (fixture.tree, path, "Gain");
-        writer.setLearnTarget ("Bool");
-        writer.learnController (64);
-        writer.setLearnTarget ("Float");
-        writer.learnController (7);
-        writer.getMappings().setProperty ("learn", true, nullptr);
-
-        // As the processor writes the props file.
-        juce::ValueTree props ("props");
-        props.appendChild (juce::ValueTree ("user"), nullptr);
-        props.appendChild (writer.getMappings().createCopy(), nullptr);
-        ASSERT_TRUE (corvane::saveCompressedValueTree (props, file));
-        writer.setLearning (false);
-    }
-
-    {
-        Lyrn2_MidiCCManager reader (fixture.tree, path, "Gain");
-        const auto& tree = reader.getMappings();
-        EXPECT_FALSE ((bool) tree["learn"]);
-        EXPECT_FALSE (reader.isLearning());
-        EXPECT_TRUE (reader.isLearnTarget ("Float"));
-        ASSERT_EQ (tree.getNumChildren(), 2);
-        EXPECT_EQ (reader.getControllerFor ("Bool"), 64);
-        EXPECT_EQ (reader.getControllerFor ("Float"), 7);
-
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::controllerEvent (3, 7, 127), 0);
-        reader.processMidiBuffer (midi);
-        EXPECT_EQ (fixture.parameter ("Float").getValue(), 1.0f);
-    }
 
     const auto noMidiCC = [&]
     {
@@ -324,4 +293,66 @@ TEST (MidiCCProps, MappingsSurviveThePropsFileAndBadFilesStartEmpty)
         EXPECT_FALSE ((bool) fresh.getMappings()["learn"]);
         EXPECT_EQ (fresh.getMappings().getNumChildren(), 0);
     }
+}
+
+//==============================================================================
+namespace
+{
+class MidiCCWithPatches : public lyrntest::PatchFixture {};
+} // namespace
+
+TEST_F (MidiCCWithPatches, PatchActionsStepOnlyAtTheTopValue)
+{
+    auto processor = makeProcessor();
+    auto& patches = processor->getPatchManager();
+    auto& m = processor->getMidiCCManager();
+    const auto& library = patches.getLibraryTree();
+    ASSERT_GE (library.getNumChildren(), 3);
+    const auto first = library.getChild (0)["name"].toString();
+    const auto second = library.getChild (1)["name"].toString();
+    patches.selectPatchByName (second);
+
+    struct Case { const char* action; float value; juce::String expected; };
+    const Case cases[] = {
+        { "NextPatch", 0.5f, second }, { "NextPatch", 126.0f / 127.0f, second },
+        { "PrevPatch", 0.5f, second }, { "PrevPatch", 1.0f, first },
+        { "NextPatch", 1.0f, second },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (m.performAction (c.action, c.value));
+        EXPECT_EQ (patches.getCurrentPatchName(), c.expected) << c.action << " " << c.value;
+    }
+
+    // The same through a mapped controller.
+    m.setLearnTarget ("PrevPatch");
+    m.learnController (80);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 80, 127), 0);
+    m.processMidiBuffer (midi);
+    lyrn::test::MessageThread::dispatchPending();
+    EXPECT_EQ (patches.getCurrentPatchName(), first);
+}
+
+TEST_F (MidiCCWithPatches, MappingsLearnedInOneInstanceReachTheNext)
+{
+    {
+        auto processor = makeProcessor();
+        auto& m = processor->getMidiCCManager();
+        m.setLearnTarget ("LayerBFilterCutoff");
+        m.learnController (74);
+        m.getMappings().setProperty ("learn", true, nullptr);
+    }   // the props file is written as the instance goes
+
+    auto next = makeProcessor();
+    auto& m = next->getMidiCCManager();
+    EXPECT_EQ (m.getControllerFor ("LayerBFilterCutoff"), 74);
+    EXPECT_TRUE (m.isLearnTarget ("LayerBFilterCutoff"));
+    EXPECT_FALSE (m.isLearning());
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 0), 0);
+    m.processMidiBuffer (midi);
+    EXPECT_EQ (next->getValueTreeState().getParameter ("LayerBFilterCutoff")->getValue(), 0.0f);
 }
