@@ -1,5 +1,6 @@
 #include "core/AudioThread.h"
 #include "core/CompressedValueTree.h"
+#include "core/LayerParameterIDs.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "support/MessageThread.h"
 #include "support/ParameterTreeFixture.h"
@@ -234,35 +235,43 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
 
     EXPECT_NEAR (normalised ("LayerATune"), asStored ("LayerATune", (float) ((31 * 4 + 3) % 128) / 127.0f), 1.0e-6f);
 
-    // Edits on the message thread while the audio thread dispatches.
+    // Edits on the message thread while the audio thread dispatches: every
+    // layer parameter is mapped, so each controller walks a long list.
+    for (int layer = 0; layer < 2; ++layer)
+        for (int i = 0; i < LayerParam::numLayerParameters; ++i)
+            map (layerParameterIDs (layer, i), i % 16);
+
     std::atomic<bool> stop { false };
+    std::atomic<int> passes { 0 };
     std::thread audio ([&]
     {
         const corvane::AudioThread::ScopedMark onAudioThread;
         juce::MidiBuffer block;
 
-        for (int cc = 0; cc < 128; ++cc)
-            block.addEvent (juce::MidiMessage::controllerEvent (1, cc, cc), 0);
+        for (int cc = 0; cc < 16; ++cc)
+            block.addEvent (juce::MidiMessage::controllerEvent (1, cc, cc * 8), 0);
 
         while (! stop.load())
+        {
             manager().processMidiBuffer (block);
+            ++passes;
+        }
     });
 
-    testing::internal::CaptureStderr();
+    while (passes.load() == 0)
+        std::this_thread::yield();
 
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 2000; ++i)
     {
-        map (i % 2 == 0 ? "LayerAFilterCutoff" : "Missing", i % 128);
+        map (i % 3 == 0 ? "BrakeMode" : layerParameterIDs (i % 2, i % LayerParam::numLayerParameters), i % 16);
         manager().removeMapping ("LayerATune");
         processor->getUndoManager().undo();
-        if (i % 50 == 0)
-            manager().clearAllMappings();
     }
 
     stop = true;
     audio.join();
     lyrn::test::MessageThread::dispatchPending();
-    testing::internal::GetCapturedStderr();
+    EXPECT_GT (passes.load(), 1);
 }
 
 //==============================================================================
