@@ -39,7 +39,7 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
       ensemble1 (parameters, timeInfo, 44100.0f),
       reverb (parameters, 44100.0f),
       patchManager (parameters, perInstanceSettings, bankManager),
-      midiCCManager (parameters, [] { return juce::File(); }, "MasterGain"),
+      midiCCManager (parameters, corvane::getPropsFile().getFullPathName(), "MasterGain"),
       layerStore (parameters, bankManager)
 {
     setDefaultPerInstanceSettings();
@@ -201,7 +201,6 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
     ensemble1.setSampleRate (rate);
 
     reverb.prepare (hostSampleRate, maximumBlockSize);
-    midiCCManager.resetCollector (hostSampleRate);
 
     for (auto* b : { &layerABuffer, &layerBBuffer, &workBuffer })
         if (b->getNumChannels() != 2 || b->getNumSamples() != maximumBlockSize)
