@@ -367,7 +367,10 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<
     if (! corvane::saveCompressedValueTree (result.library, libraryFile))
         report ("The patch library could not be saved to \"" + libraryFile.getFullPathName() + "\".");
 
-    publish (std::move (result));
+    // A rebuild without a task runs on its caller's thread, which expects the
+    // result when it returns (the patch manager's constructor looks up the
+    // factory patch next); hosts build instances off the message thread too.
+    publish (std::move (result), task == nullptr);
 }
 
 void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter)
@@ -400,7 +403,7 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
         result.library.appendChild (makeEntry (patch, file.getFullPathName()), nullptr);
 }
 
-void KvJuce_UPB_MDL_Manager::publish (ScanResult result)
+void KvJuce_UPB_MDL_Manager::publish (ScanResult result, bool atOnce)
 {
     auto apply = [] (KvJuce_UPB_MDL_Manager& self, ScanResult& found)
     {
@@ -419,7 +422,7 @@ void KvJuce_UPB_MDL_Manager::publish (ScanResult result)
         self.duplicateList = std::move (found.duplicates);
     };
 
-    if (onMessageThreadOrWithout())
+    if (atOnce || onMessageThreadOrWithout())
     {
         apply (*this, result);
         return;

@@ -121,7 +121,7 @@ protected:
     /** Scans one file into the result. */
     void scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter);
     /** Replaces the live library and lists (message thread, or posted there). */
-    void publish (ScanResult result);
+    void publish (ScanResult result, bool atOnce);
 
     void report (const juce::String& message) const;
     void notifyDeleted (juce::ValueTree entry);

@@ -234,13 +234,31 @@ juce::ValueTree ContentGenerator::makePatch (const PatchSpec& spec, juce::AudioP
 bool ContentGenerator::writeFactoryPatches (const juce::File& folder, juce::StringArray& written)
 {
     // The instrument's own parameter tree gives every ID, range and default.
-    Lyrn2AudioProcessor instrument;
+    // It is built under a scratch data root: an instrument writes its settings
+    // and patch library where it runs, and a library scanned before the patches
+    // exist would be empty and then kept.
+    const auto dataRoot = corvane::getDataRoot();
+    const auto scratch = juce::File::createTempFile ("lyrn-generate");
+    scratch.createDirectory();
+    corvane::setDataRoot (scratch);
 
-    for (const auto& spec : factoryPatches())
+    juce::Array<juce::ValueTree> patches;
+
     {
-        const auto file = folder.getChildFile (spec.name + ".xml");
+        Lyrn2AudioProcessor instrument;
 
-        if (! KvJuce_UniversalPatchManager::writePatchFile (makePatch (spec, instrument.getValueTreeState()), file))
+        for (const auto& spec : factoryPatches())
+            patches.add (makePatch (spec, instrument.getValueTreeState()));
+    }
+
+    corvane::setDataRoot (dataRoot);
+    scratch.deleteRecursively();
+
+    for (int i = 0; i < patches.size(); ++i)
+    {
+        const auto file = folder.getChildFile (factoryPatches()[(size_t) i].name + ".xml");
+
+        if (! KvJuce_UniversalPatchManager::writePatchFile (patches[i], file))
             return false;
 
         written.add (file.getFullPathName());
