@@ -1,6 +1,8 @@
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "library/PatchFixture.h"
 
+#include <thread>
+
 namespace
 {
 using lyrntest::PatchFixture;
@@ -95,6 +97,35 @@ TEST_F (PatchManager, FactoryPatchesAreIndexedAndLoadAsWritten)
     EXPECT_GE (categories.size(), 4);
     EXPECT_GE (types.size(), 3);
     EXPECT_GE (timbres.size(), 3);
+}
+
+TEST_F (PatchManager, AnInstanceBuiltOffTheMessageThreadStartsWithTheFactoryPatch)
+{
+    // Hosts build instances on threads other than the message thread; the
+    // library scanned at construction must be there for the factory patch.
+    processor.reset();
+    corvane::getMetadataLibraryFile().deleteFile();
+
+    std::unique_ptr<Lyrn2AudioProcessor> built;
+    std::thread host ([&] { built = makeProcessor(); });
+    host.join();
+
+    EXPECT_EQ (built->getPatchManager().getCurrentPatchName(), "Z Evizev Ivevid");
+    EXPECT_EQ (built->getPatchManager().getLibraryTree().getNumChildren(),
+               (int) content::ContentGenerator::factoryPatches().size());
+    // The layers' banks follow once the message thread has run.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return built->getBankManager().getSelectedBank (0).isValid(); }));
+}
+
+TEST (FactoryPatchGenerator, LeavesNoInstrumentFilesInTheDataRoot)
+{
+    lyrntest::TempDataRoot root;
+    juce::StringArray written;
+    ASSERT_TRUE (content::ContentGenerator::writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written));
+    EXPECT_EQ (written.size(), (int) content::ContentGenerator::factoryPatches().size());
+    EXPECT_FALSE (corvane::getMetadataLibraryFile().exists());
+    EXPECT_FALSE (corvane::getPropsFile().exists());
+    EXPECT_EQ (corvane::getDataRoot(), root.folder);
 }
 
 TEST_F (PatchManager, SaveThenLoadRoundTripsEveryParameterAndBothLayers)
