@@ -1,6 +1,9 @@
 #include "core/Lyrn2AudioProcessor.h"
 
 #include "core/AudioThread.h"
+#include "core/CompressedValueTree.h"
+#include "core/DataFolders.h"
+#include "core/UnreadableFileCopy.h"
 #include "core/EffectParameterIDs.h"
 #include "core/ProcessorParameterBool.h"
 #include "core/ProcessorParameterFloat.h"
@@ -36,7 +39,7 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
       ensemble1 (parameters, timeInfo, 44100.0f),
       reverb (parameters, 44100.0f),
       patchManager (parameters, perInstanceSettings, bankManager),
-      midiCCManager (parameters, [] { return juce::File(); }, "MasterGain"),
+      midiCCManager (parameters, corvane::getPropsFile().getFullPathName(), "MasterGain"),
       layerStore (parameters, bankManager)
 {
     setDefaultPerInstanceSettings();
@@ -67,6 +70,7 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     perInstanceSettings.addListener (&layerB);
     userSettings->addListener (&layerA);
     userSettings->addListener (&layerB);
+    bankManager.setPatchManager (&patchManager);
     patchManager.addListener (&bankManager);
     patchManager.addListener (this);
     registerMidiActions();
@@ -84,6 +88,9 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     ensemble2.setParameter (0, 1.0f);
 
     bindOwnParameters();
+
+    if (settingsReadError.isNotEmpty())
+        patchManager.getErrorChannel().report (settingsReadError);
 
     if (wrapperType != wrapperType_AAX)
         patchManager.selectPatchByName (factoryPatchName);
@@ -194,11 +201,12 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
     ensemble1.setSampleRate (rate);
 
     reverb.prepare (hostSampleRate, maximumBlockSize);
-    midiCCManager.resetCollector (hostSampleRate);
 
     for (auto* b : { &layerABuffer, &layerBBuffer, &workBuffer })
         if (b->getNumChannels() != 2 || b->getNumSamples() != maximumBlockSize)
             b->setSize (2, juce::jmax (0, maximumBlockSize));
+
+    ensemble2.setSampleRate (rate);
 
     suspendProcessing (false);
 }
@@ -350,7 +358,11 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
                                    target.getWritePointer (0, start), target.getWritePointer (1, start));
             ensemble1.process (count);
         }
-        // Ensemble 2 joins here once its block processes audio.
+        else
+        {
+            float* channels[] = { target.getWritePointer (0, start), target.getWritePointer (1, start) };
+            ensemble2.process (channels, channels, count);
+        }
     }
 }
 
@@ -521,9 +533,9 @@ void Lyrn2AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const
 }
 
 //==============================================================================
-void Lyrn2AudioProcessor::setDefaultPerInstanceSettings()
+juce::ValueTree Lyrn2AudioProcessor::makeDefaultPerInstanceSettings()
 {
-    auto& s = perInstanceSettings;
+    juce::ValueTree s ("PerInstanceSettings");
     s.setProperty ("GLOBAL_TEMPO", 120, nullptr);
     s.setProperty ("EDIT_MODE", 0, nullptr);
     s.setProperty ("SOLO_MODE", -1, nullptr);
@@ -535,6 +547,18 @@ void Lyrn2AudioProcessor::setDefaultPerInstanceSettings()
     s.setProperty ("BankBrowserVisible", false, nullptr);
     s.setProperty ("isBrowserVisible", false, nullptr);
     s.setProperty ("BrakeMode", false, nullptr);
+    return s;
+}
+
+void Lyrn2AudioProcessor::setDefaultPerInstanceSettings()
+{
+    const auto defaults = makeDefaultPerInstanceSettings();
+
+    for (int i = 0; i < defaults.getNumProperties(); ++i)
+    {
+        const auto name = defaults.getPropertyName (i);
+        perInstanceSettings.setProperty (name, defaults[name], nullptr);
+    }
 }
 
 std::shared_ptr<juce::ValueTree> Lyrn2AudioProcessor::setDefaultUserSettings()
@@ -558,15 +582,65 @@ std::shared_ptr<juce::ValueTree> Lyrn2AudioProcessor::setDefaultUserSettings()
 
 std::shared_ptr<juce::ValueTree> Lyrn2AudioProcessor::loadUserSettings()
 {
-    return setDefaultUserSettings();
+    auto user = setDefaultUserSettings();
+    const auto file = corvane::getPropsFile();
+
+    if (! file.existsAsFile())
+        return user;
+
+    const auto props = corvane::loadCompressedValueTree (file);
+
+    if (! props.isValid())
+    {
+        // The next save replaces the file: keep what was there first.
+        const auto copy = corvane::keepUnreadableCopy (file);
+        settingsReadError = "The settings file \"" + file.getFullPathName() + "\" could not be read; the defaults are used"
+                            + (copy != juce::File() ? " and a copy of the file was kept as \"" + copy.getFullPathName() + "\"." : juce::String ("."));
+        return user;
+    }
+
+    // Only the keys the defaults hold are taken: a key this version does not
+    // know is dropped, a key the file lacks keeps its default.
+    const auto stored = props.getChildWithName ("user");
+
+    for (int i = 0; i < stored.getNumProperties(); ++i)
+    {
+        const auto name = stored.getPropertyName (i);
+
+        if (user->hasProperty (name))
+            user->setProperty (name, stored[name], nullptr);
+    }
+
+    return user;
 }
 
-void Lyrn2AudioProcessor::saveUserSettings() {}
+void Lyrn2AudioProcessor::saveUserSettings()
+{
+    juce::ValueTree props ("props");
+    props.appendChild (userSettings->createCopy(), nullptr);
+    props.appendChild (patchManager.copyUPBPropsForSaving(), nullptr);
+    props.appendChild (midiCCManager.getMappings().createCopy(), nullptr);
+
+    const auto file = corvane::getPropsFile();
+
+    if (! corvane::saveCompressedValueTree (props, file))
+        patchManager.getErrorChannel().report ("The settings could not be saved to \"" + file.getFullPathName() + "\".");
+}
 
 //==============================================================================
 void Lyrn2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     saveUserSettings();
+
+    {
+        const juce::ScopedLock guard (pendingStateLock);
+
+        if (pendingRestores > 0)
+        {
+            destData = pendingState;
+            return;
+        }
+    }
 
     juce::ValueTree state ("STATE");
     const auto metadata = patchManager.getCurrentMetadata();
@@ -575,16 +649,19 @@ void Lyrn2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.appendChild (metadata.createCopy(), nullptr);
 
     state.appendChild (patchManager.getParameterData(), nullptr);
-    state.appendChild (perInstanceSettings, nullptr);
+    // A copy: the live tree is the message thread's, and the host may ask
+    // from any thread.
+    state.appendChild (perInstanceSettings.createCopy(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
-
-    state.removeChild (perInstanceSettings, nullptr);
 }
 
 void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName ("STATE"))
@@ -595,41 +672,106 @@ void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! stateTree.isValid())
         return;
 
+    juce::ValueTree stored;
+
     if (auto* storedXml = xml->getChildByName ("PerInstanceSettings"))
+        stored = juce::ValueTree::fromXml (*storedXml);
+
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
     {
-        const auto stored = juce::ValueTree::fromXml (*storedXml);
-
-        auto restore = [weakThis = juce::WeakReference<Lyrn2AudioProcessor> (this), stored]
-        {
-            if (weakThis == nullptr)
-                return;
-
-            auto& live = weakThis->perInstanceSettings;
-
-            for (int i = live.getNumProperties(); --i >= 0;)
-            {
-                const auto name = live.getPropertyName (i);
-
-                if (! stored.hasProperty (name))
-                    live.removeProperty (name, nullptr);
-            }
-
-            for (int i = 0; i < stored.getNumProperties(); ++i)
-            {
-                const auto name = stored.getPropertyName (i);
-                live.setProperty (name, stored[name], nullptr);
-            }
-        };
-
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (mm != nullptr && (mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager()))
-            restore();
-        else if (mm != nullptr)
-            juce::MessageManager::callAsync (restore);
+        restoreState (stateTree, stored);
+        return;
     }
 
+    // Settings listeners and patch listeners are GUI code: the whole restore
+    // runs on the message thread, and only if this instance still exists. The
+    // host's thread waits a little for it, as hosts read parameters right
+    // after a restore; a message thread that is busy (or waits for this one)
+    // only delays it, and until then the host asking for the state gets the
+    // chunk it handed over.
+    {
+        const juce::ScopedLock guard (pendingStateLock);
+        pendingState.replaceAll (data, (size_t) sizeInBytes);
+        ++pendingRestores;
+    }
+
+    auto done = std::make_shared<juce::WaitableEvent> (true);
+
+    const bool posted = juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Lyrn2AudioProcessor> (this), stateTree, stored, done]
+    {
+        if (auto* self = weakThis.get())
+        {
+            self->restoreState (stateTree, stored);
+
+            const juce::ScopedLock guard (self->pendingStateLock);
+            if (--self->pendingRestores == 0)
+                self->pendingState.reset();
+        }
+
+        done->signal();
+    });
+
+    if (posted)
+    {
+        done->wait (restoreWaitMs);
+    }
+    else
+    {
+        const juce::ScopedLock guard (pendingStateLock);
+        if (--pendingRestores == 0)
+            pendingState.reset();
+    }
+}
+
+void Lyrn2AudioProcessor::restorePerInstanceSettings (const juce::ValueTree& stored)
+{
+    // Keys the chunk lacks take their defaults (a missing "SOLO_MODE" must not
+    // read as 0 and mute layer B); keys it adds are kept.
+    auto wanted = makeDefaultPerInstanceSettings();
+
+    for (int i = 0; i < stored.getNumProperties(); ++i)
+    {
+        const auto name = stored.getPropertyName (i);
+        wanted.setProperty (name, stored[name], nullptr);
+    }
+
+    auto& live = perInstanceSettings;
+
+    for (int i = live.getNumProperties(); --i >= 0;)
+    {
+        const auto name = live.getPropertyName (i);
+
+        if (! wanted.hasProperty (name))
+            live.removeProperty (name, nullptr);
+    }
+
+    for (int i = 0; i < wanted.getNumProperties(); ++i)
+    {
+        const auto name = wanted.getPropertyName (i);
+        live.setProperty (name, wanted[name], nullptr);
+    }
+}
+
+void Lyrn2AudioProcessor::restoreState (const juce::ValueTree& stateTree, const juce::ValueTree& storedSettings)
+{
+    if (storedSettings.isValid())
+        restorePerInstanceSettings (storedSettings);
+
+    // A host state holds what the instance had, locked effects included: their
+    // parameters follow the chunk too, then the locks hold again.
+    const std::pair<const char*, juce::StringArray> locks[] = {
+        { "PhaserLock", makePhaserParameterIDs() }, { "ChorusLock", makeChorusParameterIDs() },
+        { "EnsembleLock", makeEnsembleParameterIDs() }, { "ReverbLock", makeReverbParameterIDs() } };
+
+    for (const auto& lock : locks)
+        setParametersBlocked (lock.second, false);
+
     patchManager.applyPatch (stateTree);
+
+    for (const auto& lock : locks)
+        setParametersBlocked (lock.second, (bool) perInstanceSettings[lock.first]);
 }
 
 //==============================================================================

@@ -72,6 +72,7 @@ public:
     float getTempo() const noexcept { return tempo.load(); }
 
     void setDefaultPerInstanceSettings();
+    static juce::ValueTree makeDefaultPerInstanceSettings();
     static std::shared_ptr<juce::ValueTree> setDefaultUserSettings();
     std::shared_ptr<juce::ValueTree> loadUserSettings();
     void saveUserSettings();
@@ -120,11 +121,14 @@ private:
     void renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
                          juce::MidiBufferIterator endEvent, int startSample, int numSamples, float fxA, float fxB);
     void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples);
+    void restoreState (const juce::ValueTree& stateTree, const juce::ValueTree& storedSettings);
+    void restorePerInstanceSettings (const juce::ValueTree& storedSettings);
 
     //==============================================================================
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree perInstanceSettings { "PerInstanceSettings" };
+    juce::String settingsReadError; // told once the error channel exists
     std::shared_ptr<juce::ValueTree> userSettings;
     kvl::TimeInfo timeInfo;
     LyrnIV_MidiKeyboardState keyboardState;
@@ -154,6 +158,13 @@ private:
     std::atomic<bool> allowTailOff { true };
     std::atomic<bool> keyboardMidiRange { false };
     juce::RangedAudioParameter* ensembleType = nullptr;
+
+    // A restore posted to the message thread: until it has run, the host
+    // asking for the state gets the chunk it handed over.
+    juce::CriticalSection pendingStateLock;
+    juce::MemoryBlock pendingState;
+    int pendingRestores = 0;
+    static constexpr int restoreWaitMs = 500;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Lyrn2AudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2AudioProcessor)

@@ -3,13 +3,35 @@
 KvJuce_UPB_ProgChangeReciever::KvJuce_UPB_ProgChangeReciever (std::shared_ptr<juce::ValueTree> browserState)
     : state (std::move (browserState))
 {
+    startTimer (pollIntervalMs);
 }
 
 KvJuce_UPB_ProgChangeReciever::~KvJuce_UPB_ProgChangeReciever()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
-void KvJuce_UPB_ProgChangeReciever::processMidi (juce::MidiBuffer&) {}
+void KvJuce_UPB_ProgChangeReciever::processMidi (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+        if (metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xc0)
+            pendingProgram.store (metadata.data[1] & 0x7f);
+}
 
-void KvJuce_UPB_ProgChangeReciever::handleAsyncUpdate() {}
+void KvJuce_UPB_ProgChangeReciever::handlePendingProgramChange()
+{
+    const auto program = pendingProgram.exchange (-1);
+
+    if (program < 0 || state == nullptr)
+        return;
+
+    const auto slot = state->getChildWithName ("ProgChangeSlots").getChildWithName ("Slot" + juce::String (program + 1));
+
+    if (! slot.isValid())
+        return;
+
+    const auto name = slot["assigned_patch"].toString();
+
+    if (name != "Empty" && callback != nullptr)
+        callback (name);
+}

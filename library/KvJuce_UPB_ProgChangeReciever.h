@@ -4,24 +4,39 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 /** Watches the incoming MIDI for program changes and has the addressed slot's
-    patch loaded on the message thread. */
-class KvJuce_UPB_ProgChangeReciever : public juce::AsyncUpdater
+    patch loaded on the message thread.
+
+    The audio thread only records the last program number; a short poll on the
+    message thread picks it up, finds the slot "Slot<n+1>" in the browser
+    state's "ProgChangeSlots" and calls back with its "assigned_patch". */
+class KvJuce_UPB_ProgChangeReciever : private juce::Timer
 {
 public:
     explicit KvJuce_UPB_ProgChangeReciever (std::shared_ptr<juce::ValueTree> browserState);
     ~KvJuce_UPB_ProgChangeReciever() override;
 
-    /** Audio thread, once per block. */
-    void processMidi (juce::MidiBuffer& midi);
+    /** Audio thread, once per block; reads the buffer only. */
+    void processMidi (const juce::MidiBuffer& midi) noexcept;
 
-    void handleAsyncUpdate() override;
+    /** Message thread: resolves a recorded program change (the poll calls it). */
+    void handlePendingProgramChange();
 
+    /** The program number recorded and not yet handled, or -1. */
+    int getPendingProgram() const noexcept { return pendingProgram.load(); }
+
+    /** Called with the slot's patch name (message thread). */
     std::function<void (juce::String)> callback;
 
+    static constexpr int pollIntervalMs = 20;
+
 private:
+    void timerCallback() override { handlePendingProgramChange(); }
+
     std::shared_ptr<juce::ValueTree> state;
+    std::atomic<int> pendingProgram { -1 };
 };

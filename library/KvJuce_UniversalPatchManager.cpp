@@ -1,48 +1,525 @@
 #include "library/KvJuce_UniversalPatchManager.h"
 
-KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessorValueTreeState& parameterTree)
-    : parameters (parameterTree),
-      browserState (std::make_shared<juce::ValueTree> ("UPB_Props")),
-      programChangeReceiver (browserState)
+#include "core/CompressedValueTree.h"
+#include "core/ProcessorParameterBase.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace
 {
+bool isMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-KvJuce_UniversalPatchManager::~KvJuce_UniversalPatchManager() = default;
-
-void KvJuce_UniversalPatchManager::addListener (Listener* listener)    { listeners.addIfNotAlreadyThere (listener); }
-void KvJuce_UniversalPatchManager::removeListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
-
-bool KvJuce_UniversalPatchManager::selectPatchByName (const juce::String&) { return false; }
-void KvJuce_UniversalPatchManager::stepPatch (int) {}
-
-juce::ValueTree KvJuce_UniversalPatchManager::getParameterData() const
+/** The number a "value" attribute holds, when it is one and finite in single precision. */
+std::optional<float> finiteValue (const juce::var& value)
 {
-    juce::ValueTree data ("parameter_data");
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        const auto f = static_cast<float> (static_cast<double> (value));
+        return std::isfinite (f) ? std::optional<float> (f) : std::nullopt;
+    }
 
-    for (auto* p : parameters.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            data.appendChild (juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() },
-                                                          { "value", ranged->convertFrom0to1 (ranged->getValue()) } }),
-                              nullptr);
+    const auto text = value.toString().trim();
 
-    return data;
+    if (text.isEmpty())
+        return std::nullopt;
+
+    const auto utf8 = text.toStdString();
+    char* end = nullptr;
+    const auto d = std::strtod (utf8.c_str(), &end);
+
+    if (end == nullptr || *end != '\0')
+        return std::nullopt;
+
+    const auto f = static_cast<float> (d);
+    return std::isfinite (f) ? std::optional<float> (f) : std::nullopt;
+}
+
+bool isReservedDeviceName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    return (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem.length() == 4
+           && juce::CharacterFunctions::isDigit (stem[3]) && stem[3] != '0';
+}
+} // namespace
+
+//==============================================================================
+KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessorValueTreeState& parameterTree,
+                                                            juce::Array<juce::File> directories,
+                                                            juce::Array<juce::File> defaultDirectories,
+                                                            juce::File settingsFile,
+                                                            juce::File libraryFile,
+                                                            std::unique_ptr<KvJuce_UPB_MDL_Manager> metadataLibrary,
+                                                            std::function<bool (juce::File)> legacy)
+    : propsFile (std::move (settingsFile)),
+      directoryList (std::move (directories)),
+      defaultDirectoryList (std::move (defaultDirectories)),
+      browserState (loadUPBProps (defaultDirectoryList.size() > 1 ? defaultDirectoryList[1].getFullPathName() : juce::String())),
+      undoManager (parameterTree.undoManager),
+      library (std::move (metadataLibrary)),
+      programChangeReceiver (browserState),
+      parameters (parameterTree),
+      legacyFilter (std::move (legacy))
+{
+    jassert (library != nullptr);
+
+    setPatchFileWildcard();
+
+    programChangeReceiver.callback = [this] (const juce::String& name)
+    {
+        if (name.isNotEmpty() && name != getCurrentPatchName())
+            library->selectPatch (name, true);
+    };
+
+    library->setDirectoryList (&directoryList);
+    library->setErrorChannel (&errors);
+
+    if (libraryFile.existsAsFile())
+        library->loadLibrary();
+    else
+        library->rebuild (nullptr, directoryList, scanList, legacyFilter);
+
+    library->addListener (this);
+    libraryTree = library->getLibraryTree();
+}
+
+KvJuce_UniversalPatchManager::~KvJuce_UniversalPatchManager()
+{
+    library->removeListener (this);
+    programChangeReceiver.callback = nullptr;
+    cancelPendingUpdate();
+}
+
+void KvJuce_UniversalPatchManager::addListener (Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void KvJuce_UniversalPatchManager::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+//==============================================================================
+juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& file, juce::String& error)
+{
+    juce::XmlDocument document (file);
+    const auto xml = document.getDocumentElement();
+    const auto quoted = "\"" + file.getFullPathName() + "\"";
+
+    if (xml == nullptr)
+    {
+        const auto reason = document.getLastParseError();
+        error = "The patch file " + quoted + " could not be read: "
+                + (reason.isNotEmpty() ? reason : juce::String ("it is not an XML document")) + ".";
+        return {};
+    }
+
+    if (! xml->hasTagName ("patch") || xml->getChildByName ("parameter_data") == nullptr)
+    {
+        error = "The file " + quoted + " is not a patch (it has no \"patch\" element with \"parameter_data\").";
+        return {};
+    }
+
+    return juce::ValueTree::fromXml (*xml);
+}
+
+void KvJuce_UniversalPatchManager::loadPatchFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return;
+
+    juce::String error;
+    const auto patch = readPatchFile (juce::File (path), error);
+
+    if (! patch.isValid())
+    {
+        report (error);
+        return;
+    }
+
+    applyLoadedPatch (patch, path);
+}
+
+void KvJuce_UniversalPatchManager::applyLoadedPatch (const juce::ValueTree& patch, const juce::String& path)
+{
+    // The path is current before the listeners hear of the patch, so that they
+    // read the file they were told about.
+    currentPatchPath = path;
+    applyPatch (patch);
 }
 
 void KvJuce_UniversalPatchManager::applyPatch (const juce::ValueTree& patch)
 {
-    const auto data = patch.getChildWithName ("parameter_data");
+    cancelPendingUpdate();
+    listeners.call ([] (Listener& l) { l.patchAboutToLoad(); });
 
-    for (const auto& param : data)
+    if (undoManager == nullptr || ! undoManager->isPerformingUndoRedo())
     {
-        if (! param.hasType ("PARAM"))
+        applyParameterValues (patch.getChildWithName ("parameter_data"));
+        onPatchApplied (patch);
+    }
+
+    setCurrentPatch (patch);
+}
+
+void KvJuce_UniversalPatchManager::setCurrentPatch (const juce::ValueTree& patch)
+{
+    if (! currentPatch.isValid())
+        currentPatch = createEmptyPatch();
+
+    const auto source = patch == currentPatch ? patch.createCopy() : patch;
+    currentPatch.copyPropertiesAndChildrenFrom (source, nullptr);
+    currentMetadata = currentPatch.getChildWithName ("metadata");
+
+    if (isMessageThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void KvJuce_UniversalPatchManager::handleAsyncUpdate()
+{
+    cancelPendingUpdate();
+    listeners.call ([] (Listener& l) { l.patchLoaded(); });
+}
+
+void KvJuce_UniversalPatchManager::patchSelected (juce::ValueTree& entry)
+{
+    loadPatchFile (entry["path"].toString());
+}
+
+//==============================================================================
+void KvJuce_UniversalPatchManager::onPatchSaving (juce::ValueTree, juce::ValueTree) {}
+void KvJuce_UniversalPatchManager::onPatchApplied (juce::ValueTree) {}
+void KvJuce_UniversalPatchManager::importLegacyPatches (KvJuce_AlertWithThread*, juce::String) {}
+juce::StringArray KvJuce_UniversalPatchManager::getDefaultPatchNames() { return { "Init" }; }
+
+void KvJuce_UniversalPatchManager::setPatchFileWildcard()
+{
+    library->setPatchFileWildcard ("*.xml");
+}
+
+juce::ValueTree KvJuce_UniversalPatchManager::getParameterData()
+{
+    const auto state = parameters.copyState();
+    juce::ValueTree data ("parameter_data");
+
+    for (const auto& child : state)
+        if (child.hasType ("PARAM"))
+            data.appendChild (child.createCopy(), nullptr);
+
+    return data;
+}
+
+void KvJuce_UniversalPatchManager::applyParameterValues (const juce::ValueTree& parameterData)
+{
+    applyValues (parameterData, false);
+}
+
+void KvJuce_UniversalPatchManager::applyValues (const juce::ValueTree& parameterData, bool skipBlocked)
+{
+    if (undoManager != nullptr && undoManager->isPerformingUndoRedo())
+        return;
+
+    juce::StringArray skipped;
+
+    for (const auto& child : parameterData)
+    {
+        auto* parameter = parameters.getParameter (child["id"].toString());
+
+        if (parameter == nullptr)
             continue;
 
-        if (auto* p = parameters.getParameter (param["id"].toString()))
-        {
-            const auto value = (float) (double) param["value"];
+        if (skipBlocked)
+            if (auto* blockable = dynamic_cast<corvane::ProcessorParameterBase*> (parameter); blockable != nullptr && blockable->isBlocked())
+                continue;
 
-            if (std::isfinite (value))
-                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        // Text that is no number, or no finite one, never reaches the sound engine.
+        const auto value = finiteValue (child["value"]);
+
+        if (! value.has_value())
+        {
+            skipped.add (parameter->getParameterID());
+            continue;
         }
+
+        const auto& range = parameter->getNormalisableRange();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (*value)));
     }
+
+    if (! skipped.isEmpty())
+        report ("The patch holds values that are not numbers for " + skipped.joinIntoString (", ")
+                + "; those parameters were left as they were.");
+}
+
+//==============================================================================
+juce::ValueTree KvJuce_UniversalPatchManager::createDefaultMetadata()
+{
+    juce::ValueTree metadata ("metadata");
+    metadata.setProperty ("name", "", nullptr);
+    metadata.setProperty ("author", "", nullptr);
+    metadata.setProperty ("collection", "", nullptr);
+    metadata.setProperty ("notes", "", nullptr);
+    metadata.setProperty ("category", "", nullptr);
+    metadata.setProperty ("types", "", nullptr);
+    metadata.setProperty ("timbres", "", nullptr);
+    metadata.setProperty ("favourite", "0", nullptr);
+    metadata.setProperty ("instrument", "Lyrn IV", nullptr);
+    return metadata;
+}
+
+juce::ValueTree KvJuce_UniversalPatchManager::createEmptyPatch()
+{
+    juce::ValueTree patch ("patch");
+    patch.appendChild (createDefaultMetadata(), nullptr);
+    patch.appendChild (juce::ValueTree ("parameter_data"), nullptr);
+    return patch;
+}
+
+void KvJuce_UniversalPatchManager::parseUserInputtedMetadata (juce::ValueTree& patch, juce::ValueTree input)
+{
+    auto metadata = patch.getChildWithName ("metadata");
+
+    for (auto* key : { "types", "timbres" })
+    {
+        juce::String joined;
+
+        for (int i = 0; i < 10; ++i)
+        {
+            const juce::Identifier slot (juce::String (key) + juce::String (i));
+            const auto tag = input[slot].toString();
+
+            if (tag.isNotEmpty())
+                joined << tag << ",";
+
+            input.removeProperty (slot, nullptr);
+        }
+
+        input.setProperty (key, joined, nullptr);
+    }
+
+    for (int i = 0; i < input.getNumProperties(); ++i)
+    {
+        const auto name = input.getPropertyName (i);
+        const auto text = input[name].toString();
+
+        if (name != juce::Identifier ("path") && text.isNotEmpty())
+            metadata.setProperty (name, text, nullptr);
+    }
+}
+
+//==============================================================================
+juce::String KvJuce_UniversalPatchManager::makeLegalPatchName (const juce::String& name)
+{
+    auto legal = name.trim();
+
+    // Trailing dots and spaces vanish from file names on some systems, which
+    // would part the file from its patch's name.
+    while (legal.endsWithChar ('.') || legal.endsWithChar (' '))
+        legal = legal.dropLastCharacters (1);
+
+    if (legal.isEmpty() || legal.length() > 200 || legal.contains ("..") || isReservedDeviceName (legal)
+        || legal.containsAnyOf ("/\\<>:\"|?*"))
+        return {};
+
+    for (auto c : legal)
+        if (c < 0x20 || c == 0x7f)
+            return {};
+
+    return legal;
+}
+
+juce::File KvJuce_UniversalPatchManager::getPatchFileFor (const juce::String& name, const juce::String& folder)
+{
+    const auto legal = makeLegalPatchName (name);
+
+    if (legal.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return {};
+
+    const juce::File target (folder);
+    const auto file = target.getChildFile (legal + ".xml");
+    return file.getParentDirectory() == target ? file : juce::File();
+}
+
+bool KvJuce_UniversalPatchManager::writePatchFile (const juce::ValueTree& patch, const juce::File& file)
+{
+    const auto xml = patch.createXml();
+
+    if (xml == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    return xml->writeTo (file);
+}
+
+bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce::String& folder)
+{
+    const auto name = input["name"].toString();
+    const auto legalName = makeLegalPatchName (name);
+    const auto file = getPatchFileFor (name, folder);
+
+    if (file == juce::File())
+    {
+        report (legalName.isEmpty()
+                    ? "\"" + name + "\" cannot be used as a patch name: use no slashes, \"..\", control characters or any of < > : \" | ? *."
+                    : "The patch \"" + name + "\" cannot be saved into \"" + folder + "\".");
+        return false;
+    }
+
+    auto patch = createEmptyPatch();
+    parseUserInputtedMetadata (patch, input.createCopy());
+    patch.getChildWithName ("metadata").setProperty ("name", legalName, nullptr);
+    patch.getChildWithName ("parameter_data").copyPropertiesAndChildrenFrom (getParameterData(), nullptr);
+    onPatchSaving (patch, input);
+
+    if (! writePatchFile (patch, file))
+    {
+        report ("The patch \"" + legalName + "\" could not be saved to \"" + file.getFullPathName() + "\".");
+        return false;
+    }
+
+    const auto previous = currentPatchPath;
+    setCurrentPatch (patch);
+    library->addPatchFile (file);
+
+    if (previous == file.getFullPathName())
+    {
+        cancelPendingUpdate();
+        listeners.call ([] (Listener& l) { l.patchSaved(); });
+    }
+    else
+    {
+        currentPatchPath = file.getFullPathName();
+    }
+
+    return true;
+}
+
+bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder)
+{
+    const auto path = entry["path"].toString();
+
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return false;
+
+    auto xml = juce::XmlDocument::parse (juce::File (path));
+
+    if (xml == nullptr)
+        return false;
+
+    auto patch = juce::ValueTree::fromXml (*xml);
+    patch.getChildWithName ("metadata").setProperty ("collection", entry["collection"], nullptr);
+
+    const auto file = getPatchFileFor (entry["name"].toString(), folder);
+
+    if (file == juce::File() || ! writePatchFile (patch, file))
+    {
+        report ("The patch \"" + entry["name"].toString() + "\" could not be written into \"" + folder + "\".");
+        return false;
+    }
+
+    return true;
+}
+
+//==============================================================================
+void KvJuce_UniversalPatchManager::selectPatchByName (const juce::String& name)
+{
+    library->selectPatch (name, true);
+}
+
+void KvJuce_UniversalPatchManager::stepPatch (int delta)
+{
+    const auto entry = libraryTree.getChildWithProperty ("name", getCurrentPatchName());
+
+    if (! entry.isValid())
+        return;
+
+    const auto index = libraryTree.indexOf (entry) + delta;
+
+    if (index < 0 || index >= libraryTree.getNumChildren())
+        return;
+
+    selectPatchByName (libraryTree.getChild (index)["name"].toString());
+}
+
+juce::String KvJuce_UniversalPatchManager::getCurrentPatchName() const
+{
+    return currentMetadata["name"].toString();
+}
+
+void KvJuce_UniversalPatchManager::rebuildLibrary (KvJuce_AlertWithThread* task)
+{
+    library->rebuild (task, directoryList, scanList, legacyFilter);
+}
+
+//==============================================================================
+juce::ValueTree KvJuce_UniversalPatchManager::createDefaultUPBProps (const juce::String& lastSaveFolder) const
+{
+    juce::ValueTree props ("UPB_Props");
+
+    juce::ValueTree directories ("GlobalDirectoryList");
+    for (int i = 0; i < defaultDirectoryList.size(); ++i)
+        directories.setProperty ("Dir" + juce::String (i), defaultDirectoryList[i].getFullPathName(), nullptr);
+    props.appendChild (directories, nullptr);
+
+    juce::ValueTree slots ("ProgChangeSlots");
+    for (int i = 1; i <= 128; ++i)
+        slots.appendChild (juce::ValueTree ("Slot" + juce::String (i), { { "assigned_patch", "Empty" }, { "path", "" } }), nullptr);
+    props.appendChild (slots, nullptr);
+
+    props.appendChild (juce::ValueTree ("AndOrStates", { { "typeAndFilterState", "or" }, { "timbreAndFilterState", "or" } }), nullptr);
+    props.appendChild (juce::ValueTree ("QsConfimationState", { { "state", true } }), nullptr);
+    props.appendChild (juce::ValueTree ("ProgChangeOverwriteState", { { "state", true } }), nullptr);
+    props.appendChild (juce::ValueTree ("PatchSortState", { { "id", 0 } }), nullptr);
+    props.appendChild (juce::ValueTree ("LastDirectorySaved", { { "state", lastSaveFolder } }), nullptr);
+    return props.createCopy();
+}
+
+std::shared_ptr<juce::ValueTree> KvJuce_UniversalPatchManager::loadUPBProps (const juce::String& lastSaveFolder) const
+{
+    const auto stored = corvane::loadCompressedValueTree (propsFile).getChildWithName ("UPB_Props");
+
+    if (stored.isValid())
+        return std::make_shared<juce::ValueTree> (stored.createCopy());
+
+    return std::make_shared<juce::ValueTree> (createDefaultUPBProps (lastSaveFolder));
+}
+
+static void replaceDirectoryList (juce::ValueTree& props, const juce::Array<juce::File>& directoryList)
+{
+    juce::ValueTree directories ("GlobalDirectoryList");
+
+    for (int i = 0; i < directoryList.size(); ++i)
+        directories.setProperty ("Dir" + juce::String (i), directoryList[i].getFullPathName(), nullptr);
+
+    props.removeChild (props.getChildWithName ("GlobalDirectoryList"), nullptr);
+    props.appendChild (directories, nullptr);
+}
+
+void KvJuce_UniversalPatchManager::writeDirectoryList()
+{
+    replaceDirectoryList (*browserState, directoryList);
+}
+
+juce::ValueTree KvJuce_UniversalPatchManager::copyUPBPropsForSaving() const
+{
+    auto copy = browserState->createCopy();
+    replaceDirectoryList (copy, directoryList);
+    return copy;
+}
+
+std::shared_ptr<juce::ValueTree>& KvJuce_UniversalPatchManager::getUPBProps()
+{
+    writeDirectoryList();
+    return browserState;
 }

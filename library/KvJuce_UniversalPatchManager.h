@@ -1,51 +1,172 @@
 #pragma once
 
+#include "core/ErrorChannel.h"
 #include "core/MidiKeyboardState.h"
+#include "library/KvJuce_UPB_MDL_Manager.h"
 #include "library/KvJuce_UPB_ProgChangeReciever.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
-/** Loads, applies and saves patch files and keeps the current patch. */
-class KvJuce_UniversalPatchManager
+class KvJuce_AlertWithThread;
+
+/** Loads, applies and saves patch files and keeps the current patch.
+
+    A patch file is one XML document:
+      <patch><metadata name=".." author=".." .../>
+             <parameter_data><PARAM id=".." value=".."/>... <Layer id="LayerAInstrument" path=".." cpt=".."/>
+             <Layer id="LayerBInstrument" .../></parameter_data></patch>
+    Every load goes through here: the browser selects a library entry, the
+    library tells this manager, which loads the entry's file. Message thread,
+    except applyPatch, which a host thread may call too. */
+class KvJuce_UniversalPatchManager : public juce::AsyncUpdater,
+                                     public KvJuce_UPB_MDL_Manager::Listener
 {
 public:
     class Listener
     {
     public:
         virtual ~Listener() = default;
+        /** On the thread that applies the patch. */
         virtual void patchAboutToLoad() {}
+        /** The current patch changed; message thread. */
         virtual void patchLoaded() {}
+        /** A save wrote over the current patch's file. */
         virtual void patchSaved() {}
     };
 
-    explicit KvJuce_UniversalPatchManager (juce::AudioProcessorValueTreeState& parameterTree);
-    virtual ~KvJuce_UniversalPatchManager();
+    KvJuce_UniversalPatchManager (juce::AudioProcessorValueTreeState& parameterTree,
+                                  juce::Array<juce::File> directoryList,
+                                  juce::Array<juce::File> defaultDirectoryList,
+                                  juce::File propsFile,
+                                  juce::File libraryFile,
+                                  std::unique_ptr<KvJuce_UPB_MDL_Manager> library,
+                                  std::function<bool (juce::File)> legacyFilter = {});
+    ~KvJuce_UniversalPatchManager() override;
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
-    bool selectPatchByName (const juce::String& name);
+    //==============================================================================
+    /** Loads a patch file. A file that is not a patch ("patch" root with
+        "parameter_data") changes nothing and is reported. */
+    virtual void loadPatchFile (const juce::String& path);
+
+    /** Applies a "patch" or "STATE" tree: listeners hear patchAboutToLoad, the
+        parameters take the tree's values, the tree becomes current. */
+    void applyPatch (const juce::ValueTree& patch);
+
+    /** Writes a new patch file named after the input's "name" into folder from
+        the current parameters and the save panel's input, makes it current and
+        selects its library entry. False (reported, nothing changed) when the
+        name is no legal file name or the file could not be written. */
+    bool savePatch (juce::ValueTree input, const juce::String& folder);
+
+    /** Rewrites the entry's patch file into folder with the entry's collection. */
+    bool copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder);
+
+    /** Selects the first library entry of that name, which loads its file. */
+    void selectPatchByName (const juce::String& name);
+
+    /** Selects the patch delta places from the current one in library order. */
     void stepPatch (int delta);
 
-    /** One "PARAM" {id, value} per host parameter. */
-    virtual juce::ValueTree getParameterData() const;
+    juce::String getCurrentPatchName() const;
 
-    /** Applies a "patch" or "STATE" tree's "parameter_data". */
-    virtual void applyPatch (const juce::ValueTree& patch);
+    /** Scans the directory list into the library (the browser's refresh). */
+    void rebuildLibrary (KvJuce_AlertWithThread* task);
 
-    juce::ValueTree getCurrentMetadata() const { return currentPatch.getChildWithName ("metadata"); }
+    //==============================================================================
+    virtual void onPatchSaving (juce::ValueTree patch, juce::ValueTree input);
+    virtual juce::ValueTree getParameterData();
+    virtual void onPatchApplied (juce::ValueTree patch);
+    virtual void applyParameterValues (const juce::ValueTree& parameterData);
+    virtual juce::StringArray getDefaultPatchNames();
+    /** The browser state, with the directory list written into it first. */
+    virtual std::shared_ptr<juce::ValueTree>& getUPBProps();
+    virtual void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder);
+    virtual void setPatchFileWildcard();
+
+    void setCurrentPatch (const juce::ValueTree& patch);
+    void writeDirectoryList();
+    /** A deep copy of the browser state with the directory list written into
+        it, leaving the live tree alone (for the props file, from any thread). */
+    juce::ValueTree copyUPBPropsForSaving() const;
+
+    static juce::ValueTree createEmptyPatch();
+    static juce::ValueTree createDefaultMetadata();
+    static void parseUserInputtedMetadata (juce::ValueTree& patch, juce::ValueTree input);
+
+    juce::ValueTree createDefaultUPBProps (const juce::String& lastSaveFolder) const;
+    std::shared_ptr<juce::ValueTree> loadUPBProps (const juce::String& lastSaveFolder) const;
+
+    /** Writes a patch tree in the patch-file format (CR LF, lines wrapped at 60),
+        through a temporary file. */
+    static bool writePatchFile (const juce::ValueTree& patch, const juce::File& file);
+
+    /** The file a patch of that name gets in folder, or an invalid File when the
+        name cannot be a file name there (empty, a separator, "..", control or
+        reserved characters, a device name) or would leave the folder. */
+    static juce::File getPatchFileFor (const juce::String& name, const juce::String& folder);
+
+    /** The name trimmed of surrounding spaces and trailing dots, or empty when
+        it cannot name a file. */
+    static juce::String makeLegalPatchName (const juce::String& name);
+
+    /** Reads a patch file: the "patch" tree, or an invalid one with the reason. */
+    static juce::ValueTree readPatchFile (const juce::File& file, juce::String& error);
+
+    //==============================================================================
+    juce::ValueTree getCurrentPatch() const                        { return currentPatch; }
+    juce::ValueTree getCurrentMetadata() const                     { return currentMetadata; }
+    const juce::String& getCurrentPatchPath() const noexcept       { return currentPatchPath; }
+    juce::Array<juce::File>& getDirectoryList() noexcept           { return directoryList; }
+    const juce::Array<juce::File>& getDefaultDirectoryList() const { return defaultDirectoryList; }
+    juce::Array<juce::File>& getScanList() noexcept                { return scanList; }
+    std::function<bool (juce::File)>& getLegacyFilter() noexcept   { return legacyFilter; }
+    KvJuce_UPB_MDL_Manager& getLibrary() noexcept                  { return *library; }
+    juce::ValueTree& getLibraryTree() noexcept                     { return libraryTree; }
+    std::shared_ptr<juce::ValueTree>& getGuiProperties() noexcept  { return guiProperties; }
+    corvane::ErrorChannel& getErrorChannel() noexcept              { return errors; }
 
     /** The browser's audition notes reach the audio callback through this. */
     corvane::MidiKeyboardState& getAuditionKeyboardState() noexcept { return auditionKeyboardState; }
+    int auditionNote = 60;
     KvJuce_UPB_ProgChangeReciever& getProgramChangeReceiver() noexcept { return programChangeReceiver; }
 
+    void handleAsyncUpdate() override;
+    void patchSelected (juce::ValueTree& entry) override;
+
 protected:
-    juce::AudioProcessorValueTreeState& parameters;
-    juce::ValueTree currentPatch;
-    juce::Array<Listener*> listeners;
+    void report (const juce::String& message) { errors.report (message); }
+
+    /** Makes path the current patch path and applies the patch read from it. */
+    void applyLoadedPatch (const juce::ValueTree& patch, const juce::String& path);
+
+    /** Sets the listed parameters; skips blocked ones when asked, and values
+        that are no finite numbers always. Nothing during an undo or redo. */
+    void applyValues (const juce::ValueTree& parameterData, bool skipBlocked);
+
+    corvane::ErrorChannel errors;
+    juce::File propsFile;
+    juce::Array<juce::File> directoryList;
+    juce::Array<juce::File> defaultDirectoryList;
+    juce::Array<juce::File> scanList;
     std::shared_ptr<juce::ValueTree> browserState;
+    juce::UndoManager* undoManager;
+    std::unique_ptr<KvJuce_UPB_MDL_Manager> library;
+    std::shared_ptr<juce::ValueTree> guiProperties;
     corvane::MidiKeyboardState auditionKeyboardState;
     KvJuce_UPB_ProgChangeReciever programChangeReceiver;
+    corvane::ListenerArray<Listener> listeners;
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::ValueTree currentPatch;
+    juce::ValueTree currentMetadata;
+    juce::String currentPatchPath;
+    juce::ValueTree libraryTree;
+    std::function<bool (juce::File)> legacyFilter;
+
+    JUCE_DECLARE_NON_COPYABLE (KvJuce_UniversalPatchManager)
 };

@@ -26,11 +26,56 @@ bool onMessageThreadOrWithout()
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     return mm == nullptr || mm->isThisTheMessageThread();
 }
+
+const juce::Identifier selectedA { "selected-a" }, selectedB { "selected-b" };
+
+const juce::Identifier& flagFor (int layer) { return layer == 1 ? selectedB : selectedA; }
+
+juce::ValueTree selectedBankIn (const juce::ValueTree& library, int layer)
+{
+    return library.getChildWithProperty (flagFor (layer), true);
+}
+
+bool exitRequested (const juce::ThreadPoolJob& job)
+{
+    return job.shouldExit() || juce::Thread::currentThreadShouldExit();
+}
+
+/** A whole sample file, or null when it cannot be opened or reads short. */
+std::unique_ptr<juce::MemoryBlock> readSampleFile (const Pellar4_kvlCPTFile& archive, const juce::String& name)
+{
+    auto in = archive.openEntry (name);
+
+    if (in == nullptr)
+        return {};
+
+    const auto size = (size_t) in->getSize();
+    auto block = std::make_unique<juce::MemoryBlock> (size, false);
+    size_t total = 0;
+
+    while (total < size)
+    {
+        const auto wanted = (int) juce::jmin ((size_t) 256, size - total);
+        const auto n = in->read (static_cast<char*> (block->getData()) + total, wanted);
+        total += (size_t) juce::jmax (0, n);
+
+        if (n < wanted)
+            break;
+    }
+
+    // The archive changed under us (truncated or replaced): the file is not whole.
+    if (total != size)
+        return {};
+
+    return block;
+}
 } // namespace
 
 Lyrn2_BankManager::Lyrn2_BankManager (juce::StringArray folders, juce::UndoManager& undoManager)
     : undo (undoManager), bankFolders (std::move (folders))
 {
+    pool = std::make_unique<juce::ThreadPool> (1, 0, juce::Thread::Priority::highest);
+
     // Nothing else sees the trees yet, so the first scan is applied here on
     // whatever thread builds the manager.
     auto first = scanAndBuild (bankFolders);
@@ -45,8 +90,13 @@ Lyrn2_BankManager::Lyrn2_BankManager (juce::StringArray folders, juce::UndoManag
 Lyrn2_BankManager::~Lyrn2_BankManager()
 {
     alive->store (false);
+    stopTimer();
     library.removeListener (this);
     selection.removeListener (this);
+
+    // Queued jobs go unrun; a running one stops at its next entry (or after the
+    // listeners it is calling return) while everything it uses still exists.
+    pool.reset();
 }
 
 //==============================================================================
@@ -72,6 +122,21 @@ void Lyrn2_BankManager::notifyListeners (const std::function<void (Listener&)>& 
     for (int i = snapshot.size(); --i >= 0;)
         if (listeners.contains (snapshot.getUnchecked (i)))
             call (*snapshot.getUnchecked (i));
+}
+
+void Lyrn2_BankManager::postToListeners (std::function<void (Listener&)> call)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        notifyListeners (call);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([this, token = alive, call = std::move (call)]
+    {
+        if (token->load())
+            notifyListeners (call);
+    });
 }
 
 void Lyrn2_BankManager::postLibraryChanged()
@@ -396,4 +461,281 @@ bool Lyrn2_BankManager::arePatchInstrumentsAvailable (const juce::ValueTree& pat
         return fA && fB;
 
     return fA || fB;
+}
+
+//==============================================================================
+bool Lyrn2_BankManager::selectBank (const juce::String& /*cpt*/, const juce::String& path, int layer)
+{
+    // An undo or redo restores the flags itself.
+    if (undo.isPerformingUndoRedo())
+        return true;
+
+    const auto& flag = flagFor (layer);
+
+    if (auto current = selectedBankIn (library, layer); current.isValid())
+    {
+        if (current.getProperty ("path").toString() == path)
+            return true;
+
+        current.removeProperty (flag, &undo);
+    }
+
+    if (path.isNotEmpty())
+    {
+        auto bank = firstBankWithPath (library, path);
+
+        if (! bank.isValid() || ! isBankAvailable (bank))
+            return false;
+
+        bank.setProperty (flag, true, &undo);
+        return true;
+    }
+
+    selection.getChild (0).setProperty (flag, true, &undo);
+    return true;
+}
+
+void Lyrn2_BankManager::stepBank (int layer, int delta)
+{
+    const auto current = selectedBankIn (library, layer);
+    const auto index = current.isValid() ? browseList.indexOf (firstBankWithPath (browseList, current.getProperty ("path").toString()))
+                                         : -1;
+
+    if (index >= 0)
+    {
+        const auto next = browseList.getChild (index + delta);
+
+        if (next.isValid())
+            selectBank (next.getProperty ("cpt").toString(), next.getProperty ("path").toString(), layer);
+
+        return;
+    }
+
+    const auto first = browseList.getChild (0);
+    selectBank (first.getProperty ("cpt").toString(), first.getProperty ("path").toString(), layer);
+}
+
+juce::ValueTree Lyrn2_BankManager::getSelectedBank (int layer) const
+{
+    return selectedBankIn (library, layer);
+}
+
+juce::ValueTree Lyrn2_BankManager::getLayerState() const
+{
+    juce::ValueTree state ("BankManager");
+
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        const auto bank = getSelectedBank (layer);
+        juce::ValueTree entry ("Layer");
+        entry.setProperty ("id", layer == 0 ? "LayerAInstrument" : "LayerBInstrument", nullptr);
+        entry.setProperty ("path", bank.isValid() ? bank.getProperty ("path") : juce::var(), nullptr);
+        entry.setProperty ("cpt", bank.isValid() ? bank.getProperty ("cpt") : juce::var(), nullptr);
+        state.appendChild (entry, nullptr);
+    }
+
+    return state;
+}
+
+void Lyrn2_BankManager::selectPatchInstruments (const juce::ValueTree& patch)
+{
+    const auto data = patch.getChildWithName ("parameter_data");
+    const auto a = data.getChildWithProperty ("id", "LayerAInstrument");
+    const auto b = data.getChildWithProperty ("id", "LayerBInstrument");
+
+    const auto okA = selectBank (a.getProperty ("cpt").toString(), a.getProperty ("path").toString(), 0);
+    const auto okB = selectBank (b.getProperty ("cpt").toString(), b.getProperty ("path").toString(), 1);
+
+    if (! okA || ! okB)
+        notifyLoadError();
+}
+
+void Lyrn2_BankManager::patchLoaded()
+{
+    if (patchManager != nullptr)
+        selectPatchInstruments (patchManager->getCurrentPatch());
+}
+
+void Lyrn2_BankManager::notifyLoadError()
+{
+    notifyListeners ([this] (Listener& l) { l.onLoadError (this); });
+}
+
+void Lyrn2_BankManager::deleteBank (const juce::String& stem)
+{
+    for (auto& folderPath : getBankFolders())
+    {
+        if (folderPath.isEmpty() || ! juce::File::isAbsolutePath (folderPath) || ! juce::File (folderPath).isDirectory())
+            continue;
+
+        auto files = juce::File (folderPath).findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2");
+        std::sort (files.begin(), files.end(), [] (const juce::File& x, const juce::File& y)
+        {
+            return x.getFullPathName().compareIgnoreCase (y.getFullPathName()) < 0;
+        });
+
+        for (auto& file : files)
+        {
+            if (getArchiveStem (file.getFullPathName()) != stem)
+                continue;
+
+            file.deleteFile();
+            init();
+        }
+    }
+}
+
+//==============================================================================
+void Lyrn2_BankManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property != selectedA && property != selectedB)
+        return;
+
+    const auto isReset = tree.hasType ("reset") && tree.getParent() == selection;
+
+    // A bank losing its flag starts nothing.
+    if (! isReset && ! tree.hasProperty (property))
+        return;
+
+    startTimer (100);
+    notifyListeners ([this] (Listener& l) { l.bankLoadStarted (this); });
+
+    const auto layer = property == selectedB ? 1 : 0;
+
+    if (isReset)
+    {
+        queueJob (new ClearBankJob (*this, layer));
+        tree.setPropertyExcludingListener (this, property, false, nullptr);
+    }
+    else
+    {
+        queueJob (new LoadBankJob (*this, layer, tree));
+    }
+}
+
+void Lyrn2_BankManager::queueJob (LoadBankJob* job)
+{
+    // Drop the layer's requests that have not started; the new one runs next.
+    if (pool->getNumJobs() > 0)
+    {
+        jobSelector.layer = job->getLayer();
+        pool->removeAllJobs (false, 3000, &jobSelector);
+    }
+
+    pool->addJob (job, true);
+    pool->moveJobToFront (job);
+}
+
+void Lyrn2_BankManager::timerCallback()
+{
+    if (pool->getNumJobs() > 0)
+        return;
+
+    stopTimer();
+    postToListeners ([this] (Listener& l) { l.bankLoadsFinished (this); });
+}
+
+void Lyrn2_BankManager::replaceLayerSamples (int layer, SampleList& samples)
+{
+    auto& list = getLayerSamples (layer);
+    deleteSampleBlocks (list);
+    list.swapWith (samples);
+}
+
+//==============================================================================
+Lyrn2_BankManager::LoadBankJob::LoadBankJob (Lyrn2_BankManager& m, int layerIndex, const juce::ValueTree& bankTree)
+    : juce::ThreadPoolJob (bankTree.isValid() ? "LoadBank" : "ClearBank"),
+      manager (m), layer (layerIndex), bank (bankTree),
+      creationTime (juce::Time::currentTimeMillis()),
+      path (bankTree.getProperty ("path").toString()),
+      cpt (bankTree.getProperty ("cpt").toString())
+{
+}
+
+juce::ThreadPoolJob::JobStatus Lyrn2_BankManager::LoadBankJob::runJob()
+{
+    auto failed = false;
+
+    try
+    {
+        SampleList samples;
+
+        if (auto archive = manager.getArchive (cpt))
+        {
+            juce::StringArray names;
+            archive->listDirectory (path, names);
+
+            for (auto& name : names)
+            {
+                if (exitRequested (*this))
+                    return jobHasFinished;
+
+                if (! isSampleName (name))
+                    continue;
+
+                // One bad entry leaves its note silent; the rest still load.
+                std::unique_ptr<juce::MemoryBlock> block;
+
+                try
+                {
+                    block = readSampleFile (*archive, name);
+                }
+                catch (const corvane::kvl::Exception&)
+                {
+                    block.reset();
+                }
+                catch (const std::exception&)
+                {
+                    block.reset();
+                }
+
+                failed = failed || block == nullptr;
+                samples.add (block.release());
+            }
+        }
+        else
+        {
+            // The bank's archive left the library since it was selected.
+            failed = true;
+        }
+
+        if (exitRequested (*this))
+            return jobHasFinished;
+
+        manager.replaceLayerSamples (layer, samples);
+        manager.notifyListeners ([this] (Listener& l) { l.layerBankLoaded (&manager, layer); });
+    }
+    catch (const corvane::kvl::Exception&)
+    {
+        failed = true;
+    }
+    catch (const std::exception&)
+    {
+        failed = true;
+    }
+
+    if (failed)
+        manager.postToListeners ([m = &manager] (Listener& l) { l.onLoadError (m); });
+
+    return jobHasFinished;
+}
+
+Lyrn2_BankManager::ClearBankJob::ClearBankJob (Lyrn2_BankManager& m, int layerIndex)
+    : LoadBankJob (m, layerIndex, {})
+{
+}
+
+juce::ThreadPoolJob::JobStatus Lyrn2_BankManager::ClearBankJob::runJob()
+{
+    SampleList none;
+    manager.replaceLayerSamples (layer, none);
+    manager.notifyListeners ([this] (Listener& l) { l.layerBankLoaded (&manager, layer); });
+    return jobHasFinished;
+}
+
+bool Lyrn2_BankManager::JobSelector::isJobSuitable (juce::ThreadPoolJob* job)
+{
+    // Every request of the layer not yet started goes, however recent.
+    auto* load = dynamic_cast<LoadBankJob*> (job);
+    return load != nullptr && ! job->isRunning() && load->getLayer() == layer;
 }

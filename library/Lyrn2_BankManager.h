@@ -4,6 +4,7 @@
 #include "library/Pellar4_kvlCPTFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <map>
@@ -17,23 +18,39 @@
     each valid one and builds the library tree "BankManager" with one "bank"
     child per instrument folder that both an archive and the bank catalogue list.
 
+    The loading side: a layer's bank is the library child flagged "selected-a"
+    (layer A) or "selected-b" (layer B). A flag change queues a job on the
+    one-thread pool "Pool" that reads the bank's sample files whole into the
+    layer's sample list and hands them to the listeners (the synthesisers) on
+    that thread; the newest request of a layer replaces its queued ones.
+
     Threads: init() may run on any thread. It builds a complete new scan (the
     archives, held by shared ownership, and the bank list) and swaps it in at
     once for the lookups, which any thread may call. The trees the GUI sees
     (library, browse list, selection) change only on the message thread: a
-    scan made elsewhere is published there. */
+    scan made elsewhere is published there. Selection happens on the message
+    thread; the sample lists belong to the pool thread. */
 class Lyrn2_BankManager : public juce::ValueTree::Listener,
-                          public KvJuce_UniversalPatchManager::Listener
+                          public KvJuce_UniversalPatchManager::Listener,
+                          private juce::Timer
 {
 public:
+    /** Told last registered first, with the listener lock held for the whole
+        sweep (a long layerBankLoaded delays add/removeListener). */
     class Listener
     {
     public:
         virtual ~Listener() = default;
+        /** A layer's selection changed and its job was queued (message thread). */
         virtual void bankLoadStarted (Lyrn2_BankManager*) {}
+        /** A bank asked for could not be selected, or a load could not read all
+            of its samples (message thread). */
         virtual void onLoadError (Lyrn2_BankManager*) {}
+        /** The layer's sample list was replaced or emptied (pool thread). */
         virtual void layerBankLoaded (Lyrn2_BankManager*, int /*layer*/) {}
+        /** The library was rebuilt (message thread). */
         virtual void bankLibraryChanged() {}
+        /** No load is queued or running any more (message thread). */
         virtual void bankLoadsFinished (Lyrn2_BankManager*) {}
     };
 
@@ -45,6 +62,47 @@ public:
     };
 
     using Archive = std::shared_ptr<Pellar4_kvlCPTFile>;
+    using SampleList = juce::OwnedArray<juce::MemoryBlock>;
+
+    /** Reads a bank's samples into its layer's list ("LoadBank"), or empties
+        the layer when it carries no bank ("ClearBank"). Built on the message
+        thread, run on the pool thread. */
+    class LoadBankJob : public juce::ThreadPoolJob
+    {
+    public:
+        LoadBankJob (Lyrn2_BankManager& manager, int layer, const juce::ValueTree& bank);
+
+        JobStatus runJob() override;
+
+        int getLayer() const noexcept                { return layer; }
+        juce::int64 getCreationTime() const noexcept { return creationTime; }
+        const juce::ValueTree& getBank() const noexcept { return bank; }
+
+    protected:
+        Lyrn2_BankManager& manager;
+        const int layer;
+        const juce::ValueTree bank;
+        const juce::int64 creationTime;
+
+    private:
+        // Read here on the message thread: the pool thread never reads a tree.
+        const juce::String path, cpt;
+    };
+
+    class ClearBankJob : public LoadBankJob
+    {
+    public:
+        ClearBankJob (Lyrn2_BankManager& manager, int layer);
+        JobStatus runJob() override;
+    };
+
+    /** Picks a layer's jobs that have not started. */
+    class JobSelector : public juce::ThreadPool::JobSelector
+    {
+    public:
+        bool isJobSuitable (juce::ThreadPoolJob* job) override;
+        int layer = 0;
+    };
 
     Lyrn2_BankManager (juce::StringArray bankFolders, juce::UndoManager& undoManager);
     ~Lyrn2_BankManager() override;
@@ -90,17 +148,42 @@ public:
     /** Archive stem: the file name without its extension. */
     static juce::String getArchiveStem (const juce::String& path);
 
+    //==============================================================================
+    /** Makes the bank with this path the layer's bank, or empties the layer for
+        an empty path; false when no available bank has the path. cpt is not used
+        for the match. Message thread. */
+    bool selectBank (const juce::String& cpt, const juce::String& path, int layer);
+    /** Selects the bank delta places from the layer's bank in the browse list. */
+    void stepBank (int layer, int delta);
+    /** The library child flagged for the layer; invalid when it has none. */
+    juce::ValueTree getSelectedBank (int layer) const;
+    /** "BankManager" {"Layer" {"id" "LayerAInstrument", "path", "cpt"}, the same for B}. */
+    juce::ValueTree getLayerState() const;
+    /** Selects a patch's "LayerAInstrument" and "LayerBInstrument"; one
+        onLoadError when either cannot be selected. */
+    void selectPatchInstruments (const juce::ValueTree& patch);
+    /** Tells every listener onLoadError, on this thread. */
+    void notifyLoadError();
+    /** Deletes every archive in the bank folders with this stem and rebuilds. */
+    void deleteBank (const juce::String& stem);
+
+    /** The patch manager whose current patch patchLoaded() reads. */
+    void setPatchManager (KvJuce_UniversalPatchManager* manager) noexcept { patchManager = manager; }
+    void patchLoaded() override;
+
+    /** The layer's samples, one block per sample file in bank order (null for
+        one that could not be read). Pool thread only: a synthesiser takes them
+        inside layerBankLoaded, then deletes the blocks and empties the list. */
+    SampleList& getLayerSamples (int layer) noexcept { return layerSamples[layer == 1 ? 1 : 0]; }
+    static void deleteSampleBlocks (SampleList& samples) { samples.clear (true); }
+
+    /** Jobs queued or running. */
+    int getNumPendingJobs() const { return pool->getNumJobs(); }
+
     static constexpr const char* mainLibraryMarker = "Library/Strata/Bass/01_StrataBass_C.aif";
     static constexpr const char* mainLibraryName = "Library";
 
-    /** The layer's sample files, one block per root note in root order (null for a
-        missing entry). A synthesiser reads its own layer's list in layerBankLoaded,
-        then deletes the blocks and empties it. */
-    juce::OwnedArray<juce::MemoryBlock>& getLayerSamples (int layer) noexcept { return layerSamples[layer == 0 ? 0 : 1]; }
-
 private:
-    juce::OwnedArray<juce::MemoryBlock> layerSamples[2];
-
     struct Scan
     {
         std::vector<Archive> archives;
@@ -116,6 +199,12 @@ private:
     void applyToTrees (const Scan& scan);
     void notifyListeners (const std::function<void (Listener&)>& call);
     void postLibraryChanged();
+    void postToListeners (std::function<void (Listener&)> call);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void timerCallback() override;
+    void queueJob (LoadBankJob* job);
+    void replaceLayerSamples (int layer, SampleList& samples);
 
     juce::UndoManager& undo;
 
@@ -130,7 +219,16 @@ private:
     juce::ValueTree browseList;
     juce::ValueTree selection { "reset" };
 
+    SampleList layerSamples[2];
+    KvJuce_UniversalPatchManager* patchManager = nullptr;
+
+    JobSelector jobSelector;
+    std::unique_ptr<juce::ThreadPool> pool;
+
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    // Tests hold the pool thread to queue requests behind a load in progress.
+    friend struct BankManagerTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE (Lyrn2_BankManager)
 };

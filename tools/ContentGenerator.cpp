@@ -2,6 +2,7 @@
 
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
+#include "core/Lyrn2AudioProcessor.h"
 #include "tools/ArtPainter.h"
 #include "tools/CPTWriter.h"
 
@@ -127,6 +128,145 @@ bool ContentGenerator::writeResourceContainer (const juce::File& file, bool enci
     return writer.write (file, enciphered, seed);
 }
 
+std::vector<ContentGenerator::PatchSpec> ContentGenerator::factoryPatches()
+{
+    const juce::String lib ("Library"), dusk ("Dusk_Tapes");
+    const juce::String bass ("Library/Strata/Bass"), strings ("Library/Strata/Strings"), choir ("Library/Vellum/Choir");
+    const juce::String tapeStrings ("Dusk/Tape Strings"), tapeOrgan ("Dusk/Tape Organ");
+
+    std::vector<PatchSpec> patches;
+
+    patches.push_back ({ "Init", "Corvane", "Factory", "Init", "", "", "A plain start: one string layer, every control at its default.",
+                         lib, strings, "", "", "", {} });
+
+    patches.push_back ({ "Z Evizev Ivevid", "Corvane", "Factory", "Pad", "Evolving,Sweep,", "Warm,Wide,",
+                         "Strings over a slow choir, swept by the phaser and spread by the ensemble.",
+                         lib, strings, lib, choir, "",
+                         { { "MasterGain", 0.62f }, { "LayerALevel", 0.8f }, { "LayerBLevel", 0.55f },
+                           { "LayerAAmpEnvelopeAttack", 0.35f }, { "LayerBAmpEnvelopeAttack", 0.5f },
+                           { "LayerAAmpEnvelopeRelease", 0.55f }, { "LayerBAmpEnvelopeRelease", 0.6f },
+                           { "LayerAFilterCutoff", 0.7f }, { "LayerALFOAmount", 0.3f },
+                           { "PhaserState", 1.0f }, { "PhaserMix", 0.4f }, { "PhaserRate", 0.2f },
+                           { "EnsembleState", 1.0f }, { "EnsembleMix", 0.5f },
+                           { "ReverbState", 1.0f }, { "ReverbMix", 0.35f }, { "ReverbSize", 0.7f } } });
+
+    patches.push_back ({ "Strata Low Ensemble", "Corvane", "Factory", "Bass", "Sustained,", "Dark,Warm,",
+                         "Bass and strings in octaves for a low string section.",
+                         lib, bass, lib, strings, "",
+                         { { "LayerALevel", 0.85f }, { "LayerBLevel", 0.5f }, { "LayerBTune", 0.75f },
+                           { "LayerAFilterCutoff", 0.45f }, { "ChorusState", 1.0f }, { "ChorusMix", 0.3f } } });
+
+    patches.push_back ({ "Strata Bright Section", "Corvane", "Voices", "Strings", "Sustained,Layered,", "Bright,",
+                         "A bright, close string section.",
+                         lib, strings, lib, strings, "",
+                         { { "LayerADetune", 0.6f }, { "LayerBDetune", 0.4f }, { "LayerAFilterCutoff", 0.9f },
+                           { "LayerAPan", 0.3f }, { "LayerBPan", 0.7f }, { "ReverbState", 1.0f }, { "ReverbMix", 0.2f } } });
+
+    patches.push_back ({ "Vellum Air Choir", "Corvane", "Voices", "Choir", "Evolving,", "Airy,Wide,",
+                         "A breathy choir with a long tail.",
+                         lib, choir, "", "", "",
+                         { { "LayerAAmpEnvelopeAttack", 0.45f }, { "LayerAAmpEnvelopeRelease", 0.7f },
+                           { "ReverbState", 1.0f }, { "ReverbMix", 0.5f }, { "ReverbDecay", 0.8f } } });
+
+    patches.push_back ({ "Choir Over Bass", "Corvane", "Layers", "Layered", "Layered,Sustained,", "Dark,Airy,",
+                         "Choir on top of a soft bass layer.",
+                         lib, choir, lib, bass, "",
+                         { { "LayerALevel", 0.7f }, { "LayerBLevel", 0.75f }, { "EnsembleState", 1.0f },
+                           { "EnsembleType", 1.0f }, { "EnsembleMix", 0.35f } } });
+
+    patches.push_back ({ "Dusk Worn Strings", "Corvane", "Dusk Tapes", "Strings", "Lo-Fi,Evolving,", "Worn,Warm,",
+                         "Tape strings with wow and flutter.",
+                         dusk, tapeStrings, "", "", dusk,
+                         { { "LayerAWowLevel", 0.6f }, { "LayerAFlutterLevel", 0.4f }, { "LayerAInstability", 0.5f },
+                           { "ChorusState", 1.0f }, { "ChorusMix", 0.25f } } });
+
+    patches.push_back ({ "Dusk Organ Drift", "Corvane", "Dusk Tapes", "Organ", "Lo-Fi,Sweep,", "Worn,",
+                         "A drifting tape organ under a slow phaser.",
+                         dusk, tapeOrgan, dusk, tapeStrings, dusk,
+                         { { "LayerBLevel", 0.45f }, { "LayerAWowLevel", 0.3f }, { "PhaserState", 1.0f },
+                           { "PhaserRate", 0.1f }, { "PhaserMix", 0.5f } } });
+
+    return patches;
+}
+
+juce::ValueTree ContentGenerator::makePatch (const PatchSpec& spec, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* p : parameters.processor.getParameters())
+        p->setValueNotifyingHost (p->getDefaultValue());
+
+    for (auto& [id, value] : spec.parameters)
+        if (auto* p = parameters.getParameter (id))
+            p->setValueNotifyingHost (value);
+
+    auto patch = KvJuce_UniversalPatchManager::createEmptyPatch();
+    auto metadata = patch.getChildWithName ("metadata");
+    metadata.setProperty ("name", spec.name, nullptr);
+    metadata.setProperty ("author", spec.author, nullptr);
+    metadata.setProperty ("collection", spec.collection, nullptr);
+    metadata.setProperty ("notes", spec.notes, nullptr);
+    metadata.setProperty ("category", spec.category, nullptr);
+    metadata.setProperty ("types", spec.types, nullptr);
+    metadata.setProperty ("timbres", spec.timbres, nullptr);
+
+    if (spec.expansion.isNotEmpty())
+        metadata.setProperty ("cpt", spec.expansion, nullptr);
+
+    auto data = patch.getChildWithName ("parameter_data");
+
+    for (const auto& param : parameters.copyState())
+        if (param.hasType ("PARAM"))
+            data.appendChild (param.createCopy(), nullptr);
+
+    auto layer = [] (const char* id, const juce::String& path, const juce::String& cpt)
+    {
+        juce::ValueTree entry ("Layer");
+        entry.setProperty ("id", id, nullptr);
+        entry.setProperty ("path", path, nullptr);
+        entry.setProperty ("cpt", cpt, nullptr);
+        return entry;
+    };
+
+    data.appendChild (layer ("LayerAInstrument", spec.pathA, spec.cptA), nullptr);
+    data.appendChild (layer ("LayerBInstrument", spec.pathB, spec.cptB), nullptr);
+    return patch;
+}
+
+bool ContentGenerator::writeFactoryPatches (const juce::File& folder, juce::StringArray& written)
+{
+    // The instrument's own parameter tree gives every ID, range and default.
+    // It is built under a scratch data root: an instrument writes its settings
+    // and patch library where it runs, and a library scanned before the patches
+    // exist would be empty and then kept.
+    const auto dataRoot = corvane::getDataRoot();
+    const auto scratch = juce::File::createTempFile ("lyrn-generate");
+    scratch.createDirectory();
+    corvane::setDataRoot (scratch);
+
+    juce::Array<juce::ValueTree> patches;
+
+    {
+        Lyrn2AudioProcessor instrument;
+
+        for (const auto& spec : factoryPatches())
+            patches.add (makePatch (spec, instrument.getValueTreeState()));
+    }
+
+    corvane::setDataRoot (dataRoot);
+    scratch.deleteRecursively();
+
+    for (int i = 0; i < patches.size(); ++i)
+    {
+        const auto file = folder.getChildFile (factoryPatches()[(size_t) i].name + ".xml");
+
+        if (! KvJuce_UniversalPatchManager::writePatchFile (patches[i], file))
+            return false;
+
+        written.add (file.getFullPathName());
+    }
+
+    return true;
+}
+
 bool ContentGenerator::generateAll (const juce::File& dataRoot, const Options& options, juce::StringArray& written)
 {
     corvane::setDataRoot (dataRoot);
@@ -154,6 +294,6 @@ bool ContentGenerator::generateAll (const juce::File& dataRoot, const Options& o
         return false;
     written.add (container.getFullPathName());
 
-    return true;
+    return writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written);
 }
 } // namespace content

@@ -2,6 +2,7 @@
 
 #include "tools/SampleSynth.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
@@ -58,9 +59,32 @@ public:
 
     static bool writeResourceContainer (const juce::File& file, bool enciphered, juce::uint32 seed);
 
+    /** One factory patch: its metadata, its two layer banks ("cpt" archive
+        name and bank folder, empty for none) and the parameters it moves from
+        their defaults, as normalised values. */
+    struct PatchSpec
+    {
+        juce::String name, author, collection, category, types, timbres, notes;
+        juce::String cptA, pathA, cptB, pathB;
+        juce::String expansion; // the expansion archive's stem, for its patches
+        std::vector<std::pair<juce::String, float>> parameters;
+    };
+
+    /** At least one patch per standard bank, over several collections,
+        categories, types and timbres, with "Init" and "Z Evizev Ivevid". */
+    static std::vector<PatchSpec> factoryPatches();
+
+    /** The patch tree of a spec: metadata, then every host parameter (from the
+        instrument's own parameter tree) and the two layer entries. */
+    static juce::ValueTree makePatch (const PatchSpec& spec, juce::AudioProcessorValueTreeState& parameters);
+
+    /** Writes every factory patch as "<name>.xml" into folder. Reports each file. */
+    static bool writeFactoryPatches (const juce::File& folder, juce::StringArray& written);
+
     /** Sets dataRoot as the data root (see core/DataFolders.h) and writes the
         full installed set under it: resource container and catalogue in the
-        product folder, the archives in the library folder. Reports each file. */
+        product folder, the archives in the library folder, the factory patches
+        in the factory patch folder. Reports each file. */
     static bool generateAll (const juce::File& dataRoot, const Options& options, juce::StringArray& written);
 };
 } // namespace content

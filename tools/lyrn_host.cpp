@@ -12,11 +12,13 @@ namespace
 int usage()
 {
     std::cerr << "usage: lyrn-host <plugin.vst3|plugin.so> [--info] [--midi file.mid] [--out file.wav]\n"
-                 "                 [--seconds s] [--rate hz] [--block n] [--mono]\n"
+                 "                 [--seconds s] [--rate hz] [--block n] [--mono] [--settle s]\n"
                  "       lyrn-host --engine [--samples folder] [--midi file.mid] [--out file.wav] ...\n"
                  "  --engine   plays the instrument built into this tool, samples handed to both layers\n"
                  "             directly: the .aif/.wav files of --samples in name order from root note 48,\n"
-                 "             or generated tones\n";
+                 "             or generated tones\n"
+                 "  --settle   seconds to let a loaded plug-in read its sample banks before it plays\n"
+                 "             (default 1; it loads them in the background, as in a host)\n";
     return 2;
 }
 
@@ -79,7 +81,7 @@ int main (int argc, char** argv)
     const juce::File pluginFile = engine ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     bool infoOnly = false, mono = false;
     juce::File midiFile, outFile, sampleFolder;
-    double seconds = 0.0, rate = 48000.0;
+    double seconds = 0.0, rate = 48000.0, settle = 1.0;
     int block = 512;
 
     for (int i = engine ? 0 : 1; i < args.size(); ++i)
@@ -94,6 +96,7 @@ int main (int argc, char** argv)
         else if (a == "--seconds")  seconds = next().getDoubleValue();
         else if (a == "--rate")     rate = next().getDoubleValue();
         else if (a == "--block")    block = next().getIntValue();
+        else if (a == "--settle")   settle = next().getDoubleValue();
         else if (a == "--engine")   continue;
         else if (a == "--samples")  sampleFolder = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else                        return usage();
@@ -164,6 +167,11 @@ int main (int argc, char** argv)
 
     if (seconds <= 0.0)
         seconds = phrase.getEndTime() + 4.0;
+
+    // A host plays in real time; this render runs much faster, so give the
+    // instrument's background bank loading the time a host would.
+    if (instance != nullptr && settle > 0.0)
+        juce::Thread::sleep ((int) (settle * 1000.0));
 
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);

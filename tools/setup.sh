@@ -12,9 +12,10 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLYRN_BUILD_TESTS=OFF -DLYRN_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j "$jobs"
 
-# Our own content (sample banks, bank catalogue, resource container) is
-# generated into the build folder, then copied into the machine-wide folder
-# (JUCE's common application-data folder); only that copy may need sudo.
+# Our own content (sample banks, bank catalogue, resource container, factory
+# patches) is generated into the build folder, then copied into the
+# machine-wide folder (JUCE's common application-data folder); only that copy
+# may need sudo.
 stage="$build/content"
 rm -rf "$stage"
 "$build/tools/lyrn-generate" "$stage"
@@ -22,7 +23,7 @@ target=$("$build/tools/lyrn-generate" --print-install-folder)
 if mkdir -p "$target" 2>/dev/null && [ -w "$target" ]; then sudo=""; else sudo="sudo"; fi
 $sudo mkdir -p "$target"
 $sudo cp -R "$stage/CommonAppData/Corvane/Lyrn IV/." "$target/"
-echo "Installed the sample banks and resources to $target"
+echo "Installed the sample banks, factory patches and resources to $target"
 
 artefacts="$build/plugin/LyrnIV_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.vst"

@@ -187,10 +187,12 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
         clearTraces();
         const auto& out = render (n);
 
+        // The chorus (mix 0) passes its input through an oversampling round trip,
+        // transparent to a few parts per million once settled.
         for (int i = 0; i < n; i += 33)
         {
-            EXPECT_FLOAT_EQ (out.getSample (0, i), row.left * gain) << i;
-            EXPECT_FLOAT_EQ (out.getSample (1, i), row.right * gain) << i;
+            EXPECT_NEAR (out.getSample (0, i), row.left * gain, 1.0e-4f * row.left * gain) << i;
+            EXPECT_NEAR (out.getSample (1, i), row.right * gain, 1.0e-4f * row.right * gain) << i;
         }
 
         // Width runs on every sub-block; the others only when on, and every

@@ -2,10 +2,23 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
+    // The plug-ins read and write their data folders: point them (through the
+    // environment, as they are separate binaries) at a temporary root.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-plugin-tests", {}, false);
+    setenv ("LYRN_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+
     // Hosting needs a message manager; the main thread is its message thread.
-    juce::ScopedJuceInitialiser_GUI juce;
-    testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+
+    root.deleteRecursively();
+    return result;
 }

@@ -43,6 +43,12 @@ public:
         layout.add (std::make_unique<Float> ("PhaserMix", "PhaserMix", 0.0f, 1.0f, 0.0f));
         layout.add (std::make_unique<Int> ("PhaserState", "PhaserState", 0, 1, 1, "", nullptr, nullptr));
 
+        layout.add (std::make_unique<Float> ("ChorusRate", "ChorusRate", 0.1f, 3.0f, 1.0f));
+        layout.add (std::make_unique<Float> ("ChorusDepth", "ChorusDepth", 0.0f, 1.0f, 0.5f));
+        layout.add (std::make_unique<Int> ("ChorusMode", "ChorusMode", 1, 4, 1, "", nullptr, nullptr));
+        layout.add (std::make_unique<Float> ("ChorusMix", "ChorusMix", 0.0f, 1.0f, 0.0f));
+        layout.add (std::make_unique<Int> ("ChorusState", "ChorusState", 0, 1, 1, "", nullptr, nullptr));
+
         layout.add (std::make_unique<Int> ("EnsembleVoices", "EnsembleVoices", 0, 3, 2, "", nullptr, nullptr));
         layout.add (std::make_unique<Float> ("EnsembleDetune", "EnsembleDetune", 0.0f, 1.0f, 0.0f));
         layout.add (continuous ("EnsembleMix", 0.0f));

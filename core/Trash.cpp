@@ -1,0 +1,28 @@
+#include "core/Trash.h"
+
+#include "core/DataFolders.h"
+
+namespace corvane
+{
+juce::File getDataRootTrashFolder()
+{
+    const auto root = getDataRoot();
+    return root == juce::File() ? juce::File() : root.getChildFile ("Trash");
+}
+
+bool moveFileToTrash (const juce::File& file)
+{
+    if (! file.exists())
+        return false;
+
+    const auto bin = getDataRootTrashFolder();
+
+    if (bin == juce::File())
+        return file.moveToTrash() && ! file.exists();
+
+    if (! bin.createDirectory())
+        return false;
+
+    return file.moveFileTo (bin.getNonexistentChildFile (file.getFileNameWithoutExtension(), file.getFileExtension(), false));
+}
+} // namespace corvane

@@ -1,0 +1,437 @@
+#include "library/KvJuce_UPB_MDL_Manager.h"
+
+#include "browser/KvJuce_AlertWithThread.h"
+#include "core/CompressedValueTree.h"
+#include "core/ErrorChannel.h"
+#include "core/Trash.h"
+#include "core/UnreadableFileCopy.h"
+
+namespace
+{
+const juce::Identifier selectedID { "selected" };
+const juce::Identifier nameID { "name" };
+const juce::Identifier pathID { "path" };
+
+juce::ValueTree firstEntryNamed (const juce::ValueTree& library, const juce::var& name)
+{
+    for (const auto& entry : library)
+        if (entry[nameID] == name)
+            return entry;
+
+    return {};
+}
+
+bool onMessageThreadOrWithout()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager();
+}
+} // namespace
+
+KvJuce_UPB_MDL_Manager::KvJuce_UPB_MDL_Manager (juce::File file, juce::UndoManager* undo)
+    : undoManager (undo), libraryFile (std::move (file))
+{
+    library.addListener (this);
+}
+
+KvJuce_UPB_MDL_Manager::~KvJuce_UPB_MDL_Manager()
+{
+    library.removeListener (this);
+}
+
+void KvJuce_UPB_MDL_Manager::addListener (Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void KvJuce_UPB_MDL_Manager::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void KvJuce_UPB_MDL_Manager::report (const juce::String& message) const
+{
+    if (errors != nullptr)
+        errors->report (message);
+}
+
+//==============================================================================
+void KvJuce_UPB_MDL_Manager::loadLibrary()
+{
+    library.removeAllChildren (nullptr);
+    selectedEntry = {};
+
+    if (! libraryFile.existsAsFile())
+        return;
+
+    const auto stored = corvane::loadCompressedValueTree (libraryFile);
+
+    if (! stored.hasType ("MD_LIB"))
+    {
+        const auto copy = corvane::keepUnreadableCopy (libraryFile);
+        report ("The patch library \"" + libraryFile.getFullPathName() + "\" could not be read; "
+                + (copy != juce::File() ? "a copy was kept as \"" + copy.getFullPathName() + "\". " : juce::String())
+                + "Refresh the library to rebuild it.");
+        return;
+    }
+
+    library.copyPropertiesAndChildrenFrom (stored, nullptr);
+
+    for (auto entry : library)
+        entry.removeProperty (selectedID, nullptr);
+
+    int dropped = 0;
+
+    for (const auto& entry : stored)
+    {
+        const auto path = entry[pathID].toString();
+
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        {
+            library.removeChild (firstEntryNamed (library, entry[nameID]), nullptr);
+            ++dropped;
+        }
+    }
+
+    if (dropped > 0)
+        saveLibrary();
+}
+
+bool KvJuce_UPB_MDL_Manager::saveLibrary()
+{
+    if (corvane::saveCompressedValueTree (copyForSaving(), libraryFile))
+        return true;
+
+    report ("The patch library could not be saved to \"" + libraryFile.getFullPathName() + "\".");
+    return false;
+}
+
+juce::ValueTree KvJuce_UPB_MDL_Manager::copyForSaving() const
+{
+    auto copy = library.createCopy();
+
+    for (auto entry : copy)
+        entry.removeProperty (selectedID, nullptr);
+
+    return copy;
+}
+
+//==============================================================================
+void KvJuce_UPB_MDL_Manager::selectPatch (const juce::String& name, bool notify)
+{
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
+
+    for (auto entry : library)
+        if (entry[selectedID].isBool() && (bool) entry[selectedID])
+            entry.setProperty (selectedID, false, undoManager);
+
+    auto entry = firstEntryNamed (library, name);
+
+    if (! entry.isValid())
+    {
+        selectedEntry = {};
+        return;
+    }
+
+    const juce::ScopedValueSetter<bool> quiet (selectingQuietly, ! notify);
+    entry.setProperty (selectedID, true, undoManager);
+
+    if (! notify)
+        selectedEntry = entry;
+}
+
+void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Only the selection flag of an entry selects it: a favourite, a renamed
+    // collection or any other value that happens to read as true must not load
+    // a patch.
+    if (selectingQuietly || property != selectedID || tree.getParent() != library)
+        return;
+
+    const auto& value = tree[property];
+
+    if (! ((value.isBool() || value.isInt() || value.isInt64()) && (bool) value))
+        return;
+
+    selectedEntry = tree;
+    listeners.call ([&tree] (Listener& l) { l.patchSelected (tree); });
+}
+
+//==============================================================================
+void KvJuce_UPB_MDL_Manager::addPatchFile (const juce::File& file)
+{
+    auto xml = juce::XmlDocument::parse (file);
+
+    if (xml == nullptr || ! xml->hasTagName ("patch"))
+        return;
+
+    const auto patch = juce::ValueTree::fromXml (*xml);
+
+    if (! patch.getChildWithName ("metadata").isValid())
+        return;
+
+    auto entry = makeEntry (patch, file.getFullPathName());
+    replaceEntry (entry);
+    selectPatch (entry[nameID].toString(), true);
+}
+
+void KvJuce_UPB_MDL_Manager::replaceEntry (juce::ValueTree entry)
+{
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    library.removeChild (firstEntryNamed (library, entry[nameID]), nullptr);
+    library.appendChild (entry, nullptr);
+    listeners.call ([&entry] (Listener& l) { l.entryChanged (entry); });
+}
+
+void KvJuce_UPB_MDL_Manager::notifyDeleted (juce::ValueTree entry)
+{
+    listeners.call ([&entry] (Listener& l) { l.patchesDeleted (entry); });
+}
+
+void KvJuce_UPB_MDL_Manager::deletePatch (const juce::String& name)
+{
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    auto entry = firstEntryNamed (library, name);
+
+    if (! entry.isValid())
+        return;
+
+    const juce::File file (entry[pathID].toString());
+
+    if (! juce::File::isAbsolutePath (file.getFullPathName()) || ! file.existsAsFile())
+        return;
+
+    if (! corvane::moveFileToTrash (file))
+    {
+        report ("The patch \"" + name + "\" could not be moved to the recycle bin.");
+        return;
+    }
+
+    library.removeChild (entry, nullptr);
+    notifyDeleted (entry);
+}
+
+void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool notify)
+{
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    for (const auto& name : names)
+    {
+        auto entry = firstEntryNamed (library, name);
+
+        if (! entry.isValid())
+            continue;
+
+        const juce::File file (entry[pathID].toString());
+
+        if (! file.existsAsFile())
+            continue;
+
+        if (! corvane::moveFileToTrash (file))
+        {
+            report ("The patch \"" + name + "\" could not be moved to the recycle bin.");
+            continue;
+        }
+
+        library.removeChild (entry, nullptr);
+    }
+
+    if (notify && ! names.isEmpty())
+        notifyDeleted (firstEntryNamed (library, names[names.size() - 1]));
+}
+
+void KvJuce_UPB_MDL_Manager::trashInvalidFiles (int count)
+{
+    if (count <= 0)
+        return;
+
+    for (const auto& path : invalidList)
+        if (juce::File::isAbsolutePath (path) && ! corvane::moveFileToTrash (juce::File (path)))
+            report ("\"" + path + "\" could not be moved to the recycle bin.");
+}
+
+bool KvJuce_UPB_MDL_Manager::nameExists (const juce::ValueTree& tree) const
+{
+    return firstEntryNamed (library, tree[nameID]).isValid();
+}
+
+//==============================================================================
+juce::ValueTree KvJuce_UPB_MDL_Manager::makeEntry (const juce::ValueTree& patch, const juce::String& path)
+{
+    const auto metadata = patch.getChildWithName ("metadata");
+    juce::ValueTree entry ("Patch");
+    entry.copyPropertiesAndChildrenFrom (metadata, nullptr);
+    entry.setProperty (pathID, path, nullptr);
+    splitTags (entry, metadata["timbres"].toString(), "timbres");
+    splitTags (entry, metadata["types"].toString(), "types");
+    return entry;
+}
+
+void KvJuce_UPB_MDL_Manager::splitTags (juce::ValueTree& entry, const juce::String& tags, const juce::Identifier& key)
+{
+    auto parts = juce::StringArray::fromTokens (tags.trim(), ",", {});
+    parts.trim();
+    parts.removeEmptyStrings();
+
+    for (int i = 0; i < parts.size(); ++i)
+        entry.setProperty (key.toString() + juce::String (i), parts[i], nullptr);
+
+    entry.removeProperty (key, nullptr);
+}
+
+bool KvJuce_UPB_MDL_Manager::isInvalidPatch (const juce::ValueTree& patch, const juce::File& file)
+{
+    if (! patch.isValid())
+        return true;
+
+    const auto metadata = patch.getChildWithName ("metadata");
+
+    if (! metadata.isValid() || ! patch.getChildWithName ("parameter_data").isValid())
+        return true;
+
+    for (auto* key : { "name", "author", "collection", "notes", "category", "favourite", "instrument", "types", "timbres" })
+        if (! metadata.hasProperty (key))
+            return true;
+
+    if (metadata["collection"].toString().isEmpty())
+        return true;
+
+    return file.getFullPathName().isNotEmpty() && ! file.existsAsFile();
+}
+
+juce::ValueTree KvJuce_UPB_MDL_Manager::loadValidPatch (const juce::File& file)
+{
+    auto xml = juce::XmlDocument::parse (file);
+
+    if (xml == nullptr)
+        return {};
+
+    const auto patch = juce::ValueTree::fromXml (*xml);
+    return isInvalidPatch (patch, file) ? juce::ValueTree() : patch;
+}
+
+//==============================================================================
+void KvJuce_UPB_MDL_Manager::prepareRebuild (juce::Array<juce::File>&) {}
+bool KvJuce_UPB_MDL_Manager::acceptsPatch (const juce::ValueTree&)     { return true; }
+juce::String KvJuce_UPB_MDL_Manager::getRebuildCountPattern() const    { return patchFileWildcard; }
+juce::String KvJuce_UPB_MDL_Manager::getRebuildScanPattern() const     { return patchFileWildcard; }
+
+void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<juce::File>& folders,
+                                      juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter)
+{
+    ScanResult result;
+    prepareRebuild (folders);
+
+    constexpr int visibleFiles = juce::File::findFiles | juce::File::ignoreHiddenFiles;
+    auto usable = [] (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); };
+    const auto countPattern = getRebuildCountPattern();
+    const auto scanPattern = getRebuildScanPattern();
+    int total = 0;
+
+    if (countPattern.isNotEmpty())
+        for (const auto& folder : folders)
+            if (usable (folder))
+                total += folder.findChildFiles (visibleFiles, true, countPattern).size();
+
+    int done = 0;
+
+    for (const auto& folder : folders)
+    {
+        if (! usable (folder) || scanPattern.isEmpty())
+            continue;
+
+        scanList = folder.findChildFiles (visibleFiles, true, scanPattern);
+
+        for (const auto& file : scanList)
+        {
+            if (task != nullptr)
+            {
+                if (task->threadShouldExit())
+                    break;
+
+                ++done;
+                task->progress = total > 0 ? (double) done / (double) total : 1.0;
+            }
+
+            scanFile (file, result, legacyFilter);
+        }
+    }
+
+    if (! corvane::saveCompressedValueTree (result.library, libraryFile))
+        report ("The patch library could not be saved to \"" + libraryFile.getFullPathName() + "\".");
+
+    // A rebuild without a task runs on its caller's thread, which expects the
+    // result when it returns (the patch manager's constructor looks up the
+    // factory patch next); hosts build instances off the message thread too.
+    publish (std::move (result), task == nullptr);
+}
+
+void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter)
+{
+    if (legacyFilter != nullptr && legacyFilter (file))
+    {
+        result.legacy.push_back (file.getFullPathName());
+        return;
+    }
+
+    auto xml = juce::XmlDocument::parse (file);
+
+    if (xml == nullptr || ! xml->hasTagName ("patch"))
+    {
+        result.invalid.push_back (file.getFullPathName());
+        return;
+    }
+
+    const auto patch = juce::ValueTree::fromXml (*xml);
+    const auto metadata = patch.getChildWithName ("metadata");
+
+    if (! metadata.isValid())
+        return;
+
+    if (isInvalidPatch (patch, file))
+        result.invalid.push_back (file.getFullPathName());
+    else if (firstEntryNamed (result.library, metadata[nameID]).isValid())
+        result.duplicates.push_back (file.getFullPathName());
+    else if (acceptsPatch (patch))
+        result.library.appendChild (makeEntry (patch, file.getFullPathName()), nullptr);
+}
+
+void KvJuce_UPB_MDL_Manager::publish (ScanResult result, bool atOnce)
+{
+    auto apply = [] (KvJuce_UPB_MDL_Manager& self, ScanResult& found)
+    {
+        self.library.removeAllChildren (nullptr);
+        self.selectedEntry = {};
+
+        while (found.library.getNumChildren() > 0)
+        {
+            auto entry = found.library.getChild (0);
+            found.library.removeChild (0, nullptr);
+            self.library.appendChild (entry, nullptr);
+        }
+
+        self.invalidList = std::move (found.invalid);
+        self.legacyList = std::move (found.legacy);
+        self.duplicateList = std::move (found.duplicates);
+    };
+
+    if (atOnce || onMessageThreadOrWithout())
+    {
+        apply (*this, result);
+        return;
+    }
+
+    auto shared = std::make_shared<ScanResult> (std::move (result));
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<KvJuce_UPB_MDL_Manager> (this), shared, apply]
+    {
+        if (auto* self = weakThis.get())
+            apply (*self, *shared);
+    });
+}

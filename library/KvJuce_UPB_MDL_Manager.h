@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/ListenerArray.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <vector>
+
+class KvJuce_AlertWithThread;
+
+namespace corvane { class ErrorChannel; }
+
+/** The metadata library: one "Patch" entry per indexed patch file (the patch's
+    metadata, its "path" and its tags as "timbres0".., "types0"..), in the tree
+    "MD_LIB", kept in the library file without the run-time "selected" flags.
+
+    Selecting an entry (setting its "selected" to true) tells the listeners
+    patchSelected; the patch manager, a listener, then loads the entry's file.
+    Message thread, except rebuild(), which may also run on a task's worker
+    thread: it builds the new library aside and publishes it on the message
+    thread. */
+class KvJuce_UPB_MDL_Manager : public juce::ValueTree::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void patchSelected (juce::ValueTree& /*entry*/) {}
+        virtual void entryChanged (juce::ValueTree& /*entry*/) {}
+        virtual void patchesDeleted (juce::ValueTree& /*entry*/) {}
+    };
+
+    KvJuce_UPB_MDL_Manager (juce::File libraryFile, juce::UndoManager* undoManager);
+    ~KvJuce_UPB_MDL_Manager() override;
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    //==============================================================================
+    /** Reads the library file; entries whose files have gone are dropped (and
+        the file rewritten). A file that exists but cannot be read leaves the
+        library empty; a copy of it is kept and the error channel told. */
+    void loadLibrary();
+
+    /** Writes the library (without "selected"); false when that failed. */
+    bool saveLibrary();
+    juce::ValueTree copyForSaving() const;
+
+    /** Clears the selection and selects the first entry of that name (none:
+        the library is left without a selection). With notify false the
+        library's own reaction is skipped, so no patch loads. Undoable. */
+    void selectPatch (const juce::String& name, bool notify);
+
+    /** Reads a patch file back after a save: its entry replaces any of the
+        same name and is selected. Non-patch files change nothing. */
+    void addPatchFile (const juce::File& file);
+
+    void replaceEntry (juce::ValueTree entry);
+
+    /** Moves the entry's file to the trash and removes the entry; an entry
+        whose file is missing stays. */
+    void deletePatch (const juce::String& name);
+
+    /** Collection delete: removes the named entries whose files exist. */
+    virtual void deletePatches (const juce::StringArray& names, bool notify);
+
+    /** Scans the folders for patch files and replaces the library with what it
+        found, then saves it. With a task, stops early when it is asked to and
+        reports progress. */
+    virtual void rebuild (KvJuce_AlertWithThread* task, juce::Array<juce::File>& directoryList,
+                          juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
+
+    /** Moves every file of the invalid list to the trash when count > 0. */
+    void trashInvalidFiles (int count);
+
+    bool nameExists (const juce::ValueTree& tree) const;
+
+    //==============================================================================
+    static juce::ValueTree makeEntry (const juce::ValueTree& patch, const juce::String& path);
+    static void splitTags (juce::ValueTree& entry, const juce::String& tags, const juce::Identifier& key);
+    /** True when the tree is no usable patch (see the library's rules). */
+    static bool isInvalidPatch (const juce::ValueTree& patch, const juce::File& file);
+    /** The file's patch when it parses and is valid, else an invalid tree. */
+    static juce::ValueTree loadValidPatch (const juce::File& file);
+
+    //==============================================================================
+    juce::ValueTree& getLibraryTree() noexcept                    { return library; }
+    juce::ValueTree getSelectedEntry() const noexcept             { return selectedEntry; }
+    const juce::File& getLibraryFile() const noexcept             { return libraryFile; }
+    const std::vector<juce::String>& getInvalidList() const       { return invalidList; }
+    const std::vector<juce::String>& getLegacyList() const        { return legacyList; }
+    const std::vector<juce::String>& getDuplicateList() const     { return duplicateList; }
+
+    void setDirectoryList (juce::Array<juce::File>* list) noexcept  { directoryList = list; }
+    juce::Array<juce::File>* getDirectoryList() const noexcept      { return directoryList; }
+    void setPatchFileWildcard (const juce::String& wildcard)        { patchFileWildcard = wildcard; }
+    const juce::String& getPatchFileWildcard() const noexcept       { return patchFileWildcard; }
+    void setErrorChannel (corvane::ErrorChannel* channel) noexcept  { errors = channel; }
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+protected:
+    /** What a rebuild found, built aside from the live library. */
+    struct ScanResult
+    {
+        juce::ValueTree library { "MD_LIB" };
+        std::vector<juce::String> invalid, legacy, duplicates;
+    };
+
+    /** Rebuild hooks: the instrument refreshes its banks first and leaves out
+        patches whose instruments are not installed. */
+    virtual void prepareRebuild (juce::Array<juce::File>& directoryList);
+    virtual bool acceptsPatch (const juce::ValueTree& patch);
+    /** The files a rebuild counts for its progress, and those it reads. */
+    virtual juce::String getRebuildCountPattern() const;
+    virtual juce::String getRebuildScanPattern() const;
+
+    /** Scans one file into the result. */
+    void scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter);
+    /** Replaces the live library and lists (message thread, or posted there). */
+    void publish (ScanResult result, bool atOnce);
+
+    void report (const juce::String& message) const;
+    void notifyDeleted (juce::ValueTree entry);
+
+    juce::UndoManager* undoManager;
+    juce::Array<juce::File>* directoryList = nullptr;
+    juce::String patchFileWildcard;
+    juce::ValueTree library { "MD_LIB" };
+    juce::ValueTree selectedEntry;
+    corvane::ListenerArray<Listener> listeners;
+    juce::File libraryFile;
+    std::vector<juce::String> invalidList, legacyList, duplicateList;
+    corvane::ErrorChannel* errors = nullptr;
+
+private:
+    bool selectingQuietly = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KvJuce_UPB_MDL_Manager)
+    JUCE_DECLARE_NON_COPYABLE (KvJuce_UPB_MDL_Manager)
+};

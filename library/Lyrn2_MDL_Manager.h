@@ -1,0 +1,36 @@
+#pragma once
+
+#include "library/KvJuce_UPB_MDL_Manager.h"
+
+class Lyrn2_BankManager;
+
+/** The instrument's metadata library: a rebuild refreshes the bank library
+    first and leaves out patches whose instruments are not installed, and a
+    collection delete may take an expansion's archive with it. */
+class Lyrn2_MDL_Manager : public KvJuce_UPB_MDL_Manager
+{
+public:
+    Lyrn2_MDL_Manager (juce::File libraryFile, juce::UndoManager* undoManager, Lyrn2_BankManager& bankManager);
+
+    /** Entries of an expansion ("cpt") keep their files; the expansion's
+        archive goes only when confirmArchiveDeletion agrees, and never the
+        main library. */
+    void deletePatches (const juce::StringArray& names, bool notify) override;
+
+    /** Asked, with the archive's name, before an archive is deleted; without
+        it no archive is. */
+    std::function<bool (const juce::String& archiveStem)> confirmArchiveDeletion;
+
+    Lyrn2_BankManager& getBankManager() noexcept { return banks; }
+
+protected:
+    void prepareRebuild (juce::Array<juce::File>& directoryList) override;
+    bool acceptsPatch (const juce::ValueTree& patch) override;
+    juce::String getRebuildCountPattern() const override { return "*.cpt2;*.xml"; }
+    juce::String getRebuildScanPattern() const override  { return "*.dorn;*.xml;*.aupreset"; }
+
+private:
+    void trashArchives (const juce::String& stem);
+
+    Lyrn2_BankManager& banks;
+};

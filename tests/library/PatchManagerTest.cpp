@@ -1,0 +1,279 @@
+#include "browser/KvJuce_UPB_SavePanelState.h"
+#include "library/PatchFixture.h"
+
+#include <thread>
+
+namespace
+{
+using lyrntest::PatchFixture;
+
+/** Records the patch manager's notifications in order. */
+struct Recorder : KvJuce_UniversalPatchManager::Listener
+{
+    void patchAboutToLoad() override { events.add ("about"); }
+    void patchLoaded() override      { events.add ("loaded"); }
+    void patchSaved() override       { events.add ("saved"); }
+    juce::StringArray events;
+};
+
+class PatchManager : public PatchFixture
+{
+protected:
+    void expectMatchesFile (const juce::File& file)
+    {
+        const auto patch = readPatch (file);
+        const auto data = patch.getChildWithName ("parameter_data");
+        int params = 0;
+
+        for (const auto& child : data)
+        {
+            if (child.hasType ("PARAM"))
+            {
+                ++params;
+                const auto id = child["id"].toString();
+                EXPECT_NEAR (plainValue (*processor, id), expectedValue (*processor, id, child["value"]), 1e-4f) << id << " in " << file.getFileName();
+            }
+        }
+
+        EXPECT_EQ (params, processor->getParameters().size()) << file.getFileName();
+        // The banks the patch names are the layers' banks now.
+        const auto current = manager().getParameterData();
+
+        for (auto* id : { "LayerAInstrument", "LayerBInstrument" })
+        {
+            const auto want = data.getChildWithProperty ("id", id), have = current.getChildWithProperty ("id", id);
+            EXPECT_EQ (have["path"].toString(), want["path"].toString()) << id << " in " << file.getFileName();
+            EXPECT_EQ (have["cpt"].toString(), want["cpt"].toString()) << id << " in " << file.getFileName();
+        }
+    }
+
+    Lyrn2_PatchManager& manager() { return processor->getPatchManager(); }
+
+    juce::ValueTree saveInput (const juce::String& name)
+    {
+        auto input = KvJuce_UPB_SavePanelState::createDefault();
+        input.setProperty ("name", name, nullptr);
+        input.setProperty ("author", "Tester", nullptr);
+        input.setProperty ("collection", "Mine", nullptr);
+        input.setProperty ("path", "/not/for/metadata", nullptr);
+        KvJuce_UPB_SavePanelState::setTags (input, "types", { "Evolving", "NO TAG", "Sweep" });
+        return KvJuce_UPB_SavePanelState::makeSaveInput (input);
+    }
+
+    std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
+};
+} // namespace
+
+TEST_F (PatchManager, FactoryPatchesAreIndexedAndLoadAsWritten)
+{
+    // Start-up loads the factory patch in every format but AAX.
+    EXPECT_EQ (manager().getCurrentPatchName(), "Z Evizev Ivevid");
+    EXPECT_EQ (makeProcessor (juce::AudioProcessor::wrapperType_AAX)->getPatchManager().getCurrentPatchName(), "");
+
+    const auto specs = content::ContentGenerator::factoryPatches();
+    ASSERT_EQ (manager().getLibraryTree().getNumChildren(), (int) specs.size());
+
+    for (const auto& spec : specs)
+    {
+        manager().selectPatchByName (spec.name);
+        const auto file = factoryFolder().getChildFile (spec.name + ".xml");
+        EXPECT_EQ (manager().getCurrentPatchName(), spec.name);
+        EXPECT_EQ (manager().getCurrentPatchPath(), file.getFullPathName());
+        expectMatchesFile (file);
+    }
+
+    // Something to filter on in each column.
+    juce::StringArray collections, categories, types, timbres;
+    for (const auto& entry : manager().getLibraryTree())
+    {
+        collections.addIfNotAlreadyThere (entry["collection"].toString());
+        categories.addIfNotAlreadyThere (entry["category"].toString());
+        for (int i = 0; entry.hasProperty ("types" + juce::String (i)); ++i)
+            types.addIfNotAlreadyThere (entry["types" + juce::String (i)].toString());
+        for (int i = 0; entry.hasProperty ("timbres" + juce::String (i)); ++i)
+            timbres.addIfNotAlreadyThere (entry["timbres" + juce::String (i)].toString());
+    }
+    EXPECT_GE (collections.size(), 3);
+    EXPECT_GE (categories.size(), 4);
+    EXPECT_GE (types.size(), 3);
+    EXPECT_GE (timbres.size(), 3);
+}
+
+TEST_F (PatchManager, AnInstanceBuiltOffTheMessageThreadStartsWithTheFactoryPatch)
+{
+    // Hosts build instances on threads other than the message thread; the
+    // library scanned at construction must be there for the factory patch.
+    processor.reset();
+    corvane::getMetadataLibraryFile().deleteFile();
+
+    std::unique_ptr<Lyrn2AudioProcessor> built;
+    std::thread host ([&] { built = makeProcessor(); });
+    host.join();
+
+    EXPECT_EQ (built->getPatchManager().getCurrentPatchName(), "Z Evizev Ivevid");
+    EXPECT_EQ (built->getPatchManager().getLibraryTree().getNumChildren(),
+               (int) content::ContentGenerator::factoryPatches().size());
+    // The layers' banks follow once the message thread has run.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return built->getBankManager().getSelectedBank (0).isValid(); }));
+}
+
+TEST (FactoryPatchGenerator, LeavesNoInstrumentFilesInTheDataRoot)
+{
+    lyrntest::TempDataRoot root;
+    juce::StringArray written;
+    ASSERT_TRUE (content::ContentGenerator::writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written));
+    EXPECT_EQ (written.size(), (int) content::ContentGenerator::factoryPatches().size());
+    EXPECT_FALSE (corvane::getMetadataLibraryFile().exists());
+    EXPECT_FALSE (corvane::getPropsFile().exists());
+    EXPECT_EQ (corvane::getDataRoot(), root.folder);
+}
+
+TEST_F (PatchManager, SaveThenLoadRoundTripsEveryParameterAndBothLayers)
+{
+    auto& tree = processor->getValueTreeState();
+    tree.getParameter ("MasterGain")->setValueNotifyingHost (0.31f);
+    tree.getParameter ("LayerBFilterCutoff")->setValueNotifyingHost (0.77f);
+    tree.getParameter ("ChorusMode")->setValueNotifyingHost (1.0f);
+
+    Recorder recorder;
+    manager().addListener (&recorder);
+    ASSERT_TRUE (manager().savePatch (saveInput ("My Pad"), userFolder().getFullPathName()));
+    const auto file = userFolder().getChildFile ("My Pad.xml");
+
+    EXPECT_EQ (recorder.events.joinIntoString (","), "loaded,about,loaded");
+    EXPECT_EQ (manager().getCurrentPatchPath(), file.getFullPathName());
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+
+    const auto metadata = readPatch (file).getChildWithName ("metadata");
+    EXPECT_EQ (metadata["types"].toString(), "Evolving,Sweep,");
+    EXPECT_EQ (metadata["author"].toString(), "Tester");
+    EXPECT_FALSE (metadata.hasProperty ("path"));
+    const auto savedData = readPatch (file).getChildWithName ("parameter_data");
+    EXPECT_EQ (savedData.getChildWithProperty ("id", "LayerAInstrument")["path"].toString(), "Library/Strata/Strings");
+    EXPECT_EQ (savedData.getChildWithProperty ("id", "LayerBInstrument")["path"].toString(), "Library/Vellum/Choir");
+    EXPECT_EQ (manager().getLibrary().getSelectedEntry()["name"].toString(), "My Pad");
+
+    manager().selectPatchByName ("Init");
+    EXPECT_NE (plainValue (*processor, "MasterGain"), expectedValue (*processor, "MasterGain", readPatch (file).getChildWithName ("parameter_data").getChildWithProperty ("id", "MasterGain")["value"]));
+    manager().selectPatchByName ("My Pad");
+    expectMatchesFile (file);
+
+    // Saving over the current patch's file ends with patchSaved.
+    recorder.events.clear();
+    ASSERT_TRUE (manager().savePatch (saveInput ("My Pad"), userFolder().getFullPathName()));
+    EXPECT_EQ (recorder.events.joinIntoString (","), "loaded,about,loaded,saved");
+    manager().removeListener (&recorder);
+
+    // A collection rename rewrites the file in place with the entry's collection.
+    auto entry = manager().getLibraryTree().getChildWithProperty ("name", "My Pad").createCopy();
+    entry.setProperty ("collection", "Renamed", nullptr);
+    ASSERT_TRUE (manager().copyPatchToFolder (entry, userFolder().getFullPathName()));
+    const auto rewritten = readPatch (file);
+    EXPECT_EQ (rewritten.getChildWithName ("metadata")["collection"].toString(), "Renamed");
+    EXPECT_TRUE (rewritten.getChildWithName ("parameter_data").isEquivalentTo (savedData));
+}
+
+TEST_F (PatchManager, BadFilesAndFailedSavesChangeNothingAndReport)
+{
+    manager().selectPatchByName ("Vellum Air Choir");
+    const auto gain = plainValue (*processor, "MasterGain");
+    const auto path = manager().getCurrentPatchPath();
+    auto& errors = manager().getErrorChannel();
+
+    auto nanPatch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+    nanPatch.getChildWithName ("parameter_data").getChildWithProperty ("id", "MasterGain").setProperty ("value", "nan", nullptr);
+    auto noData = readPatch (factoryFolder().getChildFile ("Init.xml"));
+    noData.removeChild (noData.getChildWithName ("parameter_data"), nullptr);
+
+    const auto folder = root.folder.getChildFile ("bad");
+    folder.createDirectory();
+    folder.getChildFile ("text.xml").replaceWithText ("this is not xml");
+    folder.getChildFile ("root.xml").replaceWithText ("<preset><parameter_data/></preset>");
+    KvJuce_UniversalPatchManager::writePatchFile (noData, folder.getChildFile ("nodata.xml"));
+    KvJuce_UniversalPatchManager::writePatchFile (nanPatch, folder.getChildFile ("nan.xml"));
+
+    for (auto* name : { "text.xml", "root.xml", "nodata.xml" })
+    {
+        errors.clear();
+        manager().loadPatchFile (folder.getChildFile (name).getFullPathName());
+        EXPECT_EQ (manager().getCurrentPatchPath(), path) << name;
+        EXPECT_EQ (manager().getCurrentPatchName(), "Vellum Air Choir") << name;
+        EXPECT_EQ (plainValue (*processor, "MasterGain"), gain) << name;
+        EXPECT_TRUE (errors.getLastMessage().contains (name)) << name;
+    }
+
+    // A value that is no number never reaches the parameter.
+    errors.clear();
+    processor->getValueTreeState().getParameter ("MasterGain")->setValueNotifyingHost (0.4f);
+    manager().loadPatchFile (folder.getChildFile ("nan.xml").getFullPathName());
+    EXPECT_FLOAT_EQ (processor->getValueTreeState().getParameter ("MasterGain")->getValue(), 0.4f);
+    EXPECT_TRUE (errors.getLastMessage().contains ("MasterGain"));
+
+    // Failed saves: the current patch stays, nothing is written outside the folder.
+    manager().selectPatchByName ("Vellum Air Choir");
+    const auto blocker = root.folder.getChildFile ("a-file");
+    blocker.replaceWithText ("x");
+
+    struct Case { const char* name; juce::String folder; };
+    for (const auto& c : { Case { "../escape", userFolder().getFullPathName() },
+                           Case { "a/b", userFolder().getFullPathName() },
+                           Case { "tab\there", userFolder().getFullPathName() },
+                           Case { "CON", userFolder().getFullPathName() },
+                           Case { "  ", userFolder().getFullPathName() },
+                           Case { "Fine", blocker.getChildFile ("sub").getFullPathName() } })
+    {
+        errors.clear();
+        EXPECT_FALSE (manager().savePatch (saveInput (c.name), c.folder)) << c.name;
+        EXPECT_EQ (manager().getCurrentPatchName(), "Vellum Air Choir") << c.name;
+        EXPECT_EQ (manager().getCurrentPatchPath(), path) << c.name;
+        EXPECT_TRUE (errors.getLastMessage().isNotEmpty()) << c.name;
+    }
+
+    EXPECT_FALSE (userFolder().getSiblingFile ("escape.xml").exists());
+    EXPECT_FALSE (manager().getLibrary().nameExists (juce::ValueTree ("x", { { "name", "Fine" } })));
+}
+
+TEST_F (PatchManager, FileLoadResetsUnlistedParametersButNotLockedOnes)
+{
+    auto& tree = processor->getValueTreeState();
+    processor->getPerInstanceSettings().setProperty ("SOLO_MODE", 1, nullptr);
+    tree.getParameter ("ChorusMix")->setValueNotifyingHost (0.9f);
+    tree.getParameter ("PhaserMix")->setValueNotifyingHost (0.9f);
+    processor->getPerInstanceSettings().setProperty ("PhaserLock", true, nullptr);
+
+    auto patch = KvJuce_UniversalPatchManager::createEmptyPatch();
+    patch.getChildWithName ("metadata").setProperty ("name", "Only Gain", nullptr);
+    patch.getChildWithName ("parameter_data").appendChild (juce::ValueTree ("PARAM", { { "id", "MasterGain" }, { "value", "5.0" } }), nullptr);
+    const auto file = root.folder.getChildFile ("only.xml");
+    KvJuce_UniversalPatchManager::writePatchFile (patch, file);
+
+    Recorder recorder;
+    manager().addListener (&recorder);
+    manager().loadPatchFile (file.getFullPathName());
+    manager().removeListener (&recorder);
+
+    EXPECT_EQ (recorder.events.joinIntoString (","), "about,loaded");
+    EXPECT_EQ (tree.getParameter ("MasterGain")->getValue(), 1.0f); // out of range: snapped
+    EXPECT_EQ (tree.getParameter ("ChorusMix")->getValue(), tree.getParameter ("ChorusMix")->getDefaultValue());
+    EXPECT_FLOAT_EQ (tree.getParameter ("PhaserMix")->getValue(), 0.9f);
+    EXPECT_EQ ((int) processor->getPerInstanceSettings()["SOLO_MODE"], -1);
+    EXPECT_TRUE (processor->isLayerAudible (0) && processor->isLayerAudible (1));
+}
+
+TEST_F (PatchManager, StepPatchFollowsLibraryOrderWithoutWrapping)
+{
+    auto& library = manager().getLibraryTree();
+    const auto first = library.getChild (0)["name"].toString();
+    const auto second = library.getChild (1)["name"].toString();
+    const auto last = library.getChild (library.getNumChildren() - 1)["name"].toString();
+
+    manager().selectPatchByName (first);
+    manager().stepPatch (-1);
+    EXPECT_EQ (manager().getCurrentPatchName(), first);
+    manager().stepPatch (1);
+    EXPECT_EQ (manager().getCurrentPatchName(), second);
+
+    manager().selectPatchByName (last);
+    manager().stepPatch (1);
+    EXPECT_EQ (manager().getCurrentPatchName(), last);
+}
