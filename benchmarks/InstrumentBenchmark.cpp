@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -137,10 +139,12 @@ void BM_InstrumentIdle (benchmark::State& state)
 
     reportRealTime (state);
 }
+double smallest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
 } // namespace
 
+// With repetitions, "min" is the least loaded repetition: the figure to compare on a shared machine.
 // The whole instance: both layers' 96 playable voices held, every effect on. Goal: rt_fraction < 0.1.
 BENCHMARK (BM_InstrumentAllVoices)->ArgNames ({ "FilterType", "EnsembleType" })
-    ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Unit (benchmark::kMicrosecond);
+    ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", smallest);
 // No note playing, every effect on. Goal: rt_fraction < 0.01.
-BENCHMARK (BM_InstrumentIdle)->ArgName ("EnsembleType")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_InstrumentIdle)->ArgName ("EnsembleType")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", smallest);
