@@ -290,7 +290,7 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
 TEST_P (PluginValidation, TwoInstancesDoNotInterfere)
 {
     const auto phrase = shortPhrase (48000.0);
-    const int total = 24000;
+    const int total = 94 * 256; // whole blocks
 
     auto alone = load();
     ASSERT_NE (alone, nullptr);
