@@ -19,8 +19,10 @@ int main (int argc, char** argv)
     if (testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
+    // ctest runs each test in a process of its own, several at once: each gets
+    // a folder no other can pick.
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("lyrn-validation", {}, false);
+                          .getChildFile ("lyrn-validation-" + juce::Uuid().toString());
     content::ContentGenerator::Options options;
     options.loopSeconds = 0.25;
     juce::StringArray written;
