@@ -33,13 +33,15 @@ public:
         stay as they are; those that no longer convert, and patches that
         could not be written, are reported. With a task: progress over the
         presets, then over the rebuild; a stop request ends the conversion and
-        leaves the library as it was. May run on the task's thread. */
+        leaves the library as it was. May run on the task's thread: it reads
+        the library's names there, which change only on the message thread
+        (kept idle by the busy alert meanwhile). */
     void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder) override;
 
     /** Writes an imported patch to file without replacing anything: an
         existing file gives JUCE's bracket-numbered sibling (and the patch
-        that name), and a name the library has gets " (n)" appended. False,
-        reported, when the file could not be written. */
+        that name), and a name the library has gets " (n)" appended. False
+        when the file could not be written. */
     bool writeImportedPatch (juce::ValueTree patch, juce::File file);
 
     LegacyPatchConverter& getLegacyConverter() noexcept { return legacyConverter; }
