@@ -41,6 +41,43 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
     return chunk;
 }
 
+// JUCE's VST2 host wraps the plug-in's chunk in a bank header of 160 bytes and
+// parses that header itself, reading fields before it checks the size. Fuzzing
+// is aimed at our plug-in, so VST2 chunks are fuzzed inside a well-formed
+// header (its fields are big-endian).
+constexpr size_t vst2HeaderSize = 160;
+
+bool isVst2 (const Format& format) { return juce::String (format.name) == "VST2"; }
+
+juce::MemoryBlock payloadOf (const Format& format, const juce::MemoryBlock& hostChunk)
+{
+    if (! isVst2 (format) || hostChunk.getSize() < vst2HeaderSize)
+        return hostChunk;
+
+    return { static_cast<const char*> (hostChunk.getData()) + vst2HeaderSize, hostChunk.getSize() - vst2HeaderSize };
+}
+
+juce::MemoryBlock hostChunkFor (const Format& format, const juce::MemoryBlock& goodHostChunk, const juce::MemoryBlock& payload)
+{
+    if (! isVst2 (format) || goodHostChunk.getSize() < vst2HeaderSize
+        || std::memcmp (static_cast<const char*> (goodHostChunk.getData()) + 8, "FBCh", 4) != 0)
+        return payload;
+
+    juce::MemoryBlock chunk (goodHostChunk.getData(), vst2HeaderSize);
+    chunk.append (payload.getData(), payload.getSize());
+
+    auto* bytes = static_cast<char*> (chunk.getData());
+    const auto putBigEndian = [bytes] (size_t offset, juce::uint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + (size_t) i] = (char) (value >> (24 - 8 * i));
+    };
+
+    putBigEndian (4, (juce::uint32) (chunk.getSize() - 8));
+    putBigEndian (vst2HeaderSize - 4, (juce::uint32) payload.getSize());
+    return chunk;
+}
+
 /** A phrase of about 0.2 s at any rate. */
 Phrase shortPhrase (double rate)
 {
@@ -203,7 +240,8 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     instance->getParameters()[2]->setValueNotifyingHost (0.3f);
-    const auto good = stateOf (*instance);
+    const auto goodHostChunk = stateOf (*instance);
+    const auto good = payloadOf (GetParam(), goodHostChunk);
     juce::Random random (99);
 
     std::vector<juce::MemoryBlock> chunks;
@@ -271,7 +309,8 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
     for (size_t i = 0; i < chunks.size(); ++i)
     {
         SCOPED_TRACE (i);
-        instance->setStateInformation (chunks[i].getData(), (int) chunks[i].getSize());
+        const auto chunk = hostChunkFor (GetParam(), goodHostChunk, chunks[i]);
+        instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
         pumpMessages();
         expectRendersCleanly (*instance);
 
@@ -280,7 +319,7 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
     }
 
     // And a good chunk still restores.
-    instance->setStateInformation (good.getData(), (int) good.getSize());
+    instance->setStateInformation (goodHostChunk.getData(), (int) goodHostChunk.getSize());
     pumpMessages();
     EXPECT_NEAR (instance->getParameters()[2]->getValue(), 0.3f, 1.0e-6f);
 }
