@@ -46,6 +46,7 @@ Lyrn2Synthesiser::~Lyrn2Synthesiser() = default;
 Lyrn2Voice* Lyrn2Synthesiser::addLayerVoice (Lyrn2Voice* voice)
 {
     voice->setLayerSources (layerLfo.getOutputBuffer(), &wowValue, driftSource);
+    voice->setGridSource (&gridOffset);
 
     {
         const juce::ScopedLock sl (lock);
@@ -289,7 +290,11 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
     jassert (numSamples <= maxBlockSize);
     numSamples = juce::jmin (numSamples, maxBlockSize);
 
-    processQueuedParameters (numSamples);
+    const bool startsStep = gridOffset <= 0;
+
+    if (startsStep)
+        processQueuedParameters (numSamples);
+
     layerLfo.renderBlock (numSamples); // runs its armed tempo job first
 
     if (killAll.exchange (false))
@@ -304,7 +309,9 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
         }
     }
 
-    updateWowAndDrift (numSamples);
+    // On the grid the wow moves on by the whole 64-sample step at its start.
+    if (startsStep)
+        updateWowAndDrift (gridOffset == 0 ? maxBlockSize : numSamples);
 
     // (the voice list is complete once collectSoundsAndVoices has run)
     if (filtersTogether && layerVoices.size() == voices.size() && layerVoices.size() <= (int) maxVoices)
@@ -313,7 +320,7 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
         for (auto* voice : voices)
             voice->renderNextBlock (buffer, startSample, numSamples);
 
-    equaliser.process (buffer, startSample, numSamples);
+    equaliser.process (buffer, startSample, numSamples, startsStep);
 }
 
 void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
@@ -333,11 +340,18 @@ void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, i
         for (int channel = 0; channel < (voice->isStereoBlock() ? 2 : 1); ++channel)
         {
             auto& stage = voice->getFilterStage (channel);
+            const bool continues = voice->blockContinuesStep(); // as processSelected tells it
 
             if (stage.getSelected() == 0)
+            {
+                stage.getFilter1().setContinuesStep (continues);
                 blockFilters[(size_t) numFilters++] = &stage.getFilter1();
+            }
             else
+            {
+                stage.getFilter2().setContinuesStep (continues);
                 blockFilters2[(size_t) numFilters2++] = &stage.getFilter2();
+            }
         }
     }
 

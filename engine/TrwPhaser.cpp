@@ -39,7 +39,7 @@ void TrwPhaser::setParamPointer (int slot, const float* pointer) noexcept
     }
 }
 
-TrwPhaser::Block TrwPhaser::prepareBlock (unsigned numSamples) noexcept
+TrwPhaser::Block TrwPhaser::prepareBlock (unsigned numSamples, bool continuesStep) noexcept
 {
     Block block;
     block.numSamples = std::min (numSamples, static_cast<unsigned> (maxBlockSize));
@@ -51,28 +51,32 @@ TrwPhaser::Block TrwPhaser::prepareBlock (unsigned numSamples) noexcept
 
     lfo.render (block.numSamples);
 
-    // The sweep is stepped once per call: only the block's first LFO value counts.
-    if (amount != 0.0f)
+    // The sweep is stepped once per sub-block: only its first LFO value counts,
+    // and a piece that continues a grid step keeps the step's coefficients.
+    if (! continuesStep)
     {
-        const float p = (lfoBuffer[0] + 1.0f) * 0.5f * amount;
-        c = std::clamp (c * 0.0625f * std::pow (256.0f, p), 40.0f, 18000.0f);
-    }
+        if (amount != 0.0f)
+        {
+            const float p = (lfoBuffer[0] + 1.0f) * 0.5f * amount;
+            c = std::clamp (c * 0.0625f * std::pow (256.0f, p), 40.0f, 18000.0f);
+        }
 
-    const float w = c / sampleRate;
+        const float w = c / sampleRate;
 
-    for (int k = 0; k < numStages; ++k)
-    {
-        const float kw = static_cast<float> (k) * w * 0.5f;
-        stages[k].coefficient = (1.0f - kw) / (1.0f + kw);
+        for (int k = 0; k < numStages; ++k)
+        {
+            const float kw = static_cast<float> (k) * w * 0.5f;
+            stages[k].coefficient = (1.0f - kw) / (1.0f + kw);
+        }
     }
 
     block.highest = twelveStages ? numStages - 1 : 5;
     return block;
 }
 
-void TrwPhaser::process (const float* input, float* output, unsigned numSamples) noexcept
+void TrwPhaser::process (const float* input, float* output, unsigned numSamples, bool continuesStep) noexcept
 {
-    runChain (prepareBlock (numSamples), input, output);
+    runChain (prepareBlock (numSamples, continuesStep), input, output);
 }
 
 void TrwPhaser::runChain (const Block& block, const float* input, float* output) noexcept
@@ -100,11 +104,12 @@ void TrwPhaser::runChain (const Block& block, const float* input, float* output)
 }
 
 void TrwPhaser::processPair (TrwPhaser& a, const float* inA, float* outA,
-                             TrwPhaser& b, const float* inB, float* outB, unsigned numSamples) noexcept
+                             TrwPhaser& b, const float* inB, float* outB, unsigned numSamples,
+                             bool continuesStep) noexcept
 {
 #if LYRN_TRWPHASER_SSE
-    const auto blockA = a.prepareBlock (numSamples);
-    const auto blockB = b.prepareBlock (numSamples);
+    const auto blockA = a.prepareBlock (numSamples, continuesStep);
+    const auto blockB = b.prepareBlock (numSamples, continuesStep);
 
     if (blockA.highest != blockB.highest || blockA.numSamples != blockB.numSamples)
     {
@@ -162,7 +167,7 @@ void TrwPhaser::processPair (TrwPhaser& a, const float* inA, float* outA,
     a.feedback = lanes[0];
     b.feedback = lanes[1];
 #else
-    a.process (inA, outA, numSamples);
-    b.process (inB, outB, numSamples);
+    a.process (inA, outA, numSamples, continuesStep);
+    b.process (inB, outB, numSamples, continuesStep);
 #endif
 }

@@ -58,34 +58,42 @@ bool TrwVCF::prepareBlock (int numSamples, float& f, float& q, int& m) noexcept
     if (input == nullptr || output == nullptr || numSamples <= 0)
         return false;
 
-    // Coefficients once per call, from the block's first modulation value.
-    float c = cutoff * keyTrack();
-    c = ! (c >= 20.0f) ? 20.0f : std::min (c, 20000.0f); // NaN -> 20 Hz
-    c *= centsToRatio (modulation != nullptr ? modulationCents (modulation[0]) : 0);
-    c = ! (c >= 20.0f) ? 20.0f : std::min (c, 19000.0f);
-    effectiveCutoff = c;
-
-    // The sine and the root are the costly part, and the cutoff and resonance mostly hold
-    // from one call to the next: recompute them only when their inputs change.
-    if (c != cachedCutoff || sampleRate != cachedRate)
+    // Coefficients once per sub-block, from its first modulation value; a piece
+    // that continues a grid step keeps the step's.
+    if (! continuesStep)
     {
-        const double rate = sampleRate > 0.0f ? static_cast<double> (sampleRate) : 44100.0;
-        const double w = std::min (static_cast<double> (c) / (2.0 * rate), 0.25);
-        cachedF = std::clamp (static_cast<float> (2.0 * std::sin (pi * w)), 0.0f, 1.0f);
-        cachedCutoff = c;
-        cachedRate = sampleRate;
+        float c = cutoff * keyTrack();
+        c = ! (c >= 20.0f) ? 20.0f : std::min (c, 20000.0f); // NaN -> 20 Hz
+        c *= centsToRatio (modulation != nullptr ? modulationCents (modulation[0]) : 0);
+        c = ! (c >= 20.0f) ? 20.0f : std::min (c, 19000.0f);
+        effectiveCutoff = c;
+
+        // The sine and the root are the costly part, and the cutoff and resonance mostly
+        // hold from one step to the next: recompute them only when their inputs change.
+        if (c != cachedCutoff || sampleRate != cachedRate)
+        {
+            const double rate = sampleRate > 0.0f ? static_cast<double> (sampleRate) : 44100.0;
+            const double w = std::min (static_cast<double> (c) / (2.0 * rate), 0.25);
+            cachedF = std::clamp (static_cast<float> (2.0 * std::sin (pi * w)), 0.0f, 1.0f);
+            cachedCutoff = c;
+            cachedRate = sampleRate;
+        }
+
+        const float r = std::clamp (resonance, 0.0f, 1.0f);
+
+        if (! (r == cachedResonance))
+        {
+            cachedDamping = 2.0f * (1.0f - std::pow (r, 0.25f));
+            cachedResonance = r;
+        }
+
+        const float fc = cachedF;
+        frequencyCoefficient = fc;
+        dampingCoefficient = std::min ({ 2.0f, 2.0f / fc - 0.5f * fc, cachedDamping });
     }
 
-    const float r = std::clamp (resonance, 0.0f, 1.0f);
-
-    if (! (r == cachedResonance))
-    {
-        cachedDamping = 2.0f * (1.0f - std::pow (r, 0.25f));
-        cachedResonance = r;
-    }
-
-    f = cachedF;
-    q = std::min ({ 2.0f, 2.0f / f - 0.5f * f, cachedDamping });
+    f = frequencyCoefficient;
+    q = dampingCoefficient;
 
     m = static_cast<int> (mode);
     return m >= 0 && m <= 3 && mode == static_cast<float> (m);

@@ -45,6 +45,7 @@ private:
 
     float low = 0.0f, band = 0.0f, high = 0.0f;
     float effectiveCutoff = 19999.0f;
+    float frequencyCoefficient = 0.0f, dampingCoefficient = 2.0f; // set by each sub-block's first call
 
     // The coefficient parts of the last call and what they were computed from.
     float cachedCutoff = -1.0f, cachedRate = -1.0f, cachedF = 0.0f;

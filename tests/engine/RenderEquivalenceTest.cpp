@@ -50,7 +50,8 @@ struct Wired
 
 /** Runs the same filters one at a time and all together through varied blocks and expects
     the same output to the bit: every mode (for Filter 1, 3 and an invalid one run alone),
-    cutoffs and resonances across and beyond the range, cutoff jumps, modulation that moves
+    cutoffs and resonances across and beyond the range, cutoff jumps, calls that continue a
+    grid step among calls that start one, modulation that moves
     every sample or holds, key tracking, states (and noise generators) out of step, loud
     input, a NaN, odd block lengths, and group sizes that leave padding lanes. */
 template <typename Model>
@@ -112,6 +113,11 @@ void expectManyAtOnceMatchesOneAtATime (int numModes)
                 if (block == 12 + k % 5) // a cutoff jump: Filter 2 glides to it
                     for (auto* f : { &a, &b })
                         f->filter.setCutoff (k % 2 == 0 ? 15000.0f : 60.0f);
+
+                // some filters continue a grid step, side by side with ones that start one
+                const bool continues = block % 4 == 1 && k % 3 != 1;
+                a.filter.setContinuesStep (continues);
+                b.filter.setContinuesStep (continues);
 
                 std::fill (a.out, a.out + 64, -3.0f);
                 std::fill (b.out, b.out + 64, -3.0f);
@@ -252,15 +258,37 @@ struct BusyLayer : lyrn::test::LayerRig
 
 // The layer running its voices' filter stages together renders what it renders voice by
 // voice, through note starts, releases, steals, a switch to Filter 2 and back and odd
-// sub-block lengths. The layer's equaliser dithers with a seed of its own in each instance,
-// so the two may differ by the dither (about 2^-23 of the sample); anything a wrong lane or
-// a lost filter state would cause is far larger.
+// sub-block lengths; then on the 64-sample grid, with steps cut in two and notes starting
+// between the pieces, so that in one call some voices continue their step (and keep its
+// filter coefficients) while others start afresh. The layer's equaliser dithers with a seed
+// of its own in each instance, so the two may differ by the dither (about 2^-23 of the
+// sample); anything a wrong lane or a lost filter state would cause is far larger.
 TEST (RenderEquivalence, LayerFiltersTogetherMatchVoiceByVoice)
 {
     BusyLayer together (true), alone (false);
     double peak = 0.0;
 
-    for (int block = 0; block < 600; ++block)
+    auto renderBoth = [&] (int n, int block)
+    {
+        together.render (n);
+        alone.render (n);
+
+        for (int i = 0; i < n; ++i)
+            for (const auto& [a, b] : { std::pair<double, double> { together.left[(size_t) i], alone.left[(size_t) i] },
+                                        { together.right[(size_t) i], alone.right[(size_t) i] } })
+            {
+                peak = std::max (peak, std::abs (a));
+                ASSERT_NEAR (a, b, 4.0e-7 * std::max (std::abs (a), std::abs (b)) + 2.0e-7) << "block " << block << " sample " << i;
+            }
+    };
+
+    auto bothMidi = [&] (const juce::MidiMessage& e)
+    {
+        together.midi (e);
+        alone.midi (e);
+    };
+
+    for (int block = 0; block < 900; ++block)
     {
         auto events = std::vector<juce::MidiMessage>();
 
@@ -284,19 +312,40 @@ TEST (RenderEquivalence, LayerFiltersTogetherMatchVoiceByVoice)
                 rig->set (LayerParam::FilterType, 0.0f);
             if (block == 400)
                 rig->set (LayerParam::FilterMode, 2.0f);
+            if (block == 600)
+                rig->set (LayerParam::FilterMode, 0.0f);
         }
 
-        const int n = block % 9 == 8 ? 1 + block % 63 : 64;
-        together.render (n);
-        alone.render (n);
+        if (block < 600)
+        {
+            renderBoth (block % 9 == 8 ? 1 + block % 63 : 64, block);
+        }
+        else
+        {
+            // on the grid: every third step in two pieces
+            const int cut = block % 3 == 0 ? 1 + (block * 7) % 63 : 64;
 
-        for (int i = 0; i < n; ++i)
-            for (const auto& [a, b] : { std::pair<double, double> { together.left[(size_t) i], alone.left[(size_t) i] },
-                                        { together.right[(size_t) i], alone.right[(size_t) i] } })
-            {
-                peak = std::max (peak, std::abs (a));
-                ASSERT_NEAR (a, b, 4.0e-7 * std::max (std::abs (a), std::abs (b)) + 2.0e-7) << "block " << block << " sample " << i;
-            }
+            for (auto* rig : { &together, &alone })
+                rig->synth.setGridOffset (0);
+
+            renderBoth (cut, block);
+
+            if (cut == 64)
+                continue;
+
+            if (block % 6 == 0)
+                bothMidi (juce::MidiMessage::noteOn (1, 48 + (block / 6) % 48, 0.8f));
+            if (block % 15 == 0)
+                bothMidi (juce::MidiMessage::noteOff (1, 48 + (block / 15) % 48));
+
+            for (auto* rig : { &together, &alone })
+                rig->synth.setGridOffset (cut);
+
+            renderBoth (64 - cut, block);
+        }
+
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 
     EXPECT_GT (peak, 0.05);
@@ -304,7 +353,8 @@ TEST (RenderEquivalence, LayerFiltersTogetherMatchVoiceByVoice)
 
 // The phaser's two channel chains run side by side give, to the bit, what each gives alone:
 // 6 and 12 stages, channels whose stage counts differ (each runs alone), feedback, the sweep
-// moving, input around the flush threshold and loud input, odd block lengths.
+// moving and held through pieces that continue a grid step, input around the flush
+// threshold and loud input, odd block lengths.
 TEST (RenderEquivalence, PhaserChannelsSideBySideMatchOneAtATime)
 {
     struct Settings { float rate = 0.7f, resonance = 0.8f, mix = 0.5f, centre = 560.0f, depth = 1.0f, mode = 1.0f; };
@@ -343,12 +393,13 @@ TEST (RenderEquivalence, PhaserChannelsSideBySideMatchOneAtATime)
             inR[i] = level * uniform (rng);
         }
 
-        aloneL->process (inL, outs[0], n);
-        aloneR->process (inR, outs[1], n);
-        aloneOther->process (inR, outs[4], n);
-        TrwPhaser::processPair (*pairL, inL, outs[2], *pairR, inR, outs[3], n);
+        const bool continues = block % 5 == 2; // a piece that keeps its grid step's coefficients
+        aloneL->process (inL, outs[0], n, continues);
+        aloneR->process (inR, outs[1], n, continues);
+        aloneOther->process (inR, outs[4], n, continues);
+        TrwPhaser::processPair (*pairL, inL, outs[2], *pairR, inR, outs[3], n, continues);
         float scratch[64];
-        TrwPhaser::processPair (*pairOther, inR, outs[5], *make (48000.0f, settings), inL, scratch, n); // stage counts differ
+        TrwPhaser::processPair (*pairOther, inR, outs[5], *make (48000.0f, settings), inL, scratch, n, continues); // stage counts differ
 
         ASSERT_TRUE (sameBits (outs[0], outs[2], (int) n)) << "block " << block;
         ASSERT_TRUE (sameBits (outs[1], outs[3], (int) n)) << "block " << block;
