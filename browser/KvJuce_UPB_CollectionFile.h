@@ -3,17 +3,36 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** An exported collection: a tree file holding "CORVANE_COLLECTION" {"name",
-    "instrument"} with one "patch" child per patch file, as read from it. */
+    "instrument"} with one "patch" child per patch file, as read from it.
+
+    Reading is strict, as the file comes from elsewhere: the stream must
+    decompress to at most maxTreeBytes and hold exactly one well-formed tree
+    (counts within the data, nesting bounded, nothing left over), so a
+    truncated or hostile file reads as no collection at all. */
 class KvJuce_UPB_CollectionFile
 {
 public:
     /** The patch files that do not parse as XML add nothing. */
     static juce::ValueTree create (const juce::String& name, const juce::Array<juce::File>& patchFiles);
 
+    /** The files of the library entries of one collection, in library order:
+        entries whose "path" names no existing file are left out. */
+    static juce::Array<juce::File> gatherPatchFiles (const juce::ValueTree& library, const juce::String& collection);
+
+    /** Writes the collection's patches into file, named after it. */
+    static bool exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file);
+
     static bool write (const juce::ValueTree& collection, const juce::File& file);
 
     /** An invalid tree unless the file holds a "CORVANE_COLLECTION". */
     static juce::ValueTree read (const juce::File& file);
+
+    /** The same for a file's bytes. */
+    static juce::ValueTree readFromData (const void* data, size_t size);
+
+    /** The tree a decompressed stream holds, or an invalid one unless the
+        bytes are exactly one well-formed tree. */
+    static juce::ValueTree parseTree (const void* data, size_t size);
 
     /** The collection's name for an export file: its name without the text
         from the last "." on. */
@@ -22,4 +41,6 @@ public:
     static constexpr const char* collectionType = "CORVANE_COLLECTION";
     static constexpr const char* instrumentName = "Lyrn IV";
     static constexpr const char* fileExtension = ".Lyr4Col";
+    static constexpr size_t maxTreeBytes = 128 * 1024 * 1024;
+    static constexpr int maxDepth = 32;
 };

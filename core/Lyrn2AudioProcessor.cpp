@@ -207,6 +207,7 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
             b->setSize (2, juce::jmax (0, maximumBlockSize));
 
     ensemble2.setSampleRate (rate);
+    gridOffset = 0;
 
     suspendProcessing (false);
 }
@@ -252,8 +253,15 @@ void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     auto nextEvent = midi.cbegin();
     const auto endEvent = midi.cend();
 
-    for (int start = 0; start < n; start += maxSubBlockSize)
-        renderSubBlock (target, nextEvent, endEvent, start, juce::jmin (maxSubBlockSize, n - start), fxA, fxB);
+    // Sub-blocks lie on a fixed grid of 64 samples counted from the first block
+    // after prepareToPlay, not from each host block's start: the units' once
+    // per sub-block updates then fall on the same samples whatever the host's
+    // block size, and a host block that ends inside a grid step splits that step.
+    for (int start = 0, count = juce::jmin (maxSubBlockSize - gridOffset, n); start < n;
+         start += count, count = juce::jmin (maxSubBlockSize, n - start))
+        renderSubBlock (target, nextEvent, endEvent, start, count, fxA, fxB);
+
+    gridOffset = (gridOffset + n) % maxSubBlockSize;
 
     if (reverbState.getNextValue() != 0.0f)
         reverb.process (target, n);
@@ -309,6 +317,9 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
         layerB.handleMidiEvent (message);
     }
 
+    const int offset = (gridOffset + start) % maxSubBlockSize;
+    layerA.setGridOffset (offset);
+    layerB.setGridOffset (offset);
     layerA.renderVoices (layerABuffer, start, count);
     layerB.renderVoices (layerBBuffer, start, count);
 
@@ -339,7 +350,7 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
     width.process (target, start, count);
 
     if (phaserState.getNextValue() != 0.0f)
-        phaser.process (start, count, target);
+        phaser.process (start, count, target, offset > 0);
 
     if (chorusState.getNextValue() != 0.0f)
     {

@@ -150,6 +150,7 @@ private:
     corvane::StaticParameter layerAFXState, layerBFXState, phaserState, chorusState, ensembleState, reverbState;
     corvane::RampedQueueableParameter masterGain;
     float gain = 1.0f, previousGain = 1.0f;
+    int gridOffset = 0; // samples rendered since the last 64-sample grid step
     std::atomic<bool> layerAAudible { false };
     std::atomic<bool> layerBAudible { false };
     PendingFunction tempoJob { true, [this] { runTempoJob(); } };

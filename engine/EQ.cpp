@@ -102,9 +102,10 @@ EQ::EQ (juce::AudioProcessorValueTreeState& parameterTree, float rate, int layer
 
 EQ::~EQ() = default;
 
-void EQ::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+void EQ::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool startsStep)
 {
-    updateAllParameters (numSamples);
+    if (startsStep)
+        updateAllParameters (numSamples);
 
     startSample = std::max (0, startSample);
     numSamples = std::min (numSamples, buffer.getNumSamples() - startSample);

@@ -19,8 +19,10 @@ public:
     EQ (juce::AudioProcessorValueTreeState& parameterTree, float sampleRate, int layer);
     ~EQ() override;
 
-    /** Audio thread: channels 0 and 1 in place over [startSample, startSample + numSamples). */
-    void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    /** Audio thread: channels 0 and 1 in place over [startSample, startSample + numSamples).
+        A call that continues a sub-block (startsStep false) leaves the parameter
+        glides where they are. */
+    void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool startsStep = true);
 
     int getLayer() const noexcept { return layer; }
     float getLowGain() const noexcept  { return lowGain; }

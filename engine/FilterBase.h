@@ -19,6 +19,11 @@ public:
     ~FilterBase() override;
 
     virtual void process (int numSamples) = 0;
+
+    /** The next process call continues the previous call's sub-block (a grid
+        step split by the host): a model that sets its coefficients once per
+        call keeps them. */
+    void setContinuesStep (bool continues) noexcept { continuesStep = continues; }
     virtual void setCutoff (float hz) = 0;
     virtual void setResonance (float resonance) = 0;
     /** 0 low-pass, 1 high-pass, 2 band-pass. */
@@ -30,6 +35,8 @@ public:
     void setBuffer (int index, float* address) noexcept;
 
 protected:
+    bool continuesStep = false;
+
     /** 2^(cents / 1200) for whole cents -9600..9599. */
     static float centsToRatio (int cents) noexcept;
 

@@ -38,9 +38,11 @@ void FilterStage::setSampleRate (float newSampleRate)
     filter2.setSampleRate (newSampleRate);
 }
 
-void FilterStage::processSelected (int numSamples)
+void FilterStage::processSelected (int numSamples, bool continuesStep)
 {
-    filters[static_cast<size_t> (selected)]->process (numSamples);
+    auto* filter = filters[static_cast<size_t> (selected)];
+    filter->setContinuesStep (continuesStep);
+    filter->process (numSamples);
 }
 
 void FilterStage::setBuffer (int index, float* address) noexcept

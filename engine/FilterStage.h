@@ -20,8 +20,9 @@ public:
     /** The base behaviour, then both filters. */
     void setSampleRate (float newSampleRate) override;
 
-    /** Runs the selected filter over numSamples (at most the buffers' size). */
-    void processSelected (int numSamples);
+    /** Runs the selected filter over numSamples (at most the buffers' size);
+        continuesStep as FilterBase::setContinuesStep. */
+    void processSelected (int numSamples, bool continuesStep = false);
 
     /** Gives the address to both filters: 0 input, 1 output, 5 modulation, 6 key-track factor. */
     void setBuffer (int index, float* address) noexcept;

@@ -46,6 +46,7 @@ Lyrn2Synthesiser::~Lyrn2Synthesiser() = default;
 Lyrn2Voice* Lyrn2Synthesiser::addLayerVoice (Lyrn2Voice* voice)
 {
     voice->setLayerSources (layerLfo.getOutputBuffer(), &wowValue, driftSource);
+    voice->setGridSource (&gridOffset);
 
     {
         const juce::ScopedLock sl (lock);
@@ -289,7 +290,11 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
     jassert (numSamples <= maxBlockSize);
     numSamples = juce::jmin (numSamples, maxBlockSize);
 
-    processQueuedParameters (numSamples);
+    const bool startsStep = gridOffset <= 0;
+
+    if (startsStep)
+        processQueuedParameters (numSamples);
+
     layerLfo.renderBlock (numSamples); // runs its armed tempo job first
 
     if (killAll.exchange (false))
@@ -304,12 +309,14 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
         }
     }
 
-    updateWowAndDrift (numSamples);
+    // On the grid the wow moves on by the whole 64-sample step at its start.
+    if (startsStep)
+        updateWowAndDrift (gridOffset == 0 ? maxBlockSize : numSamples);
 
     for (auto* voice : voices)
         voice->renderNextBlock (buffer, startSample, numSamples);
 
-    equaliser.process (buffer, startSample, numSamples);
+    equaliser.process (buffer, startSample, numSamples, startsStep);
 }
 
 void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)

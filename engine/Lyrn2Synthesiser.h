@@ -53,6 +53,14 @@ public:
     /** prepareToPlay: the playback rate of the layer, its voices and its equaliser. */
     void prepare (double sampleRate);
 
+    /** Where the next renderVoices call starts on the processor's grid of
+        64-sample steps: 0 at a step's start, more when a host block ended inside
+        the step. A call that continues a step keeps the step's once-per-block
+        values (wow, drift, parameter steps, the voices' block values), so the
+        output does not depend on where host blocks end. -1 (the default) makes
+        every call a step of its own. */
+    void setGridOffset (int offset) noexcept { gridOffset = offset; }
+
     int getLayer() const noexcept { return layer; }
 
     //==============================================================================
@@ -114,6 +122,8 @@ protected:
 
 private:
     void updateWowAndDrift (int numSamples);
+
+    int gridOffset = -1;
 
     const int layer;
     // Held for the owner's wiring; the layer itself does not read them.

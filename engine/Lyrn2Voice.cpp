@@ -256,6 +256,7 @@ void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::Synthes
 
     currentSound = dynamic_cast<Lyrn2Sound*> (sound);
     velocity = newVelocity;
+    block.valid = false; // a note started inside a grid step reads its own block values
     oscillator.setSound (currentSound);
 
     usesTimeStretch = timeStretchVoice && currentSound != nullptr && currentSound->getRootNote() < timeStretchRootLimit;
@@ -383,58 +384,85 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     jassert (numSamples <= maxBlockSize);
     const int n = juce::jmin (numSamples, maxBlockSize);
 
-    updateAllParameters (n);
+    // A piece that continues a grid step renders with the step's block values
+    // and leaves the lifecycle to the step's start, as one call over the whole
+    // step would.
+    const bool continuesStep = block.valid && gridOffset != nullptr && *gridOffset > 0;
 
-    const float t = tune.getNextValue();
-    const float depthA = lfoAmount.getNextValue();
-    const float lfoDepth = depthA * lfoAmount.getNextValue();
-    const float m = masterTune.getNextValue();
-    const float b = masterBalance.getNextValue();
-
-    if (killPending)
+    if (! continuesStep)
     {
-        if (! killEnvelope.isActive())
+        block.valid = false;
+        updateAllParameters (n);
+
+        const float t = tune.getNextValue();
+        const float depthA = lfoAmount.getNextValue();
+        block.lfoDepth = depthA * lfoAmount.getNextValue();
+        const float m = masterTune.getNextValue();
+        const float b = masterBalance.getNextValue();
+
+        if (killPending)
         {
-            killPending = false;
-            ampEnvelope.reset();
-
-            if (deferred.pending && getCurrentlyPlayingSound() != nullptr)
+            if (! killEnvelope.isActive())
             {
-                const auto start = deferred;
+                killPending = false;
+                ampEnvelope.reset();
+
+                if (deferred.pending && getCurrentlyPlayingSound() != nullptr)
+                {
+                    const auto start = deferred;
+                    deferred = {};
+                    beginNote (start.note, start.velocity, getCurrentlyPlayingSound().get(), start.pitchWheel);
+
+                    if (start.releaseAfterStart)
+                        releaseEnvelopes();
+                }
+
                 deferred = {};
-                beginNote (start.note, start.velocity, getCurrentlyPlayingSound().get(), start.pitchWheel);
-
-                if (start.releaseAfterStart)
-                    releaseEnvelopes();
+                stolen = false;
+                // A voice without a waiting note renders this block silent and is freed next time.
             }
-
-            deferred = {};
-            stolen = false;
-            // A voice without a waiting note renders this block silent and is freed next time.
         }
-    }
-    else if (! ampEnvelope.isActive())
-    {
-        clearCurrentNote();
-        return;
+        else if (! ampEnvelope.isActive())
+        {
+            clearCurrentNote();
+            return;
+        }
+
+        if (n <= 0)
+            return;
+
+        const float bendValue = bend.getNextValue();
+        bendCents = static_cast<float> (static_cast<double> (pitchBendRange.getNextValue()) * 100.0
+                                        * static_cast<double> (bendRange.convertFrom0to1 (bendValue)));
+
+        const float d = juce::jlimit (-50.0f, 50.0f, detune.getNextValue());
+        block.basePitch = t * 100.0f + d + bendCents + m;
+        block.lfoTargetIndex = static_cast<int> (lfoTarget.getNextValue());
+
+        flutterRate = flutterSpeedParameter.getNextValue();
+        flutterLevel = flutterLevelParameter.getNextValue();
+
+        block.filterDrive = juce::jmin (1.0f, velocity * velocityToVCF.getNextValue() + filterEnvelopeAmount.getNextValue());
+        block.aftertouchToFilter = aftertouchToVCF.getNextValue();
+
+        const float velocityToLevel = velocityToVolume.getNextValue();
+        block.gain = (velocityToLevel * velocity + (1.0f - velocityToLevel)) * 0.2f * juce::jlimit (0.0f, 1.0f, level.getNextValue());
+        block.balance = layer == 0 ? 1.0f - juce::jlimit (0.0f, 1.0f, b)
+                                   : 1.0f + juce::jlimit (-1.0f, 0.0f, b);
+        block.pan = juce::jlimit (0.0f, 1.0f, pan.getNextValue());
+        block.valid = true;
     }
 
     if (n <= 0)
         return;
 
     const float* lfo = lfoBuffer != nullptr ? lfoBuffer : silentLfo;
-
-    const float bendValue = bend.getNextValue();
-    bendCents = static_cast<float> (static_cast<double> (pitchBendRange.getNextValue()) * 100.0
-                                    * static_cast<double> (bendRange.convertFrom0to1 (bendValue)));
-
-    const float d = juce::jlimit (-50.0f, 50.0f, detune.getNextValue());
+    const float lfoDepth = block.lfoDepth;
+    const int lfoTargetIndex = block.lfoTargetIndex;
 
     for (int i = 0; i < n; ++i)
         aftertouchLevels[i] = aftertouch.getNextValue();
 
-    const float basePitch = t * 100.0f + d + bendCents + m;
-    const int lfoTargetIndex = static_cast<int> (lfoTarget.getNextValue());
     const float* cents = CentsToRatioTable::centre();
 
     if (lfoTargetIndex == 0)
@@ -443,16 +471,13 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         {
             const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
             const float depth = lfoDepth + beta * (maximumLfoDepth - lfoDepth);
-            pitchRatios[i] = cents[clampCents (depth * 100.0f * lfo[i] + basePitch)];
+            pitchRatios[i] = cents[clampCents (depth * 100.0f * lfo[i] + block.basePitch)];
         }
     }
     else
     {
-        std::fill (pitchRatios, pitchRatios + n, cents[clampCents (basePitch)]);
+        std::fill (pitchRatios, pitchRatios + n, cents[clampCents (block.basePitch)]);
     }
-
-    flutterRate = flutterSpeedParameter.getNextValue();
-    flutterLevel = flutterLevelParameter.getNextValue();
 
     if (killPending)
         for (int i = 0; i < n; ++i)
@@ -464,14 +489,12 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     for (int i = 0; i < n; ++i)
         filterModulation[i] = filterEnvelope.getNextSample();
 
-    oscillator.render (n);
-
-    const float r = juce::jmin (1.0f, velocity * velocityToVCF.getNextValue() + filterEnvelopeAmount.getNextValue());
-    const float atToFilter = aftertouchToVCF.getNextValue();
+    // On the grid a step is 64 samples whatever piece of it this call renders.
+    oscillator.render (n, continuesStep ? 0 : (gridOffset != nullptr && *gridOffset == 0 ? maxBlockSize : n));
 
     for (int i = 0; i < n; ++i)
     {
-        float x = r * filterModulation[i] + atToFilter * aftertouchLevels[i];
+        float x = block.filterDrive * filterModulation[i] + block.aftertouchToFilter * aftertouchLevels[i];
 
         if (lfoTargetIndex == 1)
         {
@@ -483,16 +506,14 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     }
 
     const bool stereo = oscillator.isStereo();
-    leftFilter.processSelected (n);
+    leftFilter.processSelected (n, continuesStep);
 
     if (stereo)
-        rightFilter.processSelected (n);
+        rightFilter.processSelected (n, continuesStep);
 
-    const float velocityToLevel = velocityToVolume.getNextValue();
-    const float gain = (velocityToLevel * velocity + (1.0f - velocityToLevel)) * 0.2f * juce::jlimit (0.0f, 1.0f, level.getNextValue());
-    const float balance = layer == 0 ? 1.0f - juce::jlimit (0.0f, 1.0f, b)
-                                     : 1.0f + juce::jlimit (-1.0f, 0.0f, b);
-    const float p0 = juce::jlimit (0.0f, 1.0f, pan.getNextValue());
+    const float gain = block.gain;
+    const float balance = block.balance;
+    const float p0 = block.pan;
 
     if (outputBuffer.getNumChannels() < 2)
         return;
@@ -524,19 +545,25 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         return;
     }
 
-    const float p = lfoTargetIndex == 2 ? juce::jlimit (0.0f, 1.0f, p0 + lfoTerm (0)) : p0;
-    float ll = 1.0f, lr = 0.0f, rr = 1.0f, rl = 0.0f;
+    // The stereo balance is set once per step, from the step's first sample.
+    if (! continuesStep)
+    {
+        const float p = lfoTargetIndex == 2 ? juce::jlimit (0.0f, 1.0f, p0 + lfoTerm (0)) : p0;
+        block.ll = 1.0f; block.lr = 0.0f; block.rr = 1.0f; block.rl = 0.0f;
 
-    if (p < 0.5f)
-    {
-        lr = 1.0f - 2.0f * p;
-        rr = 2.0f * p;
+        if (p < 0.5f)
+        {
+            block.lr = 1.0f - 2.0f * p;
+            block.rr = 2.0f * p;
+        }
+        else if (p > 0.5f)
+        {
+            block.ll = 2.0f - 2.0f * p;
+            block.rl = 2.0f * p - 1.0f;
+        }
     }
-    else if (p > 0.5f)
-    {
-        ll = 2.0f - 2.0f * p;
-        rl = 2.0f * p - 1.0f;
-    }
+
+    const float ll = block.ll, lr = block.lr, rr = block.rr, rl = block.rl;
 
     for (int i = 0; i < n; ++i)
     {

@@ -51,6 +51,10 @@ public:
     //==============================================================================
     // Called by the layer.
     void setLayerSources (const float* lfoBuffer, const float* wowValue, CDSPLFONoise* driftSource);
+
+    /** The layer's grid offset (see Lyrn2Synthesiser::setGridOffset): a render
+        call that continues a grid step keeps the step's block values. */
+    void setGridSource (const int* offset) noexcept           { gridOffset = offset; }
     void setTimeStretchVoice (bool isTimeStretch) noexcept    { timeStretchVoice = isTimeStretch; }
     bool isTimeStretchVoice() const noexcept                  { return timeStretchVoice; }
     void setStolen (bool isStolen = true) noexcept            { stolen = isStolen; }
@@ -159,6 +163,20 @@ private:
 
     const float* lfoBuffer = nullptr;
     const float* wowValue = nullptr;
+    const int* gridOffset = nullptr;
+
+    // The values read once per sub-block, kept for the pieces of a grid step.
+    struct BlockValues
+    {
+        bool valid = false;
+        float lfoDepth = 0.0f, basePitch = 0.0f;
+        int lfoTargetIndex = 0;
+        float filterDrive = 0.0f, aftertouchToFilter = 0.0f;
+        float gain = 0.0f, balance = 1.0f, pan = 0.5f;
+        float ll = 1.0f, lr = 0.0f, rr = 1.0f, rl = 0.0f; // stereo balance
+    };
+
+    BlockValues block;
     CDSPLFONoise* driftSource = nullptr;
 
     float flutterRate = 0.0f, flutterLevel = 0.0f;

@@ -80,9 +80,11 @@ bool PhaserFx::isSynchronised() const
     return sync.getTargetValue() != 0.0f;
 }
 
-void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& buffer)
+void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& buffer, bool continuesStep)
 {
-    processQueuedParameters (count);
+    if (! continuesStep)
+        processQueuedParameters (count);
+
     numSamples = count;
     trace.record (buffer, startSample, count);
 
@@ -95,7 +97,8 @@ void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& bu
     for (int done = 0; done < count; done += TrwPhaser::maxBlockSize)
     {
         const auto n = static_cast<unsigned> (juce::jmin (TrwPhaser::maxBlockSize, count - done));
-        left->process (leftChannel + done, leftChannel + done, n);
-        right->process (rightChannel + done, rightChannel + done, n);
+        const bool continues = continuesStep && done == 0;
+        left->process (leftChannel + done, leftChannel + done, n, continues);
+        right->process (rightChannel + done, rightChannel + done, n, continues);
     }
 }

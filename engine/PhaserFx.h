@@ -24,7 +24,7 @@ public:
     /** One sub-block, in place: channel 0 by the left processor, channel 1 by
         the right one (channel 0 twice when the buffer has one channel). Longer
         calls run in pieces of 64 samples. Audio thread. */
-    void process (int startSample, int numSamples, juce::AudioBuffer<float>& buffer);
+    void process (int startSample, int numSamples, juce::AudioBuffer<float>& buffer, bool continuesStep = false);
 
     /** Free rate from the PhaserRate value (0..1) and the sync division nearest
         to value x 15. */

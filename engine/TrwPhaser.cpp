@@ -34,7 +34,7 @@ void TrwPhaser::setParamPointer (int slot, const float* pointer) noexcept
     }
 }
 
-void TrwPhaser::process (const float* input, float* output, unsigned numSamples) noexcept
+void TrwPhaser::process (const float* input, float* output, unsigned numSamples, bool continuesStep) noexcept
 {
     numSamples = std::min (numSamples, static_cast<unsigned> (maxBlockSize));
 
@@ -46,19 +46,23 @@ void TrwPhaser::process (const float* input, float* output, unsigned numSamples)
 
     lfo.render (numSamples);
 
-    // The sweep is stepped once per call: only the block's first LFO value counts.
-    if (amount != 0.0f)
+    // The sweep is stepped once per sub-block: only its first LFO value counts,
+    // and a piece that continues a grid step keeps the step's coefficients.
+    if (! continuesStep)
     {
-        const float p = (lfoBuffer[0] + 1.0f) * 0.5f * amount;
-        c = std::clamp (c * 0.0625f * std::pow (256.0f, p), 40.0f, 18000.0f);
-    }
+        if (amount != 0.0f)
+        {
+            const float p = (lfoBuffer[0] + 1.0f) * 0.5f * amount;
+            c = std::clamp (c * 0.0625f * std::pow (256.0f, p), 40.0f, 18000.0f);
+        }
 
-    const float w = c / sampleRate;
+        const float w = c / sampleRate;
 
-    for (int k = 0; k < numStages; ++k)
-    {
-        const float kw = static_cast<float> (k) * w * 0.5f;
-        stages[k].coefficient = (1.0f - kw) / (1.0f + kw);
+        for (int k = 0; k < numStages; ++k)
+        {
+            const float kw = static_cast<float> (k) * w * 0.5f;
+            stages[k].coefficient = (1.0f - kw) / (1.0f + kw);
+        }
     }
 
     const int highest = twelveStages ? numStages - 1 : 5;

@@ -28,7 +28,7 @@ public:
     void setParamPointer (int slot, const float* pointer) noexcept;
 
     /** One channel, in place allowed, at most 64 samples. */
-    void process (const float* input, float* output, unsigned numSamples) noexcept;
+    void process (const float* input, float* output, unsigned numSamples, bool continuesStep = false) noexcept;
 
     const kvl::LFO& getLFO() const noexcept     { return lfo; }
     float getCoefficient (int stage) const noexcept { return stages[stage].coefficient; }

@@ -62,13 +62,16 @@ void TrwSampleOsc::writeSilence (int numSamples) noexcept
         std::fill (outRight, outRight + numSamples, 0.0f);
 }
 
-void TrwSampleOsc::render (int numSamples)
+void TrwSampleOsc::render (int numSamples, int stepSamples)
 {
     jassert (numSamples <= maxBlockSize);
     numSamples = std::min (numSamples, maxBlockSize);
 
-    processQueuedParameters (numSamples);
-    updateModulation (numSamples);
+    if (stepSamples != 0)
+    {
+        processQueuedParameters (numSamples);
+        updateModulation (stepSamples < 0 ? numSamples : stepSamples);
+    }
 
     ReferenceCountedBuffer::Ptr sample;
     Lyrn2Sound::SampleInfo info;

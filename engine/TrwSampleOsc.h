@@ -37,8 +37,10 @@ public:
     std::int32_t getIncrement() const noexcept                  { return increment; }
 
     /** Writes numSamples (<= 64) to the left output, and to the right one for a
-        stereo sample. */
-    void render (int numSamples);
+        stereo sample. The speed (wow, flutter, drift) is set for stepSamples,
+        the length of the sub-block this call starts (numSamples when negative);
+        0 continues the speed of the call that started the sub-block. */
+    void render (int numSamples, int stepSamples = -1);
 
     bool isStereo() const noexcept                              { return stereo; }
     bool hasEnded() const noexcept                              { return ended; }

@@ -53,18 +53,26 @@ void TrwVCF::process (int numSamples)
     if (input == nullptr || output == nullptr || numSamples <= 0)
         return;
 
-    // Coefficients once per call, from the block's first modulation value.
-    float c = cutoff * keyTrack();
-    c = ! (c >= 20.0f) ? 20.0f : std::min (c, 20000.0f); // NaN -> 20 Hz
-    c *= centsToRatio (modulation != nullptr ? modulationCents (modulation[0]) : 0);
-    c = ! (c >= 20.0f) ? 20.0f : std::min (c, 19000.0f);
-    effectiveCutoff = c;
+    // Coefficients once per sub-block, from its first modulation value; a piece
+    // that continues a grid step keeps the step's.
+    if (! continuesStep)
+    {
+        float c = cutoff * keyTrack();
+        c = ! (c >= 20.0f) ? 20.0f : std::min (c, 20000.0f); // NaN -> 20 Hz
+        c *= centsToRatio (modulation != nullptr ? modulationCents (modulation[0]) : 0);
+        c = ! (c >= 20.0f) ? 20.0f : std::min (c, 19000.0f);
+        effectiveCutoff = c;
 
-    const double rate = sampleRate > 0.0f ? static_cast<double> (sampleRate) : 44100.0;
-    const double w = std::min (static_cast<double> (c) / (2.0 * rate), 0.25);
-    const float f = std::clamp (static_cast<float> (2.0 * std::sin (pi * w)), 0.0f, 1.0f);
-    const float r = std::clamp (resonance, 0.0f, 1.0f);
-    const float q = std::min ({ 2.0f, 2.0f / f - 0.5f * f, 2.0f * (1.0f - std::pow (r, 0.25f)) });
+        const double rate = sampleRate > 0.0f ? static_cast<double> (sampleRate) : 44100.0;
+        const double w = std::min (static_cast<double> (c) / (2.0 * rate), 0.25);
+        frequencyCoefficient = std::clamp (static_cast<float> (2.0 * std::sin (pi * w)), 0.0f, 1.0f);
+        const float r = std::clamp (resonance, 0.0f, 1.0f);
+        const float fc = frequencyCoefficient;
+        dampingCoefficient = std::min ({ 2.0f, 2.0f / fc - 0.5f * fc, 2.0f * (1.0f - std::pow (r, 0.25f)) });
+    }
+
+    const float f = frequencyCoefficient;
+    const float q = dampingCoefficient;
 
     const int m = static_cast<int> (mode);
     if (m < 0 || m > 3 || mode != static_cast<float> (m))

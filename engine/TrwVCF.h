@@ -33,6 +33,7 @@ private:
 
     float low = 0.0f, band = 0.0f, high = 0.0f;
     float effectiveCutoff = 19999.0f;
+    float frequencyCoefficient = 0.0f, dampingCoefficient = 2.0f; // set by each sub-block's first call
 
     // Tiny noise that keeps the state away from denormals; one generator per filter.
     std::uint32_t noiseState = 1;

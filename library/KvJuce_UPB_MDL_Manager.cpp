@@ -1,10 +1,12 @@
 #include "library/KvJuce_UPB_MDL_Manager.h"
 
 #include "browser/KvJuce_AlertWithThread.h"
+#include "browser/KvJuce_UPB_CollectionFile.h"
 #include "core/CompressedValueTree.h"
 #include "core/ErrorChannel.h"
 #include "core/Trash.h"
 #include "core/UnreadableFileCopy.h"
+#include "library/KvJuce_UniversalPatchManager.h"
 
 namespace
 {
@@ -262,6 +264,11 @@ bool KvJuce_UPB_MDL_Manager::nameExists (const juce::ValueTree& tree) const
     return firstEntryNamed (library, tree[nameID]).isValid();
 }
 
+bool KvJuce_UPB_MDL_Manager::nameExists (const juce::String& name) const
+{
+    return firstEntryNamed (library, name).isValid();
+}
+
 //==============================================================================
 juce::ValueTree KvJuce_UPB_MDL_Manager::makeEntry (const juce::ValueTree& patch, const juce::String& path)
 {
@@ -320,7 +327,6 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::loadValidPatch (const juce::File& file)
 //==============================================================================
 void KvJuce_UPB_MDL_Manager::prepareRebuild (juce::Array<juce::File>&) {}
 bool KvJuce_UPB_MDL_Manager::acceptsPatch (const juce::ValueTree&)     { return true; }
-juce::String KvJuce_UPB_MDL_Manager::getRebuildCountPattern() const    { return patchFileWildcard; }
 juce::String KvJuce_UPB_MDL_Manager::getRebuildScanPattern() const     { return patchFileWildcard; }
 
 void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<juce::File>& folders,
@@ -329,27 +335,32 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<
     ScanResult result;
     prepareRebuild (folders);
 
+    if (task != nullptr)
+        task->progress = 0.0;
+
+    // Every folder is listed first, so that the progress runs over exactly the
+    // files that are read.
     constexpr int visibleFiles = juce::File::findFiles | juce::File::ignoreHiddenFiles;
-    auto usable = [] (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); };
-    const auto countPattern = getRebuildCountPattern();
     const auto scanPattern = getRebuildScanPattern();
-    int total = 0;
-
-    if (countPattern.isNotEmpty())
-        for (const auto& folder : folders)
-            if (usable (folder))
-                total += folder.findChildFiles (visibleFiles, true, countPattern).size();
-
-    int done = 0;
+    std::vector<juce::Array<juce::File>> listings;
+    size_t total = 0;
 
     for (const auto& folder : folders)
     {
-        if (! usable (folder) || scanPattern.isEmpty())
+        if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
             continue;
 
-        scanList = folder.findChildFiles (visibleFiles, true, scanPattern);
+        listings.push_back (folder.findChildFiles (visibleFiles, true, scanPattern));
+        total += (size_t) listings.back().size();
+    }
 
-        for (const auto& file : scanList)
+    size_t done = 0;
+
+    for (const auto& listing : listings)
+    {
+        scanList = listing;
+
+        for (const auto& file : listing)
         {
             if (task != nullptr)
             {
@@ -357,7 +368,7 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<
                     break;
 
                 ++done;
-                task->progress = total > 0 ? (double) done / (double) total : 1.0;
+                task->progress = juce::jlimit (0.0, 1.0, (double) done / (double) total);
             }
 
             scanFile (file, result, legacyFilter);
@@ -434,4 +445,91 @@ void KvJuce_UPB_MDL_Manager::publish (ScanResult result, bool atOnce)
         if (auto* self = weakThis.get())
             apply (*self, *shared);
     });
+}
+
+//==============================================================================
+KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollection (const juce::File& file, int& imported,
+                                                                            int& invalid, int& duplicates)
+{
+    return importCollectionTree (KvJuce_UPB_CollectionFile::read (file), imported, invalid, duplicates);
+}
+
+KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionData (const void* data, size_t size, int& imported,
+                                                                                int& invalid, int& duplicates)
+{
+    return importCollectionTree (KvJuce_UPB_CollectionFile::readFromData (data, size), imported, invalid, duplicates);
+}
+
+KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionTree (const juce::ValueTree& collection, int& imported,
+                                                                                int& invalid, int& duplicates)
+{
+    if (! collection.hasType (KvJuce_UPB_CollectionFile::collectionType))
+        return notACollection;
+
+    if (collection["instrument"].toString() != KvJuce_UPB_CollectionFile::instrumentName)
+        return wrongInstrument;
+
+    const auto collectionName = collection["name"].toString();
+
+    for (const auto& entry : library)
+        if (entry["collection"].toString() == collectionName)
+            return collectionExists;
+
+    const auto folder = directoryList != nullptr && directoryList->size() > 1 ? (*directoryList)[1] : juce::File();
+
+    if (folder == juce::File() || ! folder.isDirectory())
+        return noUserDirectory;
+
+    juce::StringArray unnamed, unwritten;
+
+    for (const auto& child : collection)
+    {
+        if (! child.hasType ("patch") || isInvalidPatch (child, {}))
+        {
+            ++invalid;
+            continue;
+        }
+
+        const auto metadata = child.getChildWithName ("metadata");
+        const auto name = metadata[nameID].toString();
+
+        // The name becomes a file name: it must stay one name inside the
+        // user folder, whatever the collection says.
+        const auto legalName = KvJuce_UniversalPatchManager::makeLegalPatchName (name);
+        const auto file = KvJuce_UniversalPatchManager::getPatchFileFor (name, folder.getFullPathName());
+
+        if (legalName.isEmpty() || file == juce::File())
+        {
+            unnamed.add (name.quoted());
+            ++invalid;
+            continue;
+        }
+
+        if (nameExists (metadata) || nameExists (legalName) || file.exists())
+        {
+            ++duplicates;
+            continue;
+        }
+
+        auto patch = child.createCopy();
+        patch.getChildWithName ("metadata").setProperty (nameID, legalName, nullptr);
+
+        if (! KvJuce_UniversalPatchManager::writePatchFile (patch, file))
+        {
+            unwritten.add (legalName.quoted());
+            continue;
+        }
+
+        ++imported;
+    }
+
+    if (! unnamed.isEmpty())
+        report ("These patches of the collection " + collectionName.quoted() + " have names that cannot be file names and were not imported: "
+                + unnamed.joinIntoString (", ") + ".");
+
+    if (! unwritten.isEmpty())
+        report ("These patches of the collection " + collectionName.quoted() + " could not be written into \""
+                + folder.getFullPathName() + "\": " + unwritten.joinIntoString (", ") + ".");
+
+    return noError;
 }

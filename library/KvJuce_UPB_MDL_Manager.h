@@ -33,6 +33,18 @@ public:
         virtual void patchesDeleted (juce::ValueTree& /*entry*/) {}
     };
 
+    /** What importCollection answers. */
+    enum ErrorFlag
+    {
+        noError = 0,
+        wrongInstrument = 1,      // made for another instrument
+        notACollection = 2,       // missing, unreadable, truncated or another kind of file
+        noUserDirectory = 3,      // directory list entry 1 is no existing folder
+        collectionExists = 4,     // the library has that collection, or that archive is installed
+        noCollectionSelected = 5, // the browser's own
+        importFailed = 6          // an archive that does not open or could not be moved
+    };
+
     KvJuce_UPB_MDL_Manager (juce::File libraryFile, juce::UndoManager* undoManager);
     ~KvJuce_UPB_MDL_Manager() override;
 
@@ -69,14 +81,28 @@ public:
 
     /** Scans the folders for patch files and replaces the library with what it
         found, then saves it. With a task, stops early when it is asked to and
-        reports progress. */
+        reports progress (0 to 1) over the files it reads. */
     virtual void rebuild (KvJuce_AlertWithThread* task, juce::Array<juce::File>& directoryList,
                           juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
+
+    /** Writes the patches of an exported collection into the user folder
+        (directory list entry 1), each under its own legal name; the library
+        itself changes at the next rebuild. A patch that is no usable patch or
+        whose name cannot be a file name counts as invalid; one whose name the
+        library has, or whose file is already there, as a duplicate (no file is
+        ever replaced); a failed write is reported and not counted. The
+        counters are only added to. Message thread. */
+    virtual ErrorFlag importCollection (const juce::File& file, int& imported, int& invalid, int& duplicates);
+
+    /** The same for a collection already read, or for a file's bytes. */
+    ErrorFlag importCollectionTree (const juce::ValueTree& collection, int& imported, int& invalid, int& duplicates);
+    ErrorFlag importCollectionData (const void* data, size_t size, int& imported, int& invalid, int& duplicates);
 
     /** Moves every file of the invalid list to the trash when count > 0. */
     void trashInvalidFiles (int count);
 
     bool nameExists (const juce::ValueTree& tree) const;
+    bool nameExists (const juce::String& name) const;
 
     //==============================================================================
     static juce::ValueTree makeEntry (const juce::ValueTree& patch, const juce::String& path);
@@ -114,8 +140,7 @@ protected:
         patches whose instruments are not installed. */
     virtual void prepareRebuild (juce::Array<juce::File>& directoryList);
     virtual bool acceptsPatch (const juce::ValueTree& patch);
-    /** The files a rebuild counts for its progress, and those it reads. */
-    virtual juce::String getRebuildCountPattern() const;
+    /** The files a rebuild reads. */
     virtual juce::String getRebuildScanPattern() const;
 
     /** Scans one file into the result. */

@@ -17,6 +17,13 @@ public:
         main library. */
     void deletePatches (const juce::StringArray& names, bool notify) override;
 
+    /** A ".cpt2" (any case) is an expansion archive: it must open as one, and
+        it is moved into the library folder (directory list entry 2) unless an
+        archive of that name is there already; on any failure it stays where
+        it was, and the reason is reported. "imported" and "invalid" then count
+        the factory patches that belong to it. Other files are collections. */
+    ErrorFlag importCollection (const juce::File& file, int& imported, int& invalid, int& duplicates) override;
+
     /** Asked, with the archive's name, before an archive is deleted; without
         it no archive is. */
     std::function<bool (const juce::String& archiveStem)> confirmArchiveDeletion;
@@ -26,7 +33,6 @@ public:
 protected:
     void prepareRebuild (juce::Array<juce::File>& directoryList) override;
     bool acceptsPatch (const juce::ValueTree& patch) override;
-    juce::String getRebuildCountPattern() const override { return "*.cpt2;*.xml"; }
     juce::String getRebuildScanPattern() const override  { return "*.dorn;*.xml;*.aupreset"; }
 
 private:

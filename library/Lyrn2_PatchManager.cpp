@@ -1,5 +1,6 @@
 #include "library/Lyrn2_PatchManager.h"
 
+#include "browser/KvJuce_AlertWithThread.h"
 #include "core/DataFolders.h"
 #include "core/ProcessorParameterBase.h"
 #include "library/Lyrn2_BankManager.h"
@@ -11,25 +12,6 @@ bool isBlocked (juce::RangedAudioParameter* parameter)
 {
     auto* blockable = dynamic_cast<corvane::ProcessorParameterBase*> (parameter);
     return blockable != nullptr && blockable->isBlocked();
-}
-
-/** The preset text of a legacy file: as it is, or an ".aupreset"'s base64 "<data>". */
-juce::String legacyPresetText (const juce::File& file)
-{
-    const auto text = file.loadFileAsString();
-
-    if (! file.hasFileExtension (".aupreset"))
-        return text;
-
-    const auto encoded = text.fromFirstOccurrenceOf ("<data>", false, false)
-                             .upToFirstOccurrenceOf ("</data>", false, false)
-                             .removeCharacters (" \t\r\n");
-    juce::MemoryBlock decoded;
-
-    if (encoded.isEmpty() || ! decoded.fromBase64Encoding (encoded))
-        return {};
-
-    return decoded.toString();
 }
 } // namespace
 
@@ -45,7 +27,8 @@ Lyrn2_PatchManager::Lyrn2_PatchManager (juce::AudioProcessorValueTreeState& para
                                                                          parameterTree.undoManager, bankManager),
                                     &Lyrn2_PatchManager::isLegacyCandidate),
       settings (perInstanceSettings),
-      banks (bankManager)
+      banks (bankManager),
+      legacyConverter (parameterTree, bankManager)
 {
 }
 
@@ -107,9 +90,116 @@ void Lyrn2_PatchManager::resetMissingParameters (const juce::ValueTree& patch)
 
 bool Lyrn2_PatchManager::isLegacyCandidate (juce::File file)
 {
-    if (! file.hasFileExtension (".dorn;.aupreset") || ! file.existsAsFile())
+    return LegacyPatchConverter::isLegacyPatchFile (file);
+}
+
+//==============================================================================
+void Lyrn2_PatchManager::importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder)
+{
+    if (folder.isEmpty() && defaultDirectoryList.size() > 1)
+        folder = defaultDirectoryList[1].getFullPathName();
+
+    if (! juce::File::isAbsolutePath (folder))
+    {
+        report ("The legacy presets could not be converted: there is no folder to save them in.");
+        return;
+    }
+
+    // The list belongs to the message thread; this may run on a task's.
+    const auto legacy = library->getLegacyList();
+    int count = 0;
+
+    for (const auto& path : legacy)
+        if (juce::File::createFileWithoutCheckingPath (path).hasFileExtension (".dorn;.aupreset"))
+            ++count;
+
+    if (task != nullptr)
+        task->progress = 0.0;
+
+    juce::StringArray unconverted, unwritten;
+    int done = 0;
+
+    for (const auto& path : legacy)
+    {
+        if (task != nullptr)
+        {
+            if (task->threadShouldExit())
+                return; // a rebuild now would read nothing and leave the library empty
+
+            ++done;
+            task->progress = count > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) count) : 1.0;
+        }
+
+        const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+        // The list is as old as the last rebuild: the file may have changed since.
+        auto patch = LegacyPatchConverter::isLegacyPatchFile (source) ? legacyConverter.convertLegacyPatch (source) : juce::ValueTree();
+
+        if (! patch.isValid())
+        {
+            unconverted.add (path.quoted());
+            continue;
+        }
+
+        auto metadata = patch.getChildWithName ("metadata");
+        metadata.setProperty ("collection", "User", nullptr);
+
+        auto name = makeLegalPatchName (metadata["name"].toString());
+
+        if (name.isEmpty())
+            name = makeLegalPatchName (juce::File::createLegalFileName (metadata["name"].toString()));
+
+        const auto file = getPatchFileFor (name, folder);
+
+        if (file == juce::File())
+        {
+            unconverted.add (path.quoted());
+            continue;
+        }
+
+        metadata.setProperty ("name", name, nullptr);
+
+        if (! writeImportedPatch (patch, file))
+            unwritten.add (name.quoted());
+    }
+
+    if (! unconverted.isEmpty())
+        report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
+
+    if (! unwritten.isEmpty())
+        report ("These converted presets could not be saved into " + folder.quoted() + ": " + unwritten.joinIntoString (", ") + ".");
+
+    rebuildLibrary (task);
+}
+
+bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file)
+{
+    auto metadata = patch.getChildWithName ("metadata");
+
+    if (! metadata.isValid() || file == juce::File())
         return false;
 
-    const auto lines = juce::StringArray::fromLines (legacyPresetText (file));
-    return lines.size() >= 66 && lines[65].trimEnd().endsWith (".dorn");
+    if (file.exists())
+    {
+        file = file.getNonexistentSibling();
+        metadata.setProperty ("name", file.getFileNameWithoutExtension(), nullptr);
+    }
+
+    if (library->nameExists (metadata))
+    {
+        const auto base = metadata["name"].toString();
+
+        for (int n = 1;; ++n)
+        {
+            const auto numbered = base + " (" + juce::String (n) + ")";
+
+            if (! library->nameExists (numbered))
+            {
+                metadata.setProperty ("name", numbered, nullptr);
+                break;
+            }
+        }
+    }
+
+    return writePatchFile (patch, file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/KvJuce_UniversalPatchManager.h"
+#include "library/LegacyPatchConverter.h"
 
 class Lyrn2_BankManager;
 
@@ -26,9 +27,29 @@ public:
     /** A ".dorn" or ".aupreset" file in the earlier product's preset format. */
     static bool isLegacyCandidate (juce::File file);
 
+    /** Converts the legacy presets of the last rebuild's legacy list into
+        patches of the collection "User" in folder (empty: the default user
+        folder), then rebuilds the library so that they enter it. The presets
+        stay as they are; those that no longer convert, and patches that
+        could not be written, are reported. With a task: progress over the
+        presets, then over the rebuild; a stop request ends the conversion and
+        leaves the library as it was. May run on the task's thread: it reads
+        the library's names there, which change only on the message thread
+        (kept idle by the busy alert meanwhile). */
+    void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder) override;
+
+    /** Writes an imported patch to file without replacing anything: an
+        existing file gives JUCE's bracket-numbered sibling (and the patch
+        that name), and a name the library has gets " (n)" appended. False
+        when the file could not be written. */
+    bool writeImportedPatch (juce::ValueTree patch, juce::File file);
+
+    LegacyPatchConverter& getLegacyConverter() noexcept { return legacyConverter; }
+
     Lyrn2_BankManager& getBankManager() noexcept { return banks; }
 
 private:
     juce::ValueTree& settings;
     Lyrn2_BankManager& banks;
+    LegacyPatchConverter legacyConverter;
 };

@@ -18,7 +18,7 @@ struct TempDataRoot
     TempDataRoot()
         : previous (corvane::getDataRoot()),
           folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("lyrn-test", {}, false))
+                      .getChildFile ("lyrn-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
         corvane::setDataRoot (folder);

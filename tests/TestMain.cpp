@@ -9,7 +9,8 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
 
     // No test reads or writes the user's real data folders.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-tests", {}, false);
+    // ctest runs test processes side by side: a unique name, not the first free one.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-tests-" + juce::Uuid().toString());
     corvane::setDataRoot (root);
     const auto result = RUN_ALL_TESTS();
     root.deleteRecursively();

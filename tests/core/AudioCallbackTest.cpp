@@ -144,8 +144,10 @@ TEST_F (Callback, RendersInSubBlocksAndDeliversEventsBeforeTheirSubBlock)
     EXPECT_EQ (logA.back(), "stop");
     logA.clear();
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    // Sub-blocks keep to the 64-sample grid counted from the first block: the
+    // step that the last block left 36 samples into ends 28 samples in.
     render (32);
-    EXPECT_EQ (logA, (std::vector<std::string> { "note 60", "render 0 32" }));
+    EXPECT_EQ (logA, (std::vector<std::string> { "note 60", "render 0 28", "render 28 4" }));
 }
 
 // One row per routing: which layers are sent through the effects, whether the
@@ -166,7 +168,7 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
     };
 
     set ("MasterGain", 1.0f); // gain 3.0
-    constexpr int n = 100;
+    constexpr int n = 128; // two grid steps
     constexpr float gain = 3.0f;
 
     for (const auto& row : rows)

@@ -115,10 +115,9 @@ TEST (WholeInstrument, RendersAFiniteAudiblePhraseAtEveryRateAndBlockSize)
     }
 }
 
-// The same phrase gives the same samples whatever the host's block size. Disabled while the
-// layers still depend on how the calls slice the audio (pitch bend and modulation step once per
-// render call): blocks of 512 and 4096, which keep the 64-sample sub-blocks, already match.
-TEST (WholeInstrument, DISABLED_RendersTheSamePhraseWhateverTheHostBlockSize)
+// The same phrase gives the same samples whatever the host's block size: the sub-blocks keep
+// their fixed grid however the host slices the audio.
+TEST (WholeInstrument, RendersTheSamePhraseWhateverTheHostBlockSize)
 {
     for (double rate : rates)
     {

@@ -1,8 +1,14 @@
 #include "RealtimeCheck.h"
 
+#include <dirent.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <cstdlib>
 #include <new>
@@ -16,6 +22,17 @@ void* __real_realloc (void*, std::size_t);
 int __real_posix_memalign (void**, std::size_t, std::size_t);
 void* __real_aligned_alloc (std::size_t, std::size_t);
 int __real_pthread_mutex_lock (pthread_mutex_t*);
+int __real_open (const char*, int, ...);
+int __real_open64 (const char*, int, ...);
+int __real_openat (int, const char*, int, ...);
+FILE* __real_fopen (const char*, const char*);
+FILE* __real_fopen64 (const char*, const char*);
+DIR* __real_opendir (const char*);
+int __real_stat (const char*, struct stat*);
+int __real_stat64 (const char*, struct stat64*);
+int __real_lstat (const char*, struct stat*);
+int __real_lstat64 (const char*, struct stat64*);
+int __real_access (const char*, int);
 }
 
 namespace
@@ -27,6 +44,7 @@ struct Counters
     bool active = false;
     std::size_t allocations = 0;
     std::size_t locks = 0;
+    std::size_t files = 0;
     const void* excused[maxExcused] {};
     int numExcused = 0;
 };
@@ -56,6 +74,21 @@ inline void countAllocation() noexcept
         ++counters.allocations;
         traceEvent ("-- allocation\n");
     }
+}
+
+inline void countFileAccess() noexcept
+{
+    if (counters.active)
+    {
+        ++counters.files;
+        traceEvent ("-- file access\n");
+    }
+}
+
+// The mode argument of open exists only when a file may be created.
+mode_t modeArgument (int flags, va_list args) noexcept
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t> (va_arg (args, unsigned)) : 0;
 }
 
 void* allocate (std::size_t size)
@@ -111,6 +144,45 @@ int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
 
     return __real_pthread_mutex_lock (mutex);
 }
+
+int __wrap_open (const char* path, int flags, ...)
+{
+    countFileAccess();
+    va_list args;
+    va_start (args, flags);
+    const auto mode = modeArgument (flags, args);
+    va_end (args);
+    return __real_open (path, flags, mode);
+}
+
+int __wrap_open64 (const char* path, int flags, ...)
+{
+    countFileAccess();
+    va_list args;
+    va_start (args, flags);
+    const auto mode = modeArgument (flags, args);
+    va_end (args);
+    return __real_open64 (path, flags, mode);
+}
+
+int __wrap_openat (int directory, const char* path, int flags, ...)
+{
+    countFileAccess();
+    va_list args;
+    va_start (args, flags);
+    const auto mode = modeArgument (flags, args);
+    va_end (args);
+    return __real_openat (directory, path, flags, mode);
+}
+
+FILE* __wrap_fopen (const char* path, const char* mode)          { countFileAccess(); return __real_fopen (path, mode); }
+FILE* __wrap_fopen64 (const char* path, const char* mode)        { countFileAccess(); return __real_fopen64 (path, mode); }
+DIR* __wrap_opendir (const char* path)                           { countFileAccess(); return __real_opendir (path); }
+int __wrap_stat (const char* path, struct stat* info)            { countFileAccess(); return __real_stat (path, info); }
+int __wrap_stat64 (const char* path, struct stat64* info)        { countFileAccess(); return __real_stat64 (path, info); }
+int __wrap_lstat (const char* path, struct stat* info)           { countFileAccess(); return __real_lstat (path, info); }
+int __wrap_lstat64 (const char* path, struct stat64* info)       { countFileAccess(); return __real_lstat64 (path, info); }
+int __wrap_access (const char* path, int mode)                   { countFileAccess(); return __real_access (path, mode); }
 }
 
 void* operator new (std::size_t size)                                       { return allocate (size); }
@@ -134,6 +206,7 @@ RealtimeCheck::RealtimeCheck() noexcept
 {
     counters.allocations = 0;
     counters.locks = 0;
+    counters.files = 0;
     counters.numExcused = 0;
     counters.active = true;
 }
@@ -141,6 +214,7 @@ RealtimeCheck::RealtimeCheck() noexcept
 RealtimeCheck::~RealtimeCheck() noexcept                  { counters.active = false; }
 std::size_t RealtimeCheck::allocations() const noexcept   { return counters.allocations; }
 std::size_t RealtimeCheck::locks() const noexcept         { return counters.locks; }
+std::size_t RealtimeCheck::fileAccesses() const noexcept  { return counters.files; }
 void RealtimeCheck::pause() noexcept                      { counters.active = false; }
 void RealtimeCheck::resume() noexcept                     { counters.active = true; }
 

@@ -4,12 +4,14 @@
 
 namespace lyrn::test
 {
-/** Counts, on the calling thread only, the heap allocations and the blocking
-    mutex locks made while an instance is alive. Try-locks are not counted.
+/** Counts, on the calling thread only, the heap allocations, the blocking
+    mutex locks and the file accesses (opening or inspecting a path) made while
+    an instance is alive. Try-locks are not counted.
 
     Allocations are seen through the replaced global operator new and through
     malloc, calloc, realloc and the aligned allocators (linked with --wrap);
-    locks through pthread_mutex_lock (also wrapped). A lock can be excused by
+    locks through pthread_mutex_lock, file accesses through open, fopen,
+    opendir, stat and access (all wrapped). A lock can be excused by
     address, for locks the audio thread is meant to take (a layer's note lock).
 
         lyrn::test::RealtimeCheck check;
@@ -28,6 +30,7 @@ public:
     /** Allocations and locks counted so far by this instance. */
     std::size_t allocations() const noexcept;
     std::size_t locks() const noexcept;
+    std::size_t fileAccesses() const noexcept;
 
     /** Locks of this mutex (a pthread_mutex_t, e.g. a juce::CriticalSection)
         are not counted. At most a few can be excused. */

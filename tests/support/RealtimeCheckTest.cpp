@@ -30,4 +30,14 @@ TEST (RealtimeCheck, CountsAllocationsAndBlockingLocksOnItsThread)
 
     EXPECT_EQ (check.allocations(), 2u);
     EXPECT_EQ (check.locks(), 1u);
+    EXPECT_EQ (check.fileAccesses(), 0u);
+}
+
+TEST (RealtimeCheck, CountsFileAccesses)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-realtime-check");
+    lyrn::test::RealtimeCheck check;
+    [[maybe_unused]] const bool exists = file.exists();
+    check.pause();
+    EXPECT_GE (check.fileAccesses(), 1u);
 }

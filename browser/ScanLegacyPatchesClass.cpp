@@ -1,0 +1,26 @@
+#include "browser/ScanLegacyPatchesClass.h"
+
+namespace ThreadTasks
+{
+ScanLegacyPatchesClass::ScanLegacyPatchesClass (KvJuce_UPB_AlertManager* alertManager, const juce::String& title)
+    : KvJuce_AlertWithThread (title, alertManager)
+{
+}
+
+ScanLegacyPatchesClass::~ScanLegacyPatchesClass()
+{
+    stopThread (stopTimeoutMs);
+}
+
+void ScanLegacyPatchesClass::run()
+{
+    if (workFunction != nullptr)
+        workFunction();
+}
+
+void ScanLegacyPatchesClass::threadComplete (bool)
+{
+    if (completionFunction != nullptr)
+        completionFunction();
+}
+} // namespace ThreadTasks

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "browser/KvJuce_AlertWithThread.h"
+
+#include <functional>
+
+namespace ThreadTasks
+{
+/** The legacy-preset conversion: the work converts the legacy presets the last
+    rebuild found with this task as its task, the completion refreshes the
+    browser's lists.
+
+    The owner sets both functions once and launches the task for each run;
+    the work runs on the task's thread, the completion on the message thread
+    (interrupted or not). */
+class ScanLegacyPatchesClass : public KvJuce_AlertWithThread
+{
+public:
+    explicit ScanLegacyPatchesClass (KvJuce_UPB_AlertManager* alertManager = nullptr, const juce::String& title = defaultTitle);
+
+    /** Stops the worker before the functions it may be running go. */
+    ~ScanLegacyPatchesClass() override;
+
+    void run() override;
+    void threadComplete (bool interrupted) override;
+
+    std::function<void()> workFunction;
+    std::function<void()> completionFunction;
+
+    static constexpr const char* defaultTitle = "CONVERTING...";
+};
+} // namespace ThreadTasks

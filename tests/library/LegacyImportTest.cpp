@@ -1,0 +1,158 @@
+#include "browser/RefreshPatchesClass.h"
+#include "browser/ScanLegacyPatchesClass.h"
+#include "library/PatchFixture.h"
+
+#include <cmath>
+
+namespace
+{
+using lyrntest::PatchFixture;
+
+/** 66 lines of preset text whose last one names the preset file. */
+juce::String presetText (const juce::StringArray& settings)
+{
+    juce::StringArray lines (settings);
+
+    while (lines.size() < 65)
+        lines.add ("0.1");
+
+    lines.add ("Macintosh HD:Presets:Old.dorn");
+    return lines.joinIntoString ("\n") + "\n";
+}
+
+juce::String aupreset (const juce::String& text)
+{
+    return "<?xml version=\"1.0\"?>\n<plist><dict><key>data</key>\n<data>\n\t"
+           + juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8()) + "\n</data></dict></plist>\n";
+}
+
+class LegacyImport : public PatchFixture
+{
+protected:
+    Lyrn2_PatchManager& manager() { return processor->getPatchManager(); }
+    KvJuce_UPB_MDL_Manager& library() { return manager().getLibrary(); }
+    juce::ValueTree entry (const juce::String& name) { return library().getLibraryTree().getChildWithProperty ("name", name); }
+
+    /** Launches the task as the browser does and waits for its completion. */
+    void run (KvJuce_AlertWithThread& task, std::function<void()>& completion)
+    {
+        bool completed = false;
+        completion = [&completed] { completed = true; };
+        task.launchThread();
+        ASSERT_TRUE (lyrntest::pumpUntil ([&completed] { return completed; }, 10000));
+        lyrntest::pumpMessages();
+    }
+
+    juce::StringArray userFiles()
+    {
+        juce::StringArray names;
+        for (const auto& f : userFolder().findChildFiles (juce::File::findFiles, true))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    juce::File presets() { return root.libraryFolder().getChildFile ("Presets"); }
+
+    std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
+};
+} // namespace
+
+TEST_F (LegacyImport, PresetsBecomeUserPatchesWithoutReplacingAnyFile)
+{
+    userFolder().createDirectory();
+    const auto write = [this] (const juce::String& relativePath, const juce::String& text)
+    {
+        auto f = presets().getChildFile (relativePath);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText (text);
+    };
+
+    write ("Warm Pad.dorn", presetText ({ "138:0.25", "166:0.5", "255:Strata/Bass", "256:None", "999:1" }));
+    write ("Init.aupreset", aupreset (presetText ({ "161:0.75" })));  // named like a factory patch
+    write ("More/Init.dorn", presetText ({ "166:0.25" }));            // and a second one of that name
+    write ("Later.dorn", presetText ({ "166:0.1" }));                 // spoilt after the refresh
+    write ("Broken.aupreset", "<plist><data>!!!!</data></plist>");
+    write ("Short.dorn", "166:0.5\n138:0.5\n");
+
+    ThreadTasks::RefreshPatchesClass refresh;
+    refresh.workFunction = [this, &refresh] { manager().rebuildLibrary (&refresh); };
+    run (refresh, refresh.completionFunction);
+    EXPECT_EQ (refresh.progress.load(), 1.0);
+    EXPECT_EQ (library().getLegacyList().size(), 4u);
+    EXPECT_EQ (library().getInvalidList().size(), 2u); // the broken and the short one are no presets
+
+    const auto later = presets().getChildFile ("Later.dorn");
+    const auto snapshot = [this, later]
+    {
+        juce::StringArray files;
+        for (const auto& f : presets().findChildFiles (juce::File::findFiles, true))
+            if (f != later)
+                files.add (f.getFullPathName() + "=" + f.loadFileAsString());
+        files.sort (false);
+        return files;
+    };
+    const auto before = snapshot();
+    later.replaceWithText ("spoilt");
+
+    ThreadTasks::ScanLegacyPatchesClass convert;
+    EXPECT_EQ (convert.getTitle(), "CONVERTING...");
+    convert.workFunction = [this, &convert] { manager().importLegacyPatches (&convert, {}); };
+    run (convert, convert.completionFunction);
+
+    EXPECT_EQ (userFiles().joinIntoString (","), "Init(2).xml,Init.xml,Warm Pad.xml");
+    EXPECT_EQ (convert.progress.load(), 1.0);
+    EXPECT_TRUE (manager().getErrorChannel().getLastMessage().contains ("Later.dorn"));
+
+    // The first "Init" keeps its file name and takes a numbered patch name; the
+    // second finds the file taken and is named after its numbered file.
+    EXPECT_EQ (readPatch (userFolder().getChildFile ("Init.xml")).getChildWithName ("metadata")["name"].toString(), "Init (1)");
+    EXPECT_EQ (readPatch (userFolder().getChildFile ("Init(2).xml")).getChildWithName ("metadata")["name"].toString(), "Init(2)");
+    EXPECT_EQ (entry ("Init")["path"].toString(), factoryFolder().getChildFile ("Init.xml").getFullPathName());
+    EXPECT_TRUE (entry ("Init (1)").isValid() && entry ("Init(2)").isValid());
+
+    const auto pad = entry ("Warm Pad");
+    ASSERT_TRUE (pad.isValid());
+    EXPECT_EQ (pad["collection"].toString(), "User");
+    EXPECT_EQ (pad["path"].toString(), userFolder().getChildFile ("Warm Pad.xml").getFullPathName());
+
+    const auto data = readPatch (userFolder().getChildFile ("Warm Pad.xml")).getChildWithName ("parameter_data");
+    EXPECT_EQ (data.getNumChildren(), 4);
+    EXPECT_EQ (data.getChildWithProperty ("id", "LayerALFORate")["value"].toString(), "0.25");
+    EXPECT_EQ (data.getChildWithProperty ("id", "LayerAInstrument")["cpt"].toString(), "Library");
+    EXPECT_EQ (data.getChildWithProperty ("id", "LayerBInstrument")["path"].toString(), "");
+
+    manager().selectPatchByName ("Warm Pad");
+    EXPECT_EQ (manager().getCurrentPatchName(), "Warm Pad");
+    EXPECT_FLOAT_EQ (plainValue (*processor, "MasterGain"), expectedValue (*processor, "MasterGain", "0.5"));
+
+    EXPECT_EQ (snapshot(), before); // the presets themselves are left as they were
+}
+
+TEST_F (LegacyImport, AStopRequestOrNoFolderWritesNothingAndKeepsTheLibrary)
+{
+    presets().createDirectory();
+    presets().getChildFile ("Pad.dorn").replaceWithText (presetText ({ "166:0.5" }));
+    manager().rebuildLibrary (nullptr);
+    ASSERT_EQ (library().getLegacyList().size(), 1u);
+    const auto entries = library().getLibraryTree().getNumChildren();
+    const auto saved = library().getLibraryFile().getLastModificationTime();
+
+    ThreadTasks::ScanLegacyPatchesClass task;
+    task.signalThreadShouldExit();
+    manager().importLegacyPatches (&task, {});
+    manager().importLegacyPatches (nullptr, "relative/folder");
+    EXPECT_TRUE (manager().getErrorChannel().getLastMessage().contains ("no folder"));
+
+    EXPECT_TRUE (userFiles().isEmpty());
+    EXPECT_EQ (library().getLibraryTree().getNumChildren(), entries);
+    EXPECT_EQ (library().getLibraryFile().getLastModificationTime(), saved);
+
+    // Nothing to convert: the progress still ends within 0..1.
+    presets().getChildFile ("Pad.dorn").deleteFile();
+    manager().rebuildLibrary (nullptr);
+    ThreadTasks::ScanLegacyPatchesClass empty;
+    manager().importLegacyPatches (&empty, {});
+    EXPECT_TRUE (std::isfinite (empty.progress.load()) && empty.progress.load() >= 0.0 && empty.progress.load() <= 1.0);
+    EXPECT_TRUE (userFiles().isEmpty());
+}
