@@ -17,7 +17,7 @@ namespace lyrnfuzz::world
 {
 namespace
 {
-juce::File root;
+juce::File sandboxFolder, root;
 juce::ScopedJuceInitialiser_GUI* juceInit = nullptr;
 Lyrn2AudioProcessor* instance = nullptr;
 
@@ -28,7 +28,7 @@ void tearDown()
     pump();
     delete juceInit;
     juceInit = nullptr;
-    root.deleteRecursively();
+    sandboxFolder.deleteRecursively();
 }
 
 void writeContent()
@@ -53,9 +53,12 @@ void setUp()
     if (instance != nullptr)
         return;
 
-    root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getChildFile ("lyrn-fuzz-" + juce::String ((int) getpid()));
-    root.deleteRecursively();
+    // The data root sits one level down, so that whatever a target writes
+    // outside it still lands in a folder of our own, where it can be seen.
+    sandboxFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("lyrn-fuzz-" + juce::String ((int) getpid()));
+    sandboxFolder.deleteRecursively();
+    root = sandboxFolder.getChildFile ("data");
     root.createDirectory();
     corvane::setDataRoot (root);
 
@@ -74,6 +77,21 @@ Lyrn2AudioProcessor& processor()
 void pump()
 {
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+}
+
+juce::File sandbox() { return sandboxFolder; }
+
+Snapshot snapshot (const juce::File& folder)
+{
+    Snapshot result;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& f = entry.getFile();
+        result[f.getFullPathName()] = { entry.isDirectory() ? -1 : entry.getFileSize(), entry.getModificationTime().toMilliseconds() };
+    }
+
+    return result;
 }
 
 juce::File factoryPatchesFolder() { return juce::File (corvane::getFactoryPatchesFolder()); }

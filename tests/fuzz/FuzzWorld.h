@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 /** The instrument the fuzz targets feed: a temporary data root with tiny
     generated banks, catalogue and factory patches, the calling thread as the
@@ -16,6 +18,13 @@ Lyrn2AudioProcessor& processor();
 
 /** Delivers what has been posted to the message thread. */
 void pump();
+
+/** The folder that holds the data root and nothing else of ours. */
+juce::File sandbox();
+
+/** Every file and folder below a folder: size (-1 for a folder) and modification time. */
+using Snapshot = std::map<juce::String, std::pair<juce::int64, juce::int64>>;
+Snapshot snapshot (const juce::File& folder);
 
 juce::File factoryPatchesFolder();
 juce::File userPatchesFolder();
