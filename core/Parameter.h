@@ -43,6 +43,11 @@ public:
     /** One step of the glide. */
     virtual float getNextValue();
 
+    /** True while every read returns the same value: no new target and no glide left.
+        A loop that reads once per sample can then read getSteadyValue once. */
+    bool isSteady() const noexcept { return countdown <= 0 && ! changed.load (std::memory_order_relaxed); }
+    float getSteadyValue() const noexcept { return rampTarget; }
+
     /** Gives the mirror its own ramp time and resets it to the host value. */
     void prepareAndReset (float newRampSeconds);
 

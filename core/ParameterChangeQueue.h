@@ -52,7 +52,11 @@ public:
     }
 
     /** Consumer only: true once after one or more refused pushes. */
-    bool takeOverflow() noexcept { return overflowed.exchange (false, std::memory_order_acq_rel); }
+    bool takeOverflow() noexcept
+    {
+        // a plain load first: the exchange is a locked instruction, and overflows are rare
+        return overflowed.load (std::memory_order_relaxed) && overflowed.exchange (false, std::memory_order_acq_rel);
+    }
 
 private:
     static constexpr std::uint32_t mask = capacity - 1;

@@ -6,6 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define LYRN_EQ_SSE2 1
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -125,6 +131,14 @@ void EQ::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamp
     float* data[2] = { buffer.getWritePointer (0, startSample),
                        buffer.getWritePointer (numChannels > 1 ? 1 : 0, startSample) };
 
+#if LYRN_EQ_SSE2
+    if (numChannels == 2 && channelsTogether)
+    {
+        processStereoTogether (data[0], data[1], numSamples, engaged, a, b, intensity, lowGain, midGain, highGain);
+        return;
+    }
+#endif
+
     for (int i = 0; i < numSamples; ++i)
     {
         double x[2], p[2];
@@ -212,3 +226,182 @@ void EQ::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamp
         }
     }
 }
+
+//==============================================================================
+#if LYRN_EQ_SSE2
+namespace
+{
+// Lane 0 is the left channel, lane 1 the right; every operation is the one the scalar loop
+// does, in the same order, so both channels come out as they would one at a time.
+inline __m128d select (__m128d mask, __m128d a, __m128d b) noexcept // mask ? a : b
+{
+    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
+}
+
+inline __m128d absolute (__m128d v) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), v); }
+
+template <int numTerms>
+inline __m128d horner (__m128d x, const double (&c)[numTerms]) noexcept
+{
+    // c[0] + x (c[1] + x (c[2] + ...)), evaluated from the innermost term out
+    __m128d r = _mm_set1_pd (c[numTerms - 1]);
+
+    for (int k = numTerms - 2; k >= 0; --k)
+        r = _mm_add_pd (_mm_set1_pd (c[k]), _mm_mul_pd (x, r));
+
+    return r;
+}
+
+inline __m128d sineOnQuarterLanes (__m128d r) noexcept
+{
+    static constexpr double c[] { 1.0, -1.0 / 6.0, 1.0 / 120.0, -1.0 / 5040.0, 1.0 / 362880.0, -1.0 / 39916800.0,
+                                  1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0 };
+    return _mm_mul_pd (r, horner (_mm_mul_pd (r, r), c));
+}
+
+inline __m128d oneMinusCosineOnQuarterLanes (__m128d r) noexcept
+{
+    static constexpr double c[] { 0.5, -1.0 / 24.0, 1.0 / 720.0, -1.0 / 40320.0, 1.0 / 3628800.0, -1.0 / 479001600.0,
+                                  1.0 / 87178291200.0, -1.0 / 20922789888000.0, 1.0 / 6402373705728000.0 };
+    const __m128d x = _mm_mul_pd (r, r);
+    return _mm_mul_pd (x, horner (x, c));
+}
+
+inline __m128d applyBand (const Band& band, __m128d v) noexcept
+{
+    v = _mm_mul_pd (v, _mm_set1_pd (band.density + 1.0));
+
+    if (band.amount == 0.0)
+        return v;
+
+    const __m128d limit = _mm_set1_pd (halfPi);
+    __m128d r = _mm_min_pd (limit, _mm_mul_pd (absolute (v), limit)); // std::min (|v| halfPi, halfPi)
+    r = band.density > 0.0 ? sineOnQuarterLanes (r) : oneMinusCosineOnQuarterLanes (r);
+    const __m128d kept = _mm_mul_pd (v, _mm_set1_pd (1.0 - band.amount));
+    const __m128d shaped = _mm_mul_pd (r, _mm_set1_pd (band.amount));
+    return select (_mm_cmpgt_pd (v, _mm_setzero_pd()), _mm_add_pd (kept, shaped), _mm_sub_pd (kept, shaped));
+}
+
+// (double) seed for the two unsigned seeds in lanes 0 and 1
+inline __m128d seedsAsDouble (__m128i seeds) noexcept
+{
+    const __m128i flipped = _mm_xor_si128 (seeds, _mm_set1_epi32 (static_cast<int> (0x80000000u)));
+    return _mm_add_pd (_mm_cvtepi32_pd (flipped), _mm_set1_pd (2147483648.0));
+}
+} // namespace
+
+void EQ::processStereoTogether (float* left, float* right, int numSamples, bool engaged, double a, double b,
+                                double intensity, float lowGainDb, float midGainDb, float highGainDb) noexcept
+{
+    const Band high (highGainDb), mid (midGainDb), low (lowGainDb);
+    auto pair = [this] (double ChannelState::* field) { return _mm_setr_pd (channels[0].*field, channels[1].*field); };
+
+    __m128d previous = pair (&ChannelState::previous);
+    __m128d t[3] = { pair (&ChannelState::t1), pair (&ChannelState::t2), pair (&ChannelState::t3) };
+    __m128d hs[3] = { pair (&ChannelState::h1), pair (&ChannelState::h2), pair (&ChannelState::h3) };
+    __m128d ls[3] = { pair (&ChannelState::l1), pair (&ChannelState::l2), pair (&ChannelState::l3) };
+    __m128d ha = pair (&ChannelState::ha), hb = pair (&ChannelState::hb), la = pair (&ChannelState::la), lb = pair (&ChannelState::lb);
+    __m128d hf = pair (&ChannelState::hf), lf = pair (&ChannelState::lf), correction = pair (&ChannelState::correction);
+    __m128i seeds = _mm_setr_epi32 (static_cast<int> (channels[0].seed), static_cast<int> (channels[1].seed), 0, 0);
+
+    const __m128d keepA = _mm_set1_pd (1.0 - a), takeA = _mm_set1_pd (a);
+    const __m128d keepB = _mm_set1_pd (1.0 - b), takeB = _mm_set1_pd (b);
+    const __m128d halfV = _mm_set1_pd (0.5), intensityV = _mm_set1_pd (intensity);
+    const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        __m128d in = _mm_setr_pd (static_cast<double> (left[i]), static_cast<double> (right[i]));
+        in = _mm_and_pd (_mm_cmple_pd (absolute (in), largest), in);                             // non-finite: silence
+        in = select (_mm_cmplt_pd (absolute (in), _mm_set1_pd (1.18e-23)),
+                     _mm_mul_pd (seedsAsDouble (seeds), _mm_set1_pd (1.18e-17)), in);            // the guard
+        const __m128d p = previous;
+        previous = in;
+
+        flip = ! flip;
+        if (++counter > 3 || counter < 1)
+            counter = 1;
+
+        __m128d out = in;
+
+        if (engaged)
+        {
+            const __m128d f = _mm_sub_pd (p, in);
+            const int k = counter - 1, behind = (k + 2) % 3;
+            t[k] = _mm_add_pd (t[k], f);
+            t[behind] = _mm_sub_pd (t[behind], f);
+            correction = _mm_mul_pd (t[k], intensityV);
+            hs[k] = _mm_add_pd (_mm_mul_pd (keepA, hs[k]), _mm_mul_pd (takeA, in));
+            __m128d highPart = _mm_sub_pd (in, hs[k]);
+            ls[k] = _mm_add_pd (_mm_mul_pd (keepB, ls[k]), _mm_mul_pd (takeB, in));
+            __m128d bass = ls[k];
+
+            for (auto& tk : t)
+                tk = _mm_mul_pd (tk, halfV);
+
+            highPart = _mm_add_pd (highPart, correction);
+            auto& hAlt = flip ? ha : hb;
+            auto& lAlt = flip ? la : lb;
+            hAlt = _mm_add_pd (_mm_mul_pd (keepA, hAlt), _mm_mul_pd (takeA, highPart));
+            highPart = _mm_sub_pd (highPart, hAlt);
+            lAlt = _mm_add_pd (_mm_mul_pd (keepB, lAlt), _mm_mul_pd (takeB, bass));
+            bass = lAlt;
+
+            hf = _mm_add_pd (_mm_mul_pd (keepA, hf), _mm_mul_pd (takeA, highPart));
+            highPart = _mm_sub_pd (highPart, hf);
+            lf = _mm_add_pd (_mm_mul_pd (keepB, lf), _mm_mul_pd (takeB, bass));
+            bass = lf;
+
+            const __m128d midPart = _mm_sub_pd (_mm_sub_pd (in, bass), highPart);
+            out = _mm_add_pd (_mm_add_pd (applyBand (mid, midPart), applyBand (high, highPart)), applyBand (low, bass));
+        }
+
+        // Dither scaled to the output's float exponent.
+        seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 13));
+        seeds = _mm_xor_si128 (seeds, _mm_srli_epi32 (seeds, 17));
+        seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 5));
+
+        alignas (16) double outs[2];
+        _mm_store_pd (outs, out);
+        const __m128d scale = _mm_setr_pd (ditherScale (static_cast<float> (outs[0])), ditherScale (static_cast<float> (outs[1])));
+        out = _mm_add_pd (out, _mm_mul_pd (_mm_mul_pd (scale, _mm_sub_pd (seedsAsDouble (seeds), _mm_set1_pd (2147483647.0))),
+                                           _mm_set1_pd (5.5e-36)));
+
+        alignas (16) float results[4];
+        _mm_store_ps (results, _mm_cvtpd_ps (out));
+        left[i] = std::isfinite (results[0]) ? results[0] : 0.0f;
+        right[i] = std::isfinite (results[1]) ? results[1] : 0.0f;
+    }
+
+    auto store = [this] (__m128d v, double ChannelState::* field)
+    {
+        alignas (16) double lanes[2];
+        _mm_store_pd (lanes, v);
+        channels[0].*field = lanes[0];
+        channels[1].*field = lanes[1];
+    };
+
+    store (previous, &ChannelState::previous);
+    store (t[0], &ChannelState::t1);
+    store (t[1], &ChannelState::t2);
+    store (t[2], &ChannelState::t3);
+    store (hs[0], &ChannelState::h1);
+    store (hs[1], &ChannelState::h2);
+    store (hs[2], &ChannelState::h3);
+    store (ls[0], &ChannelState::l1);
+    store (ls[1], &ChannelState::l2);
+    store (ls[2], &ChannelState::l3);
+    store (ha, &ChannelState::ha);
+    store (hb, &ChannelState::hb);
+    store (la, &ChannelState::la);
+    store (lb, &ChannelState::lb);
+    store (hf, &ChannelState::hf);
+    store (lf, &ChannelState::lf);
+    store (correction, &ChannelState::correction);
+
+    alignas (16) std::uint32_t seedLanes[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (seedLanes), seeds);
+    channels[0].seed = seedLanes[0];
+    channels[1].seed = seedLanes[1];
+}
+#endif

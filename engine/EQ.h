@@ -31,6 +31,12 @@ public:
 
     /** Channel noise seeds (guard signal and dither). */
     std::uint32_t getNoiseSeed (int channel) const noexcept { return channels[channel & 1].seed; }
+    /** For reproducible renders: a seed of 0 would stay 0, so it is replaced by 1. */
+    void setNoiseSeed (int channel, std::uint32_t seed) noexcept { channels[channel & 1].seed = seed != 0 ? seed : 1u; }
+
+    /** On (the default), a stereo block runs both channels side by side in one vector;
+        off, one after the other. The output is the same. */
+    void setChannelsTogether (bool together) noexcept { channelsTogether = together; }
 
 private:
     struct ChannelState
@@ -52,7 +58,11 @@ private:
     float lowGain = 0.5f, midGain = 0.5f, highGain = 0.5f;
     float lowCrossover = 0.4f, highCrossover = 0.4f;
 
+    void processStereoTogether (float* left, float* right, int numSamples, bool engaged, double a, double b,
+                                double intensity, float lowGainDb, float midGainDb, float highGainDb) noexcept;
+
     ChannelState channels[2];
+    bool channelsTogether = true;
     bool flip = false;
     std::int32_t counter = 0;
 

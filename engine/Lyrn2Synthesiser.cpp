@@ -313,10 +313,53 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
     if (startsStep)
         updateWowAndDrift (gridOffset == 0 ? maxBlockSize : numSamples);
 
-    for (auto* voice : voices)
-        voice->renderNextBlock (buffer, startSample, numSamples);
+    // (the voice list is complete once collectSoundsAndVoices has run)
+    if (filtersTogether && layerVoices.size() == voices.size() && layerVoices.size() <= (int) maxVoices)
+        renderVoicesTogether (buffer, startSample, numSamples);
+    else
+        for (auto* voice : voices)
+            voice->renderNextBlock (buffer, startSample, numSamples);
 
     equaliser.process (buffer, startSample, numSamples, startsStep);
+}
+
+void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    // Each voice as its renderNextBlock would render it, in voice order, except that the
+    // filter stages of all sounding voices run in one go between the two halves, grouped by
+    // model. The voices share nothing their filters touch, so the result is the same.
+    int numSounding = 0, numFilters = 0, numFilters2 = 0;
+
+    for (auto* voice : layerVoices)
+    {
+        if (! voice->beginBlock (numSamples))
+            continue;
+
+        soundingVoices[(size_t) numSounding++] = voice;
+
+        for (int channel = 0; channel < (voice->isStereoBlock() ? 2 : 1); ++channel)
+        {
+            auto& stage = voice->getFilterStage (channel);
+            const bool continues = voice->blockContinuesStep(); // as processSelected tells it
+
+            if (stage.getSelected() == 0)
+            {
+                stage.getFilter1().setContinuesStep (continues);
+                blockFilters[(size_t) numFilters++] = &stage.getFilter1();
+            }
+            else
+            {
+                stage.getFilter2().setContinuesStep (continues);
+                blockFilters2[(size_t) numFilters2++] = &stage.getFilter2();
+            }
+        }
+    }
+
+    TrwVCF::processMany (blockFilters.data(), numFilters, numSamples);
+    OB_Filters::processMany (blockFilters2.data(), numFilters2, numSamples);
+
+    for (int i = 0; i < numSounding; ++i)
+        soundingVoices[(size_t) i]->finishBlock (buffer, startSample, numSamples);
 }
 
 void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)

@@ -10,12 +10,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
 class CDSPLFONoise;
 class Lyrn2Sound;
 class Lyrn2Voice;
+class OB_Filters;
+class TrwVCF;
 class Lyrn2_MidiCCManager;
 
 /** One layer of the instrument: 49 sounds (root notes 48 to 96) and 64 voices
@@ -73,6 +76,10 @@ public:
     void handleSustainPedal (int midiChannel, bool isDown) override;
     void setCurrentPlaybackSampleRate (double sampleRate) override;
 
+    /** On (the default), the layer runs the filter stages of all its sounding voices
+        together; off, each voice renders whole in turn. The output is the same. */
+    void setFiltersTogether (bool together) noexcept { filtersTogether = together; }
+
     /** True while any voice has its key down. */
     bool isAnyKeyDown() const;
 
@@ -122,6 +129,7 @@ protected:
 
 private:
     void updateWowAndDrift (int numSamples);
+    void renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
     int gridOffset = -1;
 
@@ -155,6 +163,12 @@ private:
 
     mutable juce::CriticalSection stealLock;
     mutable juce::Array<juce::SynthesiserVoice*> stealCandidates;
+
+    static constexpr size_t maxVoices = 64;
+    bool filtersTogether = true;
+    std::array<Lyrn2Voice*, maxVoices> soundingVoices {};
+    std::array<TrwVCF*, 2 * maxVoices> blockFilters {};
+    std::array<OB_Filters*, 2 * maxVoices> blockFilters2 {};
 
     std::atomic<int> midiChannel { 0 };
     std::atomic<bool> killAll { false };

@@ -14,6 +14,20 @@ constexpr float silentLfo[Lyrn2Voice::maxBlockSize] {};
 // The square of the LFO depth's maximum (3.46): full aftertouch drives the depth here.
 constexpr float maximumLfoDepth = 11.9716f;
 
+/** A parameter read once per sample: while it holds still, every read gives the same
+    value and moves nothing, so the loop reads it once. */
+struct PerSampleRead
+{
+    explicit PerSampleRead (corvane::Parameter& p) noexcept
+        : parameter (p), steady (p.isSteady()), held (p.getSteadyValue()) {}
+
+    float next() { return steady ? held : parameter.getNextValue(); }
+
+    corvane::Parameter& parameter;
+    const bool steady;
+    const float held;
+};
+
 int clampCents (float cents) noexcept
 {
     // Truncation toward zero, kept inside the table.
@@ -72,6 +86,18 @@ float Lyrn2Voice::Smoother::getNextValue() noexcept
     --countdown;
     current = value;
     return value;
+}
+
+void Lyrn2Voice::Smoother::fill (float* dest, int n) noexcept
+{
+    if (countdown <= 0 && ! changed.load (std::memory_order_relaxed))
+    {
+        std::fill (dest, dest + n, rampTarget); // what n steps would return
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        dest[i] = getNextValue();
 }
 
 //==============================================================================
@@ -384,10 +410,23 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     jassert (numSamples <= maxBlockSize);
     const int n = juce::jmin (numSamples, maxBlockSize);
 
+    if (! beginBlock (n))
+        return;
+
+    leftFilter.processSelected (n, continuesStep);
+
+    if (isStereoBlock())
+        rightFilter.processSelected (n, continuesStep);
+
+    finishBlock (outputBuffer, startSample, n);
+}
+
+bool Lyrn2Voice::beginBlock (int n)
+{
     // A piece that continues a grid step renders with the step's block values
     // and leaves the lifecycle to the step's start, as one call over the whole
     // step would.
-    const bool continuesStep = block.valid && gridOffset != nullptr && *gridOffset > 0;
+    continuesStep = block.valid && gridOffset != nullptr && *gridOffset > 0;
 
     if (! continuesStep)
     {
@@ -425,11 +464,11 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         else if (! ampEnvelope.isActive())
         {
             clearCurrentNote();
-            return;
+            return false;
         }
 
         if (n <= 0)
-            return;
+            return false;
 
         const float bendValue = bend.getNextValue();
         bendCents = static_cast<float> (static_cast<double> (pitchBendRange.getNextValue()) * 100.0
@@ -454,22 +493,23 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     }
 
     if (n <= 0)
-        return;
+        return false;
 
-    const float* lfo = lfoBuffer != nullptr ? lfoBuffer : silentLfo;
+    lfo = lfoBuffer != nullptr ? lfoBuffer : silentLfo;
     const float lfoDepth = block.lfoDepth;
     const int lfoTargetIndex = block.lfoTargetIndex;
 
-    for (int i = 0; i < n; ++i)
-        aftertouchLevels[i] = aftertouch.getNextValue();
+    aftertouch.fill (aftertouchLevels, n);
 
     const float* cents = CentsToRatioTable::centre();
 
     if (lfoTargetIndex == 0)
     {
+        PerSampleRead brake (aftertouchToBrake);
+
         for (int i = 0; i < n; ++i)
         {
-            const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+            const float beta = brake.next() * aftertouchLevels[i];
             const float depth = lfoDepth + beta * (maximumLfoDepth - lfoDepth);
             pitchRatios[i] = cents[clampCents (depth * 100.0f * lfo[i] + block.basePitch)];
         }
@@ -492,28 +532,32 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     // On the grid a step is 64 samples whatever piece of it this call renders.
     oscillator.render (n, continuesStep ? 0 : (gridOffset != nullptr && *gridOffset == 0 ? maxBlockSize : n));
 
+    PerSampleRead brake (aftertouchToBrake);
+
     for (int i = 0; i < n; ++i)
     {
         float x = block.filterDrive * filterModulation[i] + block.aftertouchToFilter * aftertouchLevels[i];
 
         if (lfoTargetIndex == 1)
         {
-            const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+            const float beta = brake.next() * aftertouchLevels[i];
             x += lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
         }
 
         filterModulation[i] = juce::jlimit (-1.0f, 1.0f, x);
     }
 
-    const bool stereo = oscillator.isStereo();
-    leftFilter.processSelected (n, continuesStep);
+    return true;
+}
 
-    if (stereo)
-        rightFilter.processSelected (n, continuesStep);
-
+void Lyrn2Voice::finishBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int n)
+{
+    const bool stereo = isStereoBlock();
     const float gain = block.gain;
     const float balance = block.balance;
     const float p0 = block.pan;
+    const float lfoDepth = block.lfoDepth;
+    const int lfoTargetIndex = block.lfoTargetIndex;
 
     if (outputBuffer.getNumChannels() < 2)
         return;
@@ -521,9 +565,11 @@ void Lyrn2Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     float* outL = outputBuffer.getWritePointer (0, startSample);
     float* outR = outputBuffer.getWritePointer (1, startSample);
 
+    PerSampleRead brake (aftertouchToBrake);
+
     auto lfoTerm = [&] (int i)
     {
-        const float beta = aftertouchToBrake.getNextValue() * aftertouchLevels[i];
+        const float beta = brake.next() * aftertouchLevels[i];
         return lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
     };
 

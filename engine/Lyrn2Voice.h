@@ -49,6 +49,17 @@ public:
     void updateAllParameters (int numSamples) override;
 
     //==============================================================================
+    // renderNextBlock in three steps, so that the layer can run the filters of all its
+    // voices together: beginBlock renders the oscillator and the filter modulation and
+    // returns false when the voice has nothing to add; then the left filter stage runs,
+    // and the right one when isStereoBlock, each told blockContinuesStep (as
+    // FilterStage::processSelected); finishBlock adds the filtered result.
+    bool beginBlock (int numSamples);
+    bool isStereoBlock() const noexcept                       { return oscillator.isStereo(); }
+    bool blockContinuesStep() const noexcept                  { return continuesStep; }
+    void finishBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+
+    //==============================================================================
     // Called by the layer.
     void setLayerSources (const float* lfoBuffer, const float* wowValue, CDSPLFONoise* driftSource);
 
@@ -94,6 +105,8 @@ private:
         void reset (float value) noexcept;
         void setSampleRate (float rate) noexcept;
         float getNextValue() noexcept;
+        /** n steps into dest. */
+        void fill (float* dest, int n) noexcept;
 
         std::atomic<float> target;
         std::atomic<bool> changed { false };
@@ -180,6 +193,10 @@ private:
     CDSPLFONoise* driftSource = nullptr;
 
     float flutterRate = 0.0f, flutterLevel = 0.0f;
+
+    // Carried from beginBlock to finishBlock.
+    const float* lfo = nullptr;
+    bool continuesStep = false;
 
     std::atomic<int> timeStretchMode { 1 };
 

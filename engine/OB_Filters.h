@@ -12,6 +12,11 @@ public:
     ~OB_Filters() override;
 
     void process (int numSamples) override;
+
+    /** Runs each filter over numSamples exactly as its own process would, several at a time
+        (two per vector; each filter's recursion is serial, so one alone leaves the processor
+        waiting). No filter's output may be another's input. */
+    static void processMany (OB_Filters* const* filters, int count, int numSamples) noexcept;
     void setCutoff (float hz) override;
     void setResonance (float resonance) override;
     /** 0 low-pass, 1 high-pass, 2 band-pass; modes other than 2 weigh high-pass by the mode. */
@@ -41,6 +46,18 @@ public:
     }
 
 private:
+    /** What a call holds constant. */
+    struct Block
+    {
+        double target, tracking, res, maxCutoff, prewarp, hpWeight, lpWeight;
+        bool bandPass;
+    };
+
+    struct Lane;
+    template <int numVectors> static void runLanes (Lane* lanes, int numSamples) noexcept;
+
+    Block makeBlock() const noexcept;
+
     double cutoffTarget = 1.0;
     double smoothedCutoff = 0.0;
     float resonance = 0.0f;

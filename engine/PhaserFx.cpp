@@ -98,7 +98,16 @@ void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& bu
     {
         const auto n = static_cast<unsigned> (juce::jmin (TrwPhaser::maxBlockSize, count - done));
         const bool continues = continuesStep && done == 0;
-        left->process (leftChannel + done, leftChannel + done, n, continues);
-        right->process (rightChannel + done, rightChannel + done, n, continues);
+
+        if (leftChannel != rightChannel)
+        {
+            TrwPhaser::processPair (*left, leftChannel + done, leftChannel + done,
+                                    *right, rightChannel + done, rightChannel + done, n, continues);
+        }
+        else
+        {
+            left->process (leftChannel + done, leftChannel + done, n, continues);
+            right->process (rightChannel + done, rightChannel + done, n, continues);
+        }
     }
 }

@@ -30,10 +30,28 @@ public:
     /** One channel, in place allowed, at most 64 samples. */
     void process (const float* input, float* output, unsigned numSamples, bool continuesStep = false) noexcept;
 
+    /** a.process (inA, outA, n, continuesStep) and b.process (inB, outB, n, continuesStep),
+        the two chains run side by side with the same arithmetic. outA must not be inB. */
+    static void processPair (TrwPhaser& a, const float* inA, float* outA,
+                             TrwPhaser& b, const float* inB, float* outB, unsigned numSamples,
+                             bool continuesStep = false) noexcept;
+
     const kvl::LFO& getLFO() const noexcept     { return lfo; }
     float getCoefficient (int stage) const noexcept { return stages[stage].coefficient; }
 
 private:
+    struct Block
+    {
+        unsigned numSamples;
+        float wet, res;
+        int highest;
+    };
+
+    /** The block's settings, the LFO step and, unless the call continues a grid step,
+        the stage coefficients. */
+    Block prepareBlock (unsigned numSamples, bool continuesStep) noexcept;
+    void runChain (const Block& block, const float* input, float* output) noexcept;
+
     struct Stage
     {
         float coefficient = 0.0f;

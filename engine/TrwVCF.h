@@ -15,6 +15,12 @@ public:
     /** Keeps the filter state. */
     void setSampleRate (float newSampleRate) override;
     void process (int numSamples) override;
+
+    /** Runs each filter over numSamples exactly as its own process would. Filters in modes 0
+        to 2 run several at a time (their recursions are serial, so one filter alone leaves
+        the processor waiting); the others run alone. No filter's output may be another's
+        input. */
+    static void processMany (TrwVCF* const* filters, int count, int numSamples) noexcept;
     void setCutoff (float hz) override;
     void setResonance (float resonance) override;
     /** 0 low-pass, 1 high-pass, 2 band-pass, 3 dry/low-pass mix; others write nothing. */
@@ -25,6 +31,12 @@ public:
     float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
 
 private:
+    struct Lane;
+    template <int mode, int numVectors> static void runLanes (Lane* lanes, int numSamples) noexcept;
+
+    /** The block's coefficients from the first modulation value; stores the effective cutoff.
+        False when the call writes nothing (no buffers, no samples, a mode outside 0 to 3). */
+    bool prepareBlock (int numSamples, float& f, float& q, int& m) noexcept;
     float nextNoise() noexcept;
 
     float cutoff = 19999.0f;
@@ -34,6 +46,10 @@ private:
     float low = 0.0f, band = 0.0f, high = 0.0f;
     float effectiveCutoff = 19999.0f;
     float frequencyCoefficient = 0.0f, dampingCoefficient = 2.0f; // set by each sub-block's first call
+
+    // The coefficient parts of the last call and what they were computed from.
+    float cachedCutoff = -1.0f, cachedRate = -1.0f, cachedF = 0.0f;
+    float cachedResonance = -1.0f, cachedDamping = 0.0f;
 
     // Tiny noise that keeps the state away from denormals; one generator per filter.
     std::uint32_t noiseState = 1;
