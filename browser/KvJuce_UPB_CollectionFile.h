@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "core/CompressedValueTree.h"
 
 /** An exported collection: a tree file holding "CORVANE_COLLECTION" {"name",
     "instrument"} with one "patch" child per patch file, as read from it.
@@ -41,6 +41,6 @@ public:
     static constexpr const char* collectionType = "CORVANE_COLLECTION";
     static constexpr const char* instrumentName = "Lyrn IV";
     static constexpr const char* fileExtension = ".Lyr4Col";
-    static constexpr size_t maxTreeBytes = 128 * 1024 * 1024;
-    static constexpr int maxDepth = 32;
+    static constexpr size_t maxTreeBytes = corvane::maxTreeBytes;
+    static constexpr int maxDepth = corvane::maxTreeDepth;
 };

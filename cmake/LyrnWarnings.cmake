@@ -1,8 +1,14 @@
 # Warnings for the project's own code.
 add_library(lyrn_warnings INTERFACE)
 target_compile_options(lyrn_warnings INTERFACE
-    -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual
     -Wno-unused-parameter -Wno-missing-field-initializers)
+# Shadowed locals: gcc and clang name the same check differently.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(lyrn_warnings INTERFACE -Wshadow-uncaptured-local)
+else()
+    target_compile_options(lyrn_warnings INTERFACE -Wshadow=local)
+endif()
 
 # Every project library: the repository root is the include root.
 function(lyrn_add_library name)

@@ -1,5 +1,7 @@
 #include "core/CompressedValueTree.h"
 
+#include "core/ValueTreeStreamCheck.h"
+
 namespace corvane
 {
 namespace
@@ -21,10 +23,38 @@ juce::ValueTree loadCompressedValueTree (const juce::File& file)
     if (! in.openedOk())
         return {};
 
-    juce::GZIPDecompressorInputStream unzipped (in);
-    const auto tree = juce::ValueTree::readFromStream (unzipped);
+    return readCompressedValueTree (in);
+}
 
-    return tree.isValid() ? tree.createCopy() : juce::ValueTree();
+juce::ValueTree readCompressedValueTree (juce::InputStream& compressed)
+{
+    juce::GZIPDecompressorInputStream unzipped (compressed);
+    juce::MemoryBlock bytes;
+    juce::HeapBlock<char> chunk (65536);
+
+    for (;;)
+    {
+        const auto n = unzipped.read (chunk.get(), 65536);
+
+        if (n <= 0)
+            break;
+
+        if (bytes.getSize() + (size_t) n > maxTreeBytes)
+            return {};
+
+        bytes.append (chunk.get(), (size_t) n);
+    }
+
+    return parseValueTree (bytes.getData(), bytes.getSize());
+}
+
+juce::ValueTree parseValueTree (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0
+        || ! ValueTreeStreamCheck (static_cast<const juce::uint8*> (data), size, maxTreeDepth).isOneTree())
+        return {};
+
+    return juce::ValueTree::readFromData (data, size);
 }
 
 bool saveCompressedValueTree (const juce::ValueTree& tree, const juce::File& file)

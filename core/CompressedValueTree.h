@@ -7,8 +7,22 @@
     exported collections. */
 namespace corvane
 {
+/** Limits on what a stored tree may hold: files come from disk and may be
+    damaged or hostile. */
+constexpr size_t maxTreeBytes = 128 * 1024 * 1024;
+constexpr int maxTreeDepth = 32;
+
 /** An invalid tree for a missing, empty, unreadable or malformed file. */
 juce::ValueTree loadCompressedValueTree (const juce::File& file);
+
+/** The tree a zlib stream holds, read strictly: an invalid tree unless it
+    decompresses to at most maxTreeBytes that are exactly one well-formed tree
+    (see parseValueTree). */
+juce::ValueTree readCompressedValueTree (juce::InputStream& compressed);
+
+/** The tree a decompressed stream holds, or an invalid one unless the bytes
+    are exactly one well-formed tree nested at most maxTreeDepth deep. */
+juce::ValueTree parseValueTree (const void* data, size_t size);
 
 /** Replaces the file atomically: the stream goes to a temporary sibling that
     is renamed over the file only when it was written completely, so a failed

@@ -134,9 +134,10 @@ private:
     int gridOffset = -1;
 
     const int layer;
-    juce::ValueTree& settings;
-    kvl::TimeInfo& time;
-    Lyrn2_BankManager& banks;
+    // Held for the owner's wiring; the layer itself does not read them.
+    [[maybe_unused]] juce::ValueTree& settings;
+    [[maybe_unused]] kvl::TimeInfo& time;
+    [[maybe_unused]] Lyrn2_BankManager& banks;
     CDSPLFONoise* driftSource = nullptr;
     Lyrn2_MidiCCManager* midiCCManager = nullptr;
 

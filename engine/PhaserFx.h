@@ -46,7 +46,7 @@ public:
 private:
     void setSync (bool shouldSync);
 
-    kvl::TimeInfo& time;
+    [[maybe_unused]] kvl::TimeInfo& time; // held, not read: the tempo comes through setTempo
     float tempo = 120.0f;
 
     corvane::RampedQueueableParameter rate;

@@ -38,7 +38,7 @@ public:
 private:
     void processPiece (int offset, int numSamples) noexcept;
 
-    kvl::TimeInfo& time;
+    [[maybe_unused]] kvl::TimeInfo& time; // held, not read
     const float* inputs[2] {};
     float* outputs[2] {};
 

@@ -4,6 +4,7 @@
 #include "core/ProcessorParameterBase.h"
 
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 #include <optional>
 
@@ -111,6 +112,33 @@ void KvJuce_UniversalPatchManager::removeListener (Listener* listener)
 }
 
 //==============================================================================
+namespace
+{
+/** The first attribute that an element of the document names twice, as
+    "element/attribute", or an empty string. JUCE's parser keeps both, a tree
+    would load the first and save one: such a file is not a patch we can keep. */
+juce::String findRepeatedAttribute (const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending { &root };
+
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+
+        for (int i = 1; i < element->getNumAttributes(); ++i)
+            for (int j = 0; j < i; ++j)
+                if (element->getAttributeName (i) == element->getAttributeName (j))
+                    return element->getTagName() + "/" + element->getAttributeName (i);
+
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    return {};
+}
+} // namespace
+
 juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& file, juce::String& error)
 {
     juce::XmlDocument document (file);
@@ -128,6 +156,12 @@ juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& f
     if (! xml->hasTagName ("patch") || xml->getChildByName ("parameter_data") == nullptr)
     {
         error = "The file " + quoted + " is not a patch (it has no \"patch\" element with \"parameter_data\").";
+        return {};
+    }
+
+    if (const auto repeated = findRepeatedAttribute (*xml); repeated.isNotEmpty())
+    {
+        error = "The patch file " + quoted + " could not be read: the attribute \"" + repeated + "\" appears twice.";
         return {};
     }
 

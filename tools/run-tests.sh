@@ -32,3 +32,9 @@ if [ "${LYRN_SKIP_SANITIZERS:-0}" != 1 ]; then
     run tsan --target lyrn_thread_tests --label threads \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRN_SANITIZERS=thread -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_BENCHMARKS=OFF
 fi
+if [ "${LYRN_SKIP_FUZZ:-0}" != 1 ]; then
+  run fuzz --target lyrn_fuzzers --label fuzz \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLYRN_BUILD_FUZZERS=ON -DLYRN_FUZZ_SECONDS=20 \
+    -DLYRN_BUILD_TESTS=OFF -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_BENCHMARKS=OFF
+fi

@@ -100,6 +100,30 @@ TEST (CompressedValueTree, RoundTripsReplacesAndRejectsJunk)
     EXPECT_FALSE (loadCompressedValueTree (root.folder).isValid());
     EXPECT_FALSE (loadCompressedValueTree (root.folder.getChildFile ("absent")).isValid());
 
+    // Counts that promise more than the stream holds (JUCE's reader would loop
+    // two billion times or reserve gigabytes), and trees with bytes left over.
+    const auto zipped = [&] (std::initializer_list<int> bytes)
+    {
+        juce::FileOutputStream out (junk);
+        out.setPosition (0);
+        out.truncate();
+        juce::GZIPCompressorOutputStream zip (out);
+        for (auto b : bytes)
+            zip.writeByte ((char) b);
+    };
+
+    for (const auto& bytes : { std::initializer_list<int> { 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f },           // properties
+                               std::initializer_list<int> { 'p', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f },        // children
+                               std::initializer_list<int> { 'p', 0, 1, 1, 'k', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }, // value
+                               std::initializer_list<int> { 'p', 0, 0, 0, 'x' } })                        // left over
+    {
+        zipped (bytes);
+        EXPECT_FALSE (loadCompressedValueTree (junk).isValid());
+    }
+
+    zipped ({ 'p', 0, 1, 1, 'k', 0, 1, 5, 1, 7, 0, 0, 0, 0 }); // counts are compressed ints: size byte, then bytes
+    EXPECT_EQ ((int) loadCompressedValueTree (junk)["k"], 7);
+
     // A save that cannot be written leaves the old file alone.
     const auto blocked = root.folder.getChildFile ("blocked");
     blocked.replaceWithText ("file in the way");

@@ -1,16 +1,16 @@
-// Fuzzes the archive reader: any bytes must open or fail with its exception,
-// and every entry of an archive that opens must read without fault.
-// Built for libFuzzer with clang; with other compilers a small driver mutates
-// seed archives for the given number of seconds instead.
+// The archive reader: any bytes must open or fail with its exception, and
+// every entry of an archive that opens must list and read without fault.
+
+#include "tests/fuzz/FuzzTarget.h"
 
 #include "library/kvlCPTFile.h"
 #include "tools/CPTWriter.h"
+#include "tools/ContentGenerator.h"
 
-#include <cstdint>
 #include <unistd.h>
-#include <cstdlib>
-#include <iostream>
 
+namespace lyrnfuzz
+{
 namespace
 {
 juce::File scratchFile()
@@ -20,9 +20,51 @@ juce::File scratchFile()
     return f;
 }
 
+// Where extractToTempFile writes. Kept from the first call: JUCE's own record
+// of the executable is gone by the time the exit handler runs.
+juce::File extractFolder()
+{
+    static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension());
+    return folder;
+}
+
+void removeScratchFiles()
+{
+    scratchFile().deleteFile();
+    extractFolder().deleteRecursively();
+}
+
+void readAround (corvane::kvl::Input& in)
+{
+    char line[64];
+    in.readLine (line, (int) sizeof (line));
+    const int size = in.getSize();
+    in.seek (size / 2, 0);
+    char buffer[256];
+    in.read (buffer, (int) sizeof (buffer));
+    in.seek (-3, 1);
+    in.readIntBigEndian();
+    in.seek (size + 5, 2);
+    in.read (buffer, 8);
+    in.seek (1, 2);
+    in.readByte();
+    in.isExhausted();
+}
+} // namespace
+
+void setUp()
+{
+    // Made before the exit handler is registered, so they outlive it.
+    scratchFile();
+    extractFolder();
+    std::atexit (removeScratchFiles);
+}
+
 std::vector<juce::MemoryBlock> seeds()
 {
     std::vector<juce::MemoryBlock> result;
+
     for (bool enciphered : { false, true })
     {
         content::CPTWriter w;
@@ -30,10 +72,28 @@ std::vector<juce::MemoryBlock> seeds()
         w.addFile ("Bank/One/02_x_D.wav", juce::MemoryBlock (40, true));
         result.push_back (w.build (enciphered, 77));
     }
+
+    // A real bank of two very short notes, enciphered as expansions are.
+    content::ContentGenerator::ArchiveSpec archive;
+    archive.fileStem = archive.catalogueName = "Tiny";
+    archive.enciphered = true;
+    archive.seed = 5;
+    archive.banks.push_back ({ "Tiny/Bank", "Tiny" });
+    content::ContentGenerator::Options tiny;
+    tiny.loopSeconds = 0.001;
+    tiny.numNotes = 2;
+
+    if (content::ContentGenerator::writeBankArchive (archive, scratchFile(), tiny))
+    {
+        juce::MemoryBlock bytes;
+        scratchFile().loadFileAsData (bytes);
+        result.push_back (bytes);
+    }
+
     return result;
 }
 
-void runOne (const std::uint8_t* data, size_t size)
+void fuzzOne (const std::uint8_t* data, std::size_t size)
 {
     const auto file = scratchFile();
     file.replaceWithData (data, size);
@@ -44,73 +104,36 @@ void runOne (const std::uint8_t* data, size_t size)
         juce::StringArray info;
         archive.getInfo (info);
 
+        int opened = 0;
+
         for (auto& e : archive.getEntries())
         {
             juce::StringArray children;
             archive.listDirectory (e.name, children);
+            archive.isDirectory (e.name);
             archive.loadEntry (e.name);
+
+            // Streams and extraction for the first few entries only: an index
+            // may list thousands.
+            if (++opened > 8)
+                continue;
+
+            if (auto in = archive.openEntry (e.name))
+                readAround (*in);
+
+            const auto extracted = archive.extractToTempFile (e.name);
+
+            if (extracted != juce::File())
+            {
+                if (! extracted.isAChildOf (extractFolder()))
+                    fail ("an entry was extracted outside the temporary folder");
+
+                extracted.deleteFile();
+            }
         }
     }
     catch (const corvane::kvl::Exception&)
     {
     }
 }
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // Seeds go to the corpus folder named by LYRN_FUZZ_SEED_DIR before fuzzing starts.
-    if (auto* dir = std::getenv ("LYRN_FUZZ_SEED_DIR"))
-    {
-        const juce::File folder (dir);
-        folder.createDirectory();
-        int i = 0;
-        for (auto& s : seeds())
-            folder.getChildFile ("seed" + juce::String (i++) + ".cpt2").replaceWithData (s.getData(), s.getSize());
-    }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
-{
-    runOne (data, size);
-    return 0;
-}
-
-#ifndef LYRN_LIBFUZZER
-int main (int argc, char** argv)
-{
-    const double seconds = argc > 1 ? std::atof (argv[1]) : 20.0;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    const auto inputs = seeds();
-    juce::Random random (1);
-    long runs = 0;
-
-    while (juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0)
-    {
-        auto bytes = inputs[(size_t) random.nextInt ((int) inputs.size())];
-        auto* p = static_cast<std::uint8_t*> (bytes.getData());
-
-        for (int m = 1 + random.nextInt (8); --m >= 0;)
-        {
-            const auto at = (size_t) random.nextInt ((int) bytes.getSize());
-            switch (random.nextInt (4))
-            {
-                case 0: p[at] = (std::uint8_t) random.nextInt (256); break;
-                case 1: p[at] ^= (std::uint8_t) (1 << random.nextInt (8)); break;
-                case 2: bytes.setSize (at); p = static_cast<std::uint8_t*> (bytes.getData()); break;
-                default: p[(at & ~(size_t) 3) % bytes.getSize()] = 0xff; break;
-            }
-            if (bytes.getSize() == 0)
-                break;
-        }
-
-        runOne (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
-        ++runs;
-    }
-
-    scratchFile().deleteFile();
-    std::cout << runs << " inputs\n";
-    return 0;
-}
-#endif
+} // namespace lyrnfuzz

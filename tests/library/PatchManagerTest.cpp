@@ -189,10 +189,12 @@ TEST_F (PatchManager, BadFilesAndFailedSavesChangeNothingAndReport)
     folder.createDirectory();
     folder.getChildFile ("text.xml").replaceWithText ("this is not xml");
     folder.getChildFile ("root.xml").replaceWithText ("<preset><parameter_data/></preset>");
+    folder.getChildFile ("twice.xml").replaceWithText ("<patch><parameter_data>\r\n"
+                                                      "<PARAM id=\"MasterGain\" value=\"0.1\" value=\"0.9\"/></parameter_data></patch>");
     KvJuce_UniversalPatchManager::writePatchFile (noData, folder.getChildFile ("nodata.xml"));
     KvJuce_UniversalPatchManager::writePatchFile (nanPatch, folder.getChildFile ("nan.xml"));
 
-    for (auto* name : { "text.xml", "root.xml", "nodata.xml" })
+    for (auto* name : { "text.xml", "root.xml", "nodata.xml", "twice.xml" })
     {
         errors.clear();
         manager().loadPatchFile (folder.getChildFile (name).getFullPathName());
