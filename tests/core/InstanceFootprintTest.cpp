@@ -25,6 +25,9 @@ double residentBytes()
 // handed to each layer grows the process by less than 64 MiB beyond the decoded samples.
 TEST (Instance, StaysSmallWithAGeneratedBankPerLayer)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory and quarantine count as resident";
+#endif
     lyrntest::TempDataRoot dataRoot;
     content::SampleSynth::Settings settings;
     settings.stereo = true;
