@@ -282,6 +282,27 @@ inline __m128d applyBand (const Band& band, __m128d v) noexcept
     return select (_mm_cmpgt_pd (v, _mm_setzero_pd()), _mm_add_pd (kept, shaped), _mm_sub_pd (kept, shaped));
 }
 
+// ditherScale of (float) v in lanes 0 and 1: read from the exponent fields when both are
+// normal, the common case; otherwise lane by lane
+inline __m128d ditherScaleLanes (__m128d v) noexcept
+{
+    const __m128i bits = _mm_castps_si128 (_mm_cvtpd_ps (v));
+    const __m128i field = _mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff));
+    const __m128i unusual = _mm_or_si128 (_mm_cmpeq_epi32 (field, _mm_setzero_si128()),
+                                          _mm_cmpeq_epi32 (field, _mm_set1_epi32 (0xff)));
+
+    if ((_mm_movemask_epi8 (unusual) & 0xff) != 0)
+    {
+        alignas (16) double lanes[2];
+        _mm_store_pd (lanes, v);
+        return _mm_setr_pd (ditherScale (static_cast<float> (lanes[0])), ditherScale (static_cast<float> (lanes[1])));
+    }
+
+    // 2^(field - 126 + 62) as a double: its exponent field is field - 126 + 62 + 1023
+    const __m128i wide = _mm_unpacklo_epi32 (field, _mm_setzero_si128());
+    return _mm_castsi128_pd (_mm_slli_epi64 (_mm_add_epi64 (wide, _mm_set1_epi64x (62 + 1023 - 126)), 52));
+}
+
 // (double) seed for the two unsigned seeds in lanes 0 and 1
 inline __m128d seedsAsDouble (__m128i seeds) noexcept
 {
@@ -361,9 +382,7 @@ void EQ::processStereoTogether (float* left, float* right, int numSamples, bool 
         seeds = _mm_xor_si128 (seeds, _mm_srli_epi32 (seeds, 17));
         seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 5));
 
-        alignas (16) double outs[2];
-        _mm_store_pd (outs, out);
-        const __m128d scale = _mm_setr_pd (ditherScale (static_cast<float> (outs[0])), ditherScale (static_cast<float> (outs[1])));
+        const __m128d scale = ditherScaleLanes (out);
         out = _mm_add_pd (out, _mm_mul_pd (_mm_mul_pd (scale, _mm_sub_pd (seedsAsDouble (seeds), _mm_set1_pd (2147483647.0))),
                                            _mm_set1_pd (5.5e-36)));
 

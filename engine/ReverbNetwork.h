@@ -21,12 +21,18 @@ public:
     void process (float* samples, int numSamples, const float* gain, const float* modulation,
                   float size, float damping, float offset) noexcept;
 
+    /** On (the default), the eight lines run side by side in vectors; off, one
+        after the other. The output is the same. */
+    void setLinesTogether (bool together) noexcept { linesTogether = together; }
+
     int getMaxDelay() const noexcept      { return maxDelay; }
     float getHighPassCorner() const noexcept { return highPassCorner; }
     float getLowPassCorner() const noexcept  { return lowPassCorner; }
 
 private:
     void updateDamping (float damping) noexcept;
+    void processLinesTogether (float* samples, int numSamples, const float* gain, const float* modulation,
+                               const float* baseSamples, float offset) noexcept;
 
     std::vector<float> lines[numLines];
     int length = 0;     // maxDelay + 2, the same for every line
@@ -36,6 +42,7 @@ private:
     float twoPiOverRate = 0.0f;
     float sizeFactor = 1.0f;
     float taps[numLines] {};
+    bool linesTogether = true;
 
     float highPassState = 0.0f, highPassCoefficient = 0.0f, highPassCorner = -1.0f;
     float lowPassState = 0.0f, lowPassCoefficient = 0.0f, lowPassCorner = -1.0f;

@@ -1,11 +1,15 @@
 #include "core/EffectParameterIDs.h"
 #include "engine/Lyrn2Reverb.h"
+#include "engine/ReverbNetwork.h"
 #include "support/EffectParameterFixture.h"
 #include "support/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -267,4 +271,41 @@ TEST (Lyrn2Reverb, PresetIgnoresRepeatsBadIndexesAndLockedParameters)
     EXPECT_FLOAT_EQ (fixture.get ("ReverbDecay"), 0.45f);
 
     fixture.parameter ("ReverbSize").removeListener (&counter);
+}
+
+// The vectorised network must match the one-line-at-a-time loop to the bit, including
+// the delay clamps at both ends, wrap-around of the lines, denormal taps and a silent input.
+TEST (ReverbNetwork, LinesTogetherMatchOneAfterTheOther)
+{
+    constexpr int n = 6000;
+    std::vector<float> input (n), gain (n), modulation (n);
+    juce::Random random (7);
+
+    for (int i = 0; i < n; ++i)
+    {
+        input[i] = i < 3000 ? random.nextFloat() * 2.0f - 1.0f : (i % 97 == 0 ? 1.0e-39f : 0.0f);
+        gain[i] = 0.3f + 0.05f * (float) std::sin (i * 0.01);
+        // past both clamps: delays pushed below zero and beyond the longest line
+        modulation[i] = (float) std::sin (i * 0.003) * (i < 1500 ? 0.001f : 0.3f);
+    }
+
+    for (const auto& [size, damping, offset] : { std::tuple { 0.8f, 0.3f, 0.0005f }, { 0.0f, -1.0f, 0.0f }, { 1.0f, 1.0f, -0.02f } })
+    {
+        ReverbNetwork together, apart;
+        together.prepare (4000.0f); // short lines: the write index wraps several times
+        apart.prepare (4000.0f);
+        apart.setLinesTogether (false);
+
+        auto a = input, b = input;
+
+        for (int start = 0; start < n; start += 61)
+        {
+            const int count = std::min (61, n - start);
+            together.process (a.data() + start, count, gain.data() + start, modulation.data() + start, size, damping, offset);
+            apart.process (b.data() + start, count, gain.data() + start, modulation.data() + start, size, damping, offset);
+        }
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (0, std::memcmp (&a[(size_t) i], &b[(size_t) i], sizeof (float))) << "sample " << i << ": " << a[(size_t) i] << " vs " << b[(size_t) i];
+    }
 }
