@@ -14,6 +14,10 @@
 #include <chrono>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
 namespace
 {
 /** The full generated content (banks, catalogue, resources, factory patches) in a
@@ -48,6 +52,13 @@ double millisecondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 }
+
+double threadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * (double) now.tv_sec + 1.0e-6 * (double) now.tv_nsec;
+}
 } // namespace
 
 // The constructor: parameter tree, settings, both layers with their voices, the bank library
@@ -78,7 +89,8 @@ void BM_CreateInstance (benchmark::State& state)
 // An audio thread calls the callback every 512 samples at 48 kHz, in time, with every
 // playable voice of both layers held, while the message thread switches factory patches and
 // the pool loads their banks. One iteration is one switch until its banks have loaded.
-// worst_fraction is the slowest callback over the block's duration (must stay below 1).
+// worst_fraction is the slowest callback over the block's duration (must stay below 1);
+// worst_callback_cpu_ms the most processor time one callback took.
 void BM_CallbackWhilePatchesSwitch (benchmark::State& state)
 {
     installedContent();
@@ -91,12 +103,18 @@ void BM_CallbackWhilePatchesSwitch (benchmark::State& state)
     waitForBankJobs (processor);
 
     std::atomic<bool> running { true };
-    std::atomic<double> worst { 0.0 };
+    std::atomic<double> worst { 0.0 }, worstCpu { 0.0 };
     std::atomic<long> callbacks { 0 };
     double total = 0.0;
 
     std::thread audio ([&]
     {
+        // As a host's audio thread runs, where the system allows it; the time on
+        // the thread's own clock shows what preemption by others adds.
+        sched_param realtime {};
+        realtime.sched_priority = sched_get_priority_min (SCHED_FIFO);
+        pthread_setschedparam (pthread_self(), SCHED_FIFO, &realtime);
+
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
 
@@ -108,10 +126,12 @@ void BM_CallbackWhilePatchesSwitch (benchmark::State& state)
         while (running)
         {
             const auto start = std::chrono::steady_clock::now();
+            const auto cpuStart = threadCpuMilliseconds();
             processor.processBlock (buffer, midi);
             const double took = millisecondsSince (start);
             total += took;
             worst = std::max (worst.load(), took);
+            worstCpu = std::max (worstCpu.load(), threadCpuMilliseconds() - cpuStart);
             ++callbacks;
 
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
@@ -133,6 +153,7 @@ void BM_CallbackWhilePatchesSwitch (benchmark::State& state)
 
     const double deadline = 1000.0 * block / rate;
     state.counters["worst_callback_ms"] = worst.load();
+    state.counters["worst_callback_cpu_ms"] = worstCpu.load();
     state.counters["mean_callback_ms"] = total / (double) std::max (1L, callbacks.load());
     state.counters["deadline_ms"] = deadline;
     state.counters["worst_fraction"] = worst.load() / deadline;
