@@ -499,7 +499,9 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 {
 #if LYRN_OBFILTERS_SSE2
     constexpr int maxSamples = 64;   // a voice's block; longer calls run one filter at a time
-    constexpr int groupSize = 4;     // lanes run together: two vectors of two
+    // Lanes run together: one vector of two. Two vectors side by side overlapped their
+    // recursions but spilled registers, and ran slower.
+    constexpr int groupSize = 2;
 
     if (numSamples > maxSamples)
     {
@@ -516,15 +518,10 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 
     auto run = [&]
     {
-        const int lanesRun = filled <= 2 ? 2 : groupSize;
-
-        for (int k = filled; k < lanesRun; ++k) // padding: silence in, results dropped
+        for (int k = filled; k < groupSize; ++k) // padding: silence in, results dropped
             group[k] = { silence, scratch, nullptr, nullptr, { 1.0, 1.0, 0.0, 20000.0, 3.2e-5, 0.0, 1.0, false }, 0.0, 0.0, 0.0, 0.0 };
 
-        if (lanesRun == 2)
-            runLanes<1> (group, numSamples);
-        else
-            runLanes<2> (group, numSamples);
+        runLanes<1> (group, numSamples);
 
         for (int k = 0; k < filled; ++k)
         {
