@@ -287,8 +287,59 @@ void OB_Filters::runLanes (Lane* lanes, int numSamples) noexcept
         }
     }
 
+    // Where every vector's glide holds (and is a number), a stretch in which all lanes'
+    // cutoffs hold and their folded steps are ready runs in a loop of its own: the same step
+    // as below, without the per-sample checks.
+    bool stretches = true;
+
+    for (int v = 0; v < V; ++v)
+        stretches = stretches && glideHeld[v] && _mm_movemask_pd (_mm_cmpneq_pd (scHeld[v], scHeld[v])) == 0;
+
     for (int i = 0; i < numSamples; ++i)
     {
+        if (stretches && i > 0)
+        {
+            bool ready = true;
+
+            for (int v = 0; v < V; ++v)
+                ready = ready && _mm_movemask_pd (folded[v]) == 3;
+
+            auto holds = [&] (int j)
+            {
+                int changed = 0;
+
+                for (int v = 0; v < V; ++v)
+                    changed |= _mm_movemask_pd (_mm_cmpneq_pd (ratio[v][j], lastCutoff[v]));
+
+                return changed == 0;
+            };
+
+            if (ready)
+            {
+                for (; i < numSamples && holds (i); ++i)
+                {
+                    for (int v = 0; v < V; ++v)
+                    {
+                        const __m128d x = input[v][i];
+                        result[v][i] = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (cy1[v], z1[v]), _mm_mul_pd (cy2[v], z2[v])),
+                                                               _mm_mul_pd (dx[v], x)),
+                                                   _mm_mul_pd (dp[v], previous[v]));
+                        const __m128d n1 = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (m11[v], z1[v]), _mm_mul_pd (m12[v], z2[v])),
+                                                                   _mm_mul_pd (bx1[v], x)),
+                                                       _mm_mul_pd (bp1[v], previous[v]));
+                        z2[v] = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (m21[v], z1[v]), _mm_mul_pd (m22[v], z2[v])),
+                                                        _mm_mul_pd (bx2[v], x)),
+                                            _mm_mul_pd (bp2[v], previous[v]));
+                        z1[v] = n1;
+                        previous[v] = x;
+                    }
+                }
+
+                if (i == numSamples)
+                    break;
+            }
+        }
+
         __m128d c[V], sc[V], recompute[V];
         int anyRecompute = 0;
 
@@ -499,9 +550,7 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 {
 #if LYRN_OBFILTERS_SSE2
     constexpr int maxSamples = 64;   // a voice's block; longer calls run one filter at a time
-    // Lanes run together: one vector of two. Two vectors side by side overlapped their
-    // recursions but spilled registers, and ran slower.
-    constexpr int groupSize = 2;
+    constexpr int groupSize = 4;     // lanes run together: two vectors of two
 
     if (numSamples > maxSamples)
     {
@@ -521,7 +570,10 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         for (int k = filled; k < groupSize; ++k) // padding: silence in, results dropped
             group[k] = { silence, scratch, nullptr, nullptr, { 1.0, 1.0, 0.0, 20000.0, 3.2e-5, 0.0, 1.0, false }, 0.0, 0.0, 0.0, 0.0 };
 
-        runLanes<1> (group, numSamples);
+        if (filled <= 2)
+            runLanes<1> (group, numSamples);
+        else
+            runLanes<2> (group, numSamples);
 
         for (int k = 0; k < filled; ++k)
         {
