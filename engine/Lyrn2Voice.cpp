@@ -198,6 +198,13 @@ float Lyrn2Voice::envelopeTime (float x) noexcept
     return static_cast<float> (static_cast<double> (x7) * 24.1);
 }
 
+void Lyrn2Voice::applyEnvelope (juce::ADSR& envelope, float* dest, int n) noexcept
+{
+    float* channels[] { dest };
+    juce::AudioBuffer<float> view (channels, 1, n); // refers to dest, allocates nothing
+    envelope.applyEnvelopeToBuffer (view, 0, n);
+}
+
 float Lyrn2Voice::wheelToBend (int position) noexcept
 {
     const float fraction = static_cast<float> (position) / 16383.0f;
@@ -519,15 +526,17 @@ bool Lyrn2Voice::beginBlock (int n)
         std::fill (pitchRatios, pitchRatios + n, cents[clampCents (block.basePitch)]);
     }
 
-    if (killPending)
-        for (int i = 0; i < n; ++i)
-            ampLevels[i] = killEnvelope.getNextSample() * ampEnvelope.getNextSample();
-    else
-        for (int i = 0; i < n; ++i)
-            ampLevels[i] = ampEnvelope.getNextSample();
+    // The envelopes multiply a run of ones: the same values as sample by sample, without a
+    // per-sample state dispatch while an envelope holds its sustain.
+    std::fill (ampLevels, ampLevels + n, 1.0f);
 
-    for (int i = 0; i < n; ++i)
-        filterModulation[i] = filterEnvelope.getNextSample();
+    if (killPending)
+        applyEnvelope (killEnvelope, ampLevels, n);
+
+    applyEnvelope (ampEnvelope, ampLevels, n);
+
+    std::fill (filterModulation, filterModulation + n, 1.0f);
+    applyEnvelope (filterEnvelope, filterModulation, n);
 
     // On the grid a step is 64 samples whatever piece of it this call renders.
     oscillator.render (n, continuesStep ? 0 : (gridOffset != nullptr && *gridOffset == 0 ? maxBlockSize : n));

@@ -93,6 +93,10 @@ public:
     /** Seconds for an envelope parameter value x: x^7 x 24.1. */
     static float envelopeTime (float x) noexcept;
 
+    /** dest[i] *= the envelope's next n samples: on ones, exactly the samples one at a time
+        would give, without stepping a held sustain sample by sample. */
+    static void applyEnvelope (juce::ADSR& envelope, float* dest, int n) noexcept;
+
     /** Pitch-wheel position 0..16383 as a fraction 0..1 rounded to four decimals. */
     static float wheelToBend (int position) noexcept;
 

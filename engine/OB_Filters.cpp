@@ -235,6 +235,13 @@ void OB_Filters::runLanes (Lane* lanes, int numSamples) noexcept
     __m128d ratio[V][maxSamples], input[V][maxSamples], result[V][maxSamples];
 
     const float* centsTable = centsTableCentre();
+    const __m128d span = _mm_set1_pd (cutoffSpan), minimum = _mm_set1_pd (cutoffMinimum);
+    const __m128d dampSpan = _mm_set1_pd (dampingSpan), dampOffset = _mm_set1_pd (dampingOffset);
+
+    // A glide that has settled (its next step gives the same bits) holds for the whole call:
+    // its cutoff then follows the modulation alone, worked out here ahead of the recursion.
+    bool glideHeld[V];
+    __m128d scHeld[V];
 
     for (int v = 0; v < V; ++v)
     {
@@ -257,28 +264,100 @@ void OB_Filters::runLanes (Lane* lanes, int numSamples) noexcept
         inverseDamping[v] = g[v] = h[v] = k[v] = folded[v] = zero;
         m11[v] = m12[v] = m21[v] = m22[v] = bx1[v] = bx2[v] = bp1[v] = bp2[v] = cy1[v] = cy2[v] = dx[v] = dp[v] = zero;
 
+        const bool sharedModulation = a.mod == b.mod; // the two channels of one voice
+
         for (int i = 0; i < numSamples; ++i)
         {
             const auto centsOf = [&] (const Lane& l) { return l.mod != nullptr ? modulationCents (l.mod[i]) : 0; };
-            ratio[v][i] = pair (static_cast<double> (centsTable[centsOf (a)]), static_cast<double> (centsTable[centsOf (b)]));
+            const double ratioA = static_cast<double> (centsTable[centsOf (a)]);
+            ratio[v][i] = pair (ratioA, sharedModulation ? ratioA : static_cast<double> (centsTable[centsOf (b)]));
             input[v][i] = pair (static_cast<double> (a.in[i]), static_cast<double> (b.in[i]));
+        }
+
+        const __m128d next = _mm_add_pd (_mm_mul_pd (glideNew, target[v]), _mm_mul_pd (glideOld, s[v]));
+        glideHeld[v] = _mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_castpd_si128 (next), _mm_castpd_si128 (s[v]))) == 0xffff;
+        scHeld[v] = _mm_min_pd (one, _mm_max_pd (zero, s[v]));
+
+        if (glideHeld[v]) // ratio becomes the cutoff itself
+        {
+            const __m128d hz = clampCutoffLanes (_mm_mul_pd (_mm_add_pd (_mm_mul_pd (span, scHeld[v]), minimum), tracking[v]));
+
+            for (int i = 0; i < numSamples; ++i)
+                ratio[v][i] = _mm_min_pd (maxCutoff[v], clampCutoffLanes (_mm_mul_pd (hz, ratio[v][i])));
         }
     }
 
-    const __m128d span = _mm_set1_pd (cutoffSpan), minimum = _mm_set1_pd (cutoffMinimum);
-    const __m128d dampSpan = _mm_set1_pd (dampingSpan), dampOffset = _mm_set1_pd (dampingOffset);
+    // Where every vector's glide holds (and is a number), a stretch in which all lanes'
+    // cutoffs hold and their folded steps are ready runs in a loop of its own: the same step
+    // as below, without the per-sample checks.
+    bool stretches = true;
+
+    for (int v = 0; v < V; ++v)
+        stretches = stretches && glideHeld[v] && _mm_movemask_pd (_mm_cmpneq_pd (scHeld[v], scHeld[v])) == 0;
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (stretches && i > 0)
+        {
+            bool ready = true;
+
+            for (int v = 0; v < V; ++v)
+                ready = ready && _mm_movemask_pd (folded[v]) == 3;
+
+            auto holds = [&] (int j)
+            {
+                int changed = 0;
+
+                for (int v = 0; v < V; ++v)
+                    changed |= _mm_movemask_pd (_mm_cmpneq_pd (ratio[v][j], lastCutoff[v]));
+
+                return changed == 0;
+            };
+
+            if (ready)
+            {
+                for (; i < numSamples && holds (i); ++i)
+                {
+                    for (int v = 0; v < V; ++v)
+                    {
+                        const __m128d x = input[v][i];
+                        result[v][i] = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (cy1[v], z1[v]), _mm_mul_pd (cy2[v], z2[v])),
+                                                               _mm_mul_pd (dx[v], x)),
+                                                   _mm_mul_pd (dp[v], previous[v]));
+                        const __m128d n1 = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (m11[v], z1[v]), _mm_mul_pd (m12[v], z2[v])),
+                                                                   _mm_mul_pd (bx1[v], x)),
+                                                       _mm_mul_pd (bp1[v], previous[v]));
+                        z2[v] = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (m21[v], z1[v]), _mm_mul_pd (m22[v], z2[v])),
+                                                        _mm_mul_pd (bx2[v], x)),
+                                            _mm_mul_pd (bp2[v], previous[v]));
+                        z1[v] = n1;
+                        previous[v] = x;
+                    }
+                }
+
+                if (i == numSamples)
+                    break;
+            }
+        }
+
         __m128d c[V], sc[V], recompute[V];
         int anyRecompute = 0;
 
         for (int v = 0; v < V; ++v)
         {
-            s[v] = _mm_add_pd (_mm_mul_pd (glideNew, target[v]), _mm_mul_pd (glideOld, s[v]));
-            sc[v] = _mm_min_pd (one, _mm_max_pd (zero, s[v])); // std::clamp (s, 0, 1)
-            const __m128d hz = clampCutoffLanes (_mm_mul_pd (_mm_add_pd (_mm_mul_pd (span, sc[v]), minimum), tracking[v]));
-            c[v] = _mm_min_pd (maxCutoff[v], clampCutoffLanes (_mm_mul_pd (hz, ratio[v][i])));
+            if (glideHeld[v])
+            {
+                sc[v] = scHeld[v];
+                c[v] = ratio[v][i];
+            }
+            else
+            {
+                s[v] = _mm_add_pd (_mm_mul_pd (glideNew, target[v]), _mm_mul_pd (glideOld, s[v]));
+                sc[v] = _mm_min_pd (one, _mm_max_pd (zero, s[v])); // std::clamp (s, 0, 1)
+                const __m128d hz = clampCutoffLanes (_mm_mul_pd (_mm_add_pd (_mm_mul_pd (span, sc[v]), minimum), tracking[v]));
+                c[v] = _mm_min_pd (maxCutoff[v], clampCutoffLanes (_mm_mul_pd (hz, ratio[v][i])));
+            }
+
             const __m128d glide = _mm_cmpneq_pd (sc[v], lastGlide[v]);
             recompute[v] = _mm_or_pd (_mm_cmpneq_pd (c[v], lastCutoff[v]), glide);
             anyRecompute |= _mm_movemask_pd (recompute[v]);
@@ -442,13 +521,26 @@ void OB_Filters::runLanes (Lane* lanes, int numSamples) noexcept
             l.z1 = z1Out[lane];
             l.z2 = z2Out[lane];
             l.previous = pOut[lane];
+        }
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                alignas (16) double y[2];
-                _mm_store_pd (y, result[v][i]);
-                l.out[i] = static_cast<float> (y[lane]);
-            }
+        // each lane's samples in pairs, narrowed as static_cast<float> narrows
+        float* const outA = lanes[2 * v].out;
+        float* const outB = lanes[2 * v + 1].out;
+        int i = 0;
+
+        for (; i + 1 < numSamples; i += 2)
+        {
+            const __m128 a = _mm_cvtpd_ps (_mm_unpacklo_pd (result[v][i], result[v][i + 1]));
+            const __m128 b = _mm_cvtpd_ps (_mm_unpackhi_pd (result[v][i], result[v][i + 1]));
+            _mm_storel_pi (reinterpret_cast<__m64*> (outA + i), a);
+            _mm_storel_pi (reinterpret_cast<__m64*> (outB + i), b);
+        }
+
+        if (i < numSamples)
+        {
+            const __m128 y = _mm_cvtpd_ps (result[v][i]);
+            _mm_store_ss (outA + i, y);
+            _mm_store_ss (outB + i, _mm_shuffle_ps (y, y, 1));
         }
     }
 }
@@ -475,12 +567,10 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 
     auto run = [&]
     {
-        const int lanesRun = filled <= 2 ? 2 : groupSize;
-
-        for (int k = filled; k < lanesRun; ++k) // padding: silence in, results dropped
+        for (int k = filled; k < groupSize; ++k) // padding: silence in, results dropped
             group[k] = { silence, scratch, nullptr, nullptr, { 1.0, 1.0, 0.0, 20000.0, 3.2e-5, 0.0, 1.0, false }, 0.0, 0.0, 0.0, 0.0 };
 
-        if (lanesRun == 2)
+        if (filled <= 2)
             runLanes<1> (group, numSamples);
         else
             runLanes<2> (group, numSamples);

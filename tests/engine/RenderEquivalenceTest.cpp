@@ -53,9 +53,11 @@ struct Wired
     cutoffs and resonances across and beyond the range, cutoff jumps, calls that continue a
     grid step among calls that start one, modulation that moves
     every sample or holds, key tracking, states (and noise generators) out of step, loud
-    input, a NaN, odd block lengths, and group sizes that leave padding lanes. */
+    input, a NaN, odd block lengths, and group sizes that leave padding lanes. With
+    settleBlocks, each filter first runs that many blocks alone so that Filter 2's glide
+    settles, before the cutoff jumps start it gliding again. */
 template <typename Model>
-void expectManyAtOnceMatchesOneAtATime (int numModes)
+void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0)
 {
     lyrn::test::FilterParameterProcessor p;
     std::mt19937 rng (7);
@@ -76,7 +78,7 @@ void expectManyAtOnceMatchesOneAtATime (int numModes)
                 list->push_back (std::make_unique<Wired<Model>> (p.filterTree, rate, cutoff, resonance, k % numModes, keyTrack));
 
             // out of step: filter k has already run k blocks of its own
-            for (int b = 0; b < k; ++b)
+            for (int b = 0; b < k + settleBlocks; ++b)
                 for (auto* list : { &alone, &together })
                 {
                     auto& f = *list->back();
@@ -225,6 +227,7 @@ TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
 TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
 {
     expectManyAtOnceMatchesOneAtATime<OB_Filters> (3);
+    expectManyAtOnceMatchesOneAtATime<OB_Filters> (3, 120); // settled glides
 }
 
 namespace
