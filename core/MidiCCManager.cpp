@@ -1,4 +1,5 @@
 #include "core/MidiCCManager.h"
+#include "core/MessageThreadUndo.h"
 
 #include "core/CompressedValueTree.h"
 
@@ -106,7 +107,7 @@ void MidiCCManager::timerCallback()
 //==============================================================================
 void MidiCCManager::learnController (int cc)
 {
-    auto* undo = getUndoManager();
+    auto* undo = undoOnThisThread (getUndoManager());
 
     if (undo != nullptr)
         undo->beginNewTransaction();
@@ -128,7 +129,7 @@ void MidiCCManager::learnController (int cc)
 
 void MidiCCManager::clearAllMappings()
 {
-    auto* undo = getUndoManager();
+    auto* undo = undoOnThisThread (getUndoManager());
 
     if (undo != nullptr)
         undo->beginNewTransaction();
@@ -150,7 +151,7 @@ void MidiCCManager::resetLearnState (const juce::String& target)
 
 void MidiCCManager::removeMapping (const juce::String& id)
 {
-    auto* undo = getUndoManager();
+    auto* undo = undoOnThisThread (getUndoManager());
 
     if (undo != nullptr)
         undo->beginNewTransaction();

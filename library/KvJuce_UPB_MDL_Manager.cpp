@@ -1,4 +1,5 @@
 #include "library/KvJuce_UPB_MDL_Manager.h"
+#include "core/MessageThreadUndo.h"
 
 #include "browser/KvJuce_AlertWithThread.h"
 #include "browser/KvJuce_UPB_CollectionFile.h"
@@ -122,12 +123,14 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::copyForSaving() const
 //==============================================================================
 void KvJuce_UPB_MDL_Manager::selectPatch (const juce::String& name, bool notify)
 {
-    if (undoManager != nullptr)
-        undoManager->beginNewTransaction();
+    auto* undo = corvane::undoOnThisThread (undoManager);
+
+    if (undo != nullptr)
+        undo->beginNewTransaction();
 
     for (auto entry : library)
         if (entry[selectedID].isBool() && (bool) entry[selectedID])
-            entry.setProperty (selectedID, false, undoManager);
+            entry.setProperty (selectedID, false, undo);
 
     auto entry = firstEntryNamed (library, name);
 
@@ -138,7 +141,7 @@ void KvJuce_UPB_MDL_Manager::selectPatch (const juce::String& name, bool notify)
     }
 
     const juce::ScopedValueSetter<bool> quiet (selectingQuietly, ! notify);
-    entry.setProperty (selectedID, true, undoManager);
+    entry.setProperty (selectedID, true, undo);
 
     if (! notify)
         selectedEntry = entry;
@@ -181,8 +184,8 @@ void KvJuce_UPB_MDL_Manager::addPatchFile (const juce::File& file)
 
 void KvJuce_UPB_MDL_Manager::replaceEntry (juce::ValueTree entry)
 {
-    if (undoManager != nullptr)
-        undoManager->clearUndoHistory();
+    if (auto* undo = corvane::undoOnThisThread (undoManager))
+        undo->clearUndoHistory();
 
     library.removeChild (firstEntryNamed (library, entry[nameID]), nullptr);
     library.appendChild (entry, nullptr);
@@ -196,8 +199,8 @@ void KvJuce_UPB_MDL_Manager::notifyDeleted (juce::ValueTree entry)
 
 void KvJuce_UPB_MDL_Manager::deletePatch (const juce::String& name)
 {
-    if (undoManager != nullptr)
-        undoManager->clearUndoHistory();
+    if (auto* undo = corvane::undoOnThisThread (undoManager))
+        undo->clearUndoHistory();
 
     auto entry = firstEntryNamed (library, name);
 
@@ -221,8 +224,8 @@ void KvJuce_UPB_MDL_Manager::deletePatch (const juce::String& name)
 
 void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool notify)
 {
-    if (undoManager != nullptr)
-        undoManager->clearUndoHistory();
+    if (auto* undo = corvane::undoOnThisThread (undoManager))
+        undo->clearUndoHistory();
 
     for (const auto& name : names)
     {

@@ -3,6 +3,7 @@
 #include "core/CompressedValueTree.h"
 #include "core/ProcessorParameterBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <cstdlib>
@@ -246,12 +247,25 @@ void KvJuce_UniversalPatchManager::setPatchFileWildcard()
 
 juce::ValueTree KvJuce_UniversalPatchManager::getParameterData()
 {
-    const auto state = parameters.copyState();
+    // What the parameter tree holds once flushed, read from the parameters
+    // themselves: a flush records undo steps, and the undo manager belongs to
+    // the message thread, while hosts ask for state from threads of their own.
+    // The tree keeps its children in the order of their IDs.
+    std::vector<juce::RangedAudioParameter*> hosted;
+
+    for (auto* p : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (parameters.getParameter (ranged->paramID) == ranged)
+                hosted.push_back (ranged);
+
+    std::sort (hosted.begin(), hosted.end(), [] (const auto* a, const auto* b) { return a->paramID.compare (b->paramID) < 0; });
+
     juce::ValueTree data ("parameter_data");
 
-    for (const auto& child : state)
-        if (child.hasType ("PARAM"))
-            data.appendChild (child.createCopy(), nullptr);
+    for (const auto* p : hosted)
+        data.appendChild (juce::ValueTree ("PARAM", { { "id", p->paramID },
+                                                      { "value", p->convertFrom0to1 (p->getValue()) } }),
+                          nullptr);
 
     return data;
 }

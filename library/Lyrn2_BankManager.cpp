@@ -1,4 +1,5 @@
 #include "library/Lyrn2_BankManager.h"
+#include "core/MessageThreadUndo.h"
 
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
@@ -477,7 +478,7 @@ bool Lyrn2_BankManager::selectBank (const juce::String& /*cpt*/, const juce::Str
         if (current.getProperty ("path").toString() == path)
             return true;
 
-        current.removeProperty (flag, &undo);
+        current.removeProperty (flag, corvane::undoOnThisThread (&undo));
     }
 
     if (path.isNotEmpty())
@@ -487,11 +488,11 @@ bool Lyrn2_BankManager::selectBank (const juce::String& /*cpt*/, const juce::Str
         if (! bank.isValid() || ! isBankAvailable (bank))
             return false;
 
-        bank.setProperty (flag, true, &undo);
+        bank.setProperty (flag, true, corvane::undoOnThisThread (&undo));
         return true;
     }
 
-    selection.getChild (0).setProperty (flag, true, &undo);
+    selection.getChild (0).setProperty (flag, true, corvane::undoOnThisThread (&undo));
     return true;
 }
 

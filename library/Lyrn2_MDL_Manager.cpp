@@ -1,4 +1,5 @@
 #include "library/Lyrn2_MDL_Manager.h"
+#include "core/MessageThreadUndo.h"
 
 #include "core/DataFolders.h"
 #include "core/ErrorChannel.h"
@@ -55,8 +56,8 @@ void Lyrn2_MDL_Manager::trashArchives (const juce::String& stem)
 
 void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool notify)
 {
-    if (undoManager != nullptr)
-        undoManager->clearUndoHistory();
+    if (auto* undo = corvane::undoOnThisThread (undoManager))
+        undo->clearUndoHistory();
 
     auto entryNamed = [this] (const juce::String& name)
     {

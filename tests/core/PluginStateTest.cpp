@@ -165,6 +165,33 @@ TEST_F (PluginState, HostThreadRestoreRunsOnTheMessageThreadAndOutlivesNoInstanc
     lyrntest::pumpMessages();
 }
 
+// A host asking for state from its own thread leaves the message thread's undo
+// history alone, and gets what the flushed parameter tree holds.
+TEST_F (PluginState, HostThreadStateReadsParametersWithoutTouchingTheUndoHistory)
+{
+    auto p = makeProcessor();
+    auto& tree = p->getValueTreeState();
+    lyrntest::pumpMessages();
+    p->getUndoManager().clearUndoHistory();
+
+    for (auto* id : { "MasterGain", "LayerAFilterCutoff", "ReverbDecay", "EnsembleType" })
+        tree.getParameter (id)->setValueNotifyingHost (0.3f);
+
+    juce::MemoryBlock fromHost;
+    std::thread host ([&] { p->getStateInformation (fromHost); });
+    host.join();
+    EXPECT_FALSE (p->getUndoManager().canUndo());
+
+    juce::ValueTree flushed ("parameter_data");
+    for (const auto& child : tree.copyState())
+        if (child.hasType ("PARAM"))
+            flushed.appendChild (child.createCopy(), nullptr);
+
+    const auto data = p->getPatchManager().KvJuce_UniversalPatchManager::getParameterData();
+    EXPECT_EQ (data.toXmlString(), flushed.toXmlString());
+    EXPECT_EQ (fromHost, stateOf (*p));
+}
+
 TEST_F (PluginState, PropsFileKeepsKnownSettingsAndBrowserState)
 {
     juce::ValueTree user ("user", { { "KeyboardMIDIRange", 1 }, { "NoSuchKey", 5 } });

@@ -111,6 +111,9 @@ TEST_F (PatchManager, AnInstanceBuiltOffTheMessageThreadStartsWithTheFactoryPatc
     host.join();
 
     EXPECT_EQ (built->getPatchManager().getCurrentPatchName(), "Z Evizev Ivevid");
+    // Its selections were not recorded in the undo history, which only the
+    // message thread may touch.
+    EXPECT_FALSE (built->getUndoManager().canUndo());
     EXPECT_EQ (built->getPatchManager().getLibraryTree().getNumChildren(),
                (int) content::ContentGenerator::factoryPatches().size());
     // The layers' banks follow once the message thread has run.
