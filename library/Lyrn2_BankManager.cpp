@@ -655,6 +655,10 @@ Lyrn2_BankManager::LoadBankJob::LoadBankJob (Lyrn2_BankManager& m, int layerInde
 
 juce::ThreadPoolJob::JobStatus Lyrn2_BankManager::LoadBankJob::runJob()
 {
+    // A job that starts while the manager is going does nothing.
+    if (! manager.alive->load())
+        return jobHasFinished;
+
     auto failed = false;
 
     try
@@ -728,6 +732,9 @@ Lyrn2_BankManager::ClearBankJob::ClearBankJob (Lyrn2_BankManager& m, int layerIn
 
 juce::ThreadPoolJob::JobStatus Lyrn2_BankManager::ClearBankJob::runJob()
 {
+    if (! manager.alive->load())
+        return jobHasFinished;
+
     SampleList none;
     manager.replaceLayerSamples (layer, none);
     manager.notifyListeners ([this] (Listener& l) { l.layerBankLoaded (&manager, layer); });

@@ -445,7 +445,7 @@ TEST_F (BankLoading, DestroyingTheManagerWaitsForTheRunningLoadAndDropsQueuedOne
         void layerBankLoaded (Lyrn2_BankManager* m, int layer) override
         {
             entered.signal();
-            juce::Thread::sleep (200);
+            juce::Thread::sleep (1000);
             Lyrn2_BankManager::deleteSampleBlocks (m->getLayerSamples (layer));
             ++calls;
         }
