@@ -1,4 +1,5 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
+#include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
 
@@ -18,7 +19,7 @@ juce::ValueTree KvJuce_UPB_CollectionFile::create (const juce::String& name, con
     collection.setProperty ("instrument", instrumentName, nullptr);
 
     for (const auto& file : patchFiles)
-        if (auto xml = juce::XmlDocument::parse (file))
+        if (auto xml = corvane::parseXmlFile (file))
             collection.appendChild (juce::ValueTree::fromXml (*xml), nullptr);
 
     return collection;

@@ -1,4 +1,5 @@
 #include "core/Lyrn2AudioProcessor.h"
+#include "core/SafeXml.h"
 
 #include "core/AudioThread.h"
 #include "core/CompressedValueTree.h"
@@ -671,6 +672,10 @@ void Lyrn2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // The chunk's text follows an 8-byte header.
+    if (sizeInBytes > 8 && corvane::hasInnerProcessingInstruction (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -1,4 +1,5 @@
 #include "library/KvJuce_UPB_MDL_Manager.h"
+#include "core/SafeXml.h"
 #include "core/MessageThreadUndo.h"
 
 #include "browser/KvJuce_AlertWithThread.h"
@@ -167,7 +168,7 @@ void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, co
 //==============================================================================
 void KvJuce_UPB_MDL_Manager::addPatchFile (const juce::File& file)
 {
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = corvane::parseXmlFile (file);
 
     if (xml == nullptr || ! xml->hasTagName ("patch"))
         return;
@@ -318,7 +319,7 @@ bool KvJuce_UPB_MDL_Manager::isInvalidPatch (const juce::ValueTree& patch, const
 
 juce::ValueTree KvJuce_UPB_MDL_Manager::loadValidPatch (const juce::File& file)
 {
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = corvane::parseXmlFile (file);
 
     if (xml == nullptr)
         return {};
@@ -395,7 +396,7 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
         return;
     }
 
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = corvane::parseXmlFile (file);
 
     if (xml == nullptr || ! xml->hasTagName ("patch"))
     {

@@ -1,4 +1,5 @@
 #include "library/KvJuce_UniversalPatchManager.h"
+#include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
 #include "core/ProcessorParameterBase.h"
@@ -142,9 +143,17 @@ juce::String findRepeatedAttribute (const juce::XmlElement& root)
 
 juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& file, juce::String& error)
 {
+    const auto quoted = "\"" + file.getFullPathName() + "\"";
+    juce::MemoryBlock raw;
+
+    if (file.loadFileAsData (raw) && corvane::hasInnerProcessingInstruction (raw.getData(), raw.getSize()))
+    {
+        error = "The patch file " + quoted + " could not be read: it holds a processing instruction (\"<?\") after its declaration.";
+        return {};
+    }
+
     juce::XmlDocument document (file);
     const auto xml = document.getDocumentElement();
-    const auto quoted = "\"" + file.getFullPathName() + "\"";
 
     if (xml == nullptr)
     {
@@ -460,7 +469,7 @@ bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& ent
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return false;
 
-    auto xml = juce::XmlDocument::parse (juce::File (path));
+    auto xml = corvane::parseXmlFile (juce::File (path));
 
     if (xml == nullptr)
         return false;

@@ -197,7 +197,12 @@ TEST_F (PatchManager, BadFilesAndFailedSavesChangeNothingAndReport)
     KvJuce_UniversalPatchManager::writePatchFile (noData, folder.getChildFile ("nodata.xml"));
     KvJuce_UniversalPatchManager::writePatchFile (nanPatch, folder.getChildFile ("nan.xml"));
 
-    for (auto* name : { "text.xml", "root.xml", "nodata.xml", "twice.xml" })
+    // A processing instruction followed by text inside an element: the parser
+    // would never return.
+    folder.getChildFile ("inner.xml").replaceWithText ("<?xml version=\"1.0\"?>\r\n<patch><parameter_data>\r\n"
+                                                      "<?xml version=\"1.0\"?>/></parameter_data></patch>");
+
+    for (auto* name : { "text.xml", "root.xml", "nodata.xml", "twice.xml", "inner.xml" })
     {
         errors.clear();
         manager().loadPatchFile (folder.getChildFile (name).getFullPathName());
