@@ -2,6 +2,38 @@
 
 namespace corvane
 {
+namespace
+{
+/** Well-formed UTF-8 up to the first zero byte: JUCE's strings take bytes as
+    they come, and its text functions step past the end of a broken sequence. */
+bool isWellFormedUtf8 (const juce::uint8* s, size_t n) noexcept
+{
+    for (size_t i = 0; i < n && s[i] != 0;)
+    {
+        const auto c = s[i];
+
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        const size_t extra = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : 0;
+
+        if (extra == 0 || i + extra >= n)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+            if ((s[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+} // namespace
+
 ValueTreeStreamCheck::ValueTreeStreamCheck (const juce::uint8* bytes, size_t size, int depthLimit)
     : data (bytes), end (size), maxDepth (depthLimit)
 {
@@ -82,7 +114,8 @@ bool ValueTreeStreamCheck::value (int depth)
 
             return pos - start == rest;
         }
-        default: return skip (rest);                          // string, binary, other
+        case 5:  return has (rest) && isWellFormedUtf8 (data + pos, rest) && skip (rest); // string
+        default: return skip (rest);                          // binary, other
     }
 }
 
@@ -92,6 +125,9 @@ bool ValueTreeStreamCheck::string (size_t& length)
     {
         if (data[p] == 0)
         {
+            if (! isWellFormedUtf8 (data + pos, p - pos))
+                return false;
+
             length = p - pos;
             pos = p + 1;
             return true;

@@ -115,6 +115,7 @@ TEST (CompressedValueTree, RoundTripsReplacesAndRejectsJunk)
     for (const auto& bytes : { std::initializer_list<int> { 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f },           // properties
                                std::initializer_list<int> { 'p', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f },        // children
                                std::initializer_list<int> { 'p', 0, 1, 1, 'k', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }, // value
+                               std::initializer_list<int> { 'p', 0, 1, 1, 'k', 0, 1, 3, 5, 0xe2, 0, 0 },  // broken UTF-8
                                std::initializer_list<int> { 'p', 0, 0, 0, 'x' } })                        // left over
     {
         zipped (bytes);
