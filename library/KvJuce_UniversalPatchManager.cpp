@@ -180,19 +180,26 @@ juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& f
 
 void KvJuce_UniversalPatchManager::loadPatchFile (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return;
-
-    juce::String error;
-    const auto patch = readPatchFile (juce::File (path), error);
+    const auto patch = readPatchToLoad (path);
 
     if (! patch.isValid())
-    {
-        report (error);
         return;
-    }
 
     applyLoadedPatch (patch, path);
+}
+
+juce::ValueTree KvJuce_UniversalPatchManager::readPatchToLoad (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return {};
+
+    juce::String error;
+    auto patch = readPatchFile (juce::File (path), error);
+
+    if (! patch.isValid())
+        report (error);
+
+    return patch;
 }
 
 void KvJuce_UniversalPatchManager::applyLoadedPatch (const juce::ValueTree& patch, const juce::String& path)

@@ -143,6 +143,9 @@ protected:
     void report (const juce::String& message) { errors.report (message); }
 
     /** Makes path the current patch path and applies the patch read from it. */
+    /** The patch file at path, or an invalid tree (reported unless the path
+        names no file). */
+    juce::ValueTree readPatchToLoad (const juce::String& path);
     void applyLoadedPatch (const juce::ValueTree& patch, const juce::String& path);
 
     /** Sets the listed parameters; skips blocked ones when asked, and values

@@ -51,17 +51,10 @@ void Lyrn2_PatchManager::applyParameterValues (const juce::ValueTree& parameterD
 
 void Lyrn2_PatchManager::loadPatchFile (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return;
-
-    juce::String error;
-    const auto patch = readPatchFile (juce::File (path), error);
+    const auto patch = readPatchToLoad (path);
 
     if (! patch.isValid())
-    {
-        report (error);
         return;
-    }
 
     resetMissingParameters (patch);
     applyLoadedPatch (patch, path);
