@@ -186,6 +186,12 @@ void Lyrn2Synthesiser::noteOff (int channel, int note, float velocity, bool allo
     }
 }
 
+void Lyrn2Synthesiser::allNotesOff (int channel, bool allowTailOff)
+{
+    juce::Synthesiser::allNotesOff (channel, allowTailOff);
+    heldKeys.clear(); // keeps its storage
+}
+
 void Lyrn2Synthesiser::handleSustainPedal (int, bool isDown)
 {
     // Every channel; the base's per-channel pedal state stays clear, so the pedal
@@ -299,6 +305,10 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
 
     if (killAll.exchange (false))
     {
+        // The keys held now may be released on the old channel, which is no
+        // longer heard: forgotten, so the next key is a first key again.
+        heldKeys.clear();
+
         for (int i = 0; i < voices.size(); ++i)
         {
             if (auto* voice = getVoice (i))

@@ -73,6 +73,10 @@ public:
     using juce::Synthesiser::renderVoices;
 
     void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+
+    /** Ends the notes and forgets the held keys, whose note-offs may never come
+        (a channel change drops them). */
+    void allNotesOff (int midiChannel, bool allowTailOff) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
     void setCurrentPlaybackSampleRate (double sampleRate) override;
 

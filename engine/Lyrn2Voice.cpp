@@ -142,9 +142,9 @@ Lyrn2Voice::~Lyrn2Voice() = default;
 void Lyrn2Voice::bindParameters()
 {
     const auto* ids = layerParameterIDs[layer];
-    using P = juce::ADSR::Parameters;
+    using P = VoiceEnvelope::Parameters;
 
-    auto envelopeCallback = [this] (juce::ADSR& envelope, P& record, float P::* field, bool isTime)
+    auto envelopeCallback = [this] (VoiceEnvelope& envelope, P& record, float P::* field, bool isTime)
     {
         return [this, &envelope, &record, field, isTime] (float v)
         {
@@ -185,8 +185,8 @@ void Lyrn2Voice::bindParameters()
         p->onChange (p->getCurrentValue());
 }
 
-void Lyrn2Voice::setEnvelopeField (juce::ADSR& envelope, juce::ADSR::Parameters& record,
-                                   float juce::ADSR::Parameters::* field, float value)
+void Lyrn2Voice::setEnvelopeField (VoiceEnvelope& envelope, VoiceEnvelope::Parameters& record,
+                                   float VoiceEnvelope::Parameters::* field, float value)
 {
     record.*field = value;
     envelope.setParameters (record);
@@ -196,13 +196,6 @@ float Lyrn2Voice::envelopeTime (float x) noexcept
 {
     const float x7 = std::pow (x, 7.0f);
     return static_cast<float> (static_cast<double> (x7) * 24.1);
-}
-
-void Lyrn2Voice::applyEnvelope (juce::ADSR& envelope, float* dest, int n) noexcept
-{
-    float* channels[] { dest };
-    juce::AudioBuffer<float> view (channels, 1, n); // refers to dest, allocates nothing
-    envelope.applyEnvelopeToBuffer (view, 0, n);
 }
 
 float Lyrn2Voice::wheelToBend (int position) noexcept
@@ -531,12 +524,12 @@ bool Lyrn2Voice::beginBlock (int n)
     std::fill (ampLevels, ampLevels + n, 1.0f);
 
     if (killPending)
-        applyEnvelope (killEnvelope, ampLevels, n);
+        killEnvelope.applyTo (ampLevels, n);
 
-    applyEnvelope (ampEnvelope, ampLevels, n);
+    ampEnvelope.applyTo (ampLevels, n);
 
     std::fill (filterModulation, filterModulation + n, 1.0f);
-    applyEnvelope (filterEnvelope, filterModulation, n);
+    filterEnvelope.applyTo (filterModulation, n);
 
     // On the grid a step is 64 samples whatever piece of it this call renders.
     oscillator.render (n, continuesStep ? 0 : (gridOffset != nullptr && *gridOffset == 0 ? maxBlockSize : n));

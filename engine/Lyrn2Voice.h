@@ -6,6 +6,7 @@
 #include "engine/FilterStage.h"
 #include "engine/TimeStretchSlots.h"
 #include "engine/TrwSampleOsc.h"
+#include "engine/VoiceEnvelope.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -83,7 +84,9 @@ public:
     float getKeyTrackFactor() const noexcept                  { return keyTrackFactor; }
     float getBendCents() const noexcept                       { return bendCents; }
     float getLastPitchRatio() const noexcept                  { return pitchRatios[0]; }
-    const juce::ADSR::Parameters& getAmpEnvelopeParameters() const noexcept { return ampRecord; }
+    const VoiceEnvelope::Parameters& getAmpEnvelopeParameters() const noexcept { return ampRecord; }
+    const VoiceEnvelope& getAmpEnvelope() const noexcept      { return ampEnvelope; }
+    const VoiceEnvelope& getFilterEnvelope() const noexcept   { return filterEnvelope; }
     bool isAmpEnvelopeActive() const noexcept                 { return ampEnvelope.isActive(); }
     bool isReleased() const noexcept                          { return ampReleased; }
     TrwSampleOsc& getOscillator() noexcept                    { return oscillator; }
@@ -92,10 +95,6 @@ public:
 
     /** Seconds for an envelope parameter value x: x^7 x 24.1. */
     static float envelopeTime (float x) noexcept;
-
-    /** dest[i] *= the envelope's next n samples: on ones, exactly the samples one at a time
-        would give, without stepping a held sustain sample by sample. */
-    static void applyEnvelope (juce::ADSR& envelope, float* dest, int n) noexcept;
 
     /** Pitch-wheel position 0..16383 as a fraction 0..1 rounded to four decimals. */
     static float wheelToBend (int position) noexcept;
@@ -135,7 +134,7 @@ private:
     void beginNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int pitchWheelPosition);
     void releaseEnvelopes() noexcept;
     void updateKeyTrack (float tracking) noexcept;
-    void setEnvelopeField (juce::ADSR& envelope, juce::ADSR::Parameters& record, float juce::ADSR::Parameters::* field, float value);
+    void setEnvelopeField (VoiceEnvelope& envelope, VoiceEnvelope::Parameters& record, float VoiceEnvelope::Parameters::* field, float value);
 
     const int layer;
 
@@ -151,11 +150,11 @@ private:
     Lyrn2Sound* currentSound = nullptr;
     float voiceSampleRate = 44100.0f;
 
-    juce::ADSR ampEnvelope, filterEnvelope, killEnvelope;
+    VoiceEnvelope ampEnvelope, filterEnvelope, killEnvelope;
     bool ampReleased = true, filterReleased = true;
-    juce::ADSR::Parameters ampRecord { 0.1f, 0.1f, 1.0f, 0.1f };
-    juce::ADSR::Parameters filterRecord { 0.1f, 0.1f, 1.0f, 0.1f };
-    const juce::ADSR::Parameters killRecord { 0.0f, 0.0f, 1.0f, 0.006f };
+    VoiceEnvelope::Parameters ampRecord { 0.1f, 0.1f, 1.0f, 0.1f };
+    VoiceEnvelope::Parameters filterRecord { 0.1f, 0.1f, 1.0f, 0.1f };
+    const VoiceEnvelope::Parameters killRecord { 0.0f, 0.0f, 1.0f, 0.006f };
 
     float keyTrackFactor = 1.0f;
     float keyTrackValue = -1.0f;

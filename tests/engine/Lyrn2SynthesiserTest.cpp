@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using lyrn::test::LayerRig;
 
 namespace
@@ -66,6 +68,33 @@ TEST (Synthesiser, KeyRangeAndHeldKeys)
     EXPECT_TRUE (layer.synth.getHeldKeys().empty());
     layer.noteOn (65);
     EXPECT_EQ (layer.synth.getLfoRestartCount(), 2); // all keys were up
+}
+
+// A key held while the layer's channel changes, or while every note is cut,
+// never sends a note-off the layer hears: it is forgotten with the notes, and
+// the next key restarts the layer LFO as a first key.
+TEST (Synthesiser, KillingAllNotesForgetsHeldKeys)
+{
+    const std::pair<const char*, std::function<void (Layer&)>> kills[] {
+        { "channel change", [] (Layer& l) { l.synth.setMidiChannel (2); l.render (64); } },
+        { "all notes off", [] (Layer& l) { l.synth.allNotesOff (0, false); } },
+    };
+
+    for (const auto& [name, kill] : kills)
+    {
+        SCOPED_TRACE (name);
+        Layer layer;
+        layer.noteOn (60);
+        ASSERT_EQ (layer.synth.getLfoRestartCount(), 1);
+
+        kill (layer);
+        EXPECT_TRUE (layer.synth.getHeldKeys().empty());
+        layer.noteOff (60); // on channel 1: after the channel change the layer does not hear it
+
+        layer.noteOn (64, 1.0f, 2);
+        EXPECT_EQ (layer.synth.getLfoRestartCount(), 2);
+        EXPECT_EQ (layer.synth.getHeldKeys(), (std::vector<int> { 64 }));
+    }
 }
 
 TEST (Synthesiser, SustainHoldsOnlyKeysDownWhenPressed)

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 using lyrn::test::LayerRig;
 using lyrn::SampleFile;
@@ -226,71 +225,3 @@ TEST (Voice, LevelLfoOnAStereoSampleFadesWithTheRelease)
     EXPECT_LT (tailPeak, 0.25f * sustainPeak);
 }
 
-TEST (Voice, EnvelopeRunsMatchTheSamplesOneAtATimeToTheBit)
-{
-    // Attack, decay, sustain, release and idle, zero-length stages, a note-off mid-attack and
-    // a kill fade over a held note; runs of 64 and odd lengths so stages change inside a run.
-    using P = juce::ADSR::Parameters;
-    struct Case { P params; int offAfter; bool withKill; };
-
-    for (const auto& c : { Case { { 0.003f, 0.002f, 0.6f, 0.004f }, 700, false },
-                           Case { { 0.0f, 0.0f, 0.3f, 0.002f }, 200, false },
-                           Case { { 0.0f, 0.003f, 0.0f, 0.0f }, 300, false },
-                           Case { { 0.01f, 0.01f, 1.0f, 0.001f }, 150, false },
-                           Case { { 0.001f, 0.001f, 0.8f, 0.5f }, 130, true } })
-    {
-        juce::ADSR blockEnv, sampleEnv, blockKill, sampleKill;
-
-        for (auto* e : { &blockEnv, &sampleEnv, &blockKill, &sampleKill })
-            e->setSampleRate (48000.0);
-
-        blockEnv.setParameters (c.params);
-        sampleEnv.setParameters (c.params);
-        blockKill.setParameters ({ 0.0f, 0.0f, 1.0f, 0.006f });
-        sampleKill.setParameters ({ 0.0f, 0.0f, 1.0f, 0.006f });
-        blockEnv.noteOn();
-        sampleEnv.noteOn();
-
-        int done = 0;
-
-        for (int n : { 64, 37, 64, 1, 64, 64, 29, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64 })
-        {
-            if (done >= c.offAfter && sampleEnv.isActive() && ! (c.withKill && sampleKill.isActive()))
-            {
-                if (c.withKill)
-                {
-                    for (auto* e : { &blockKill, &sampleKill })
-                    {
-                        e->noteOn();
-                        e->noteOff();
-                    }
-                }
-
-                blockEnv.noteOff();
-                sampleEnv.noteOff();
-            }
-
-            float levels[64];
-            std::fill (levels, levels + n, 1.0f);
-
-            if (c.withKill)
-                Lyrn2Voice::applyEnvelope (blockKill, levels, n);
-
-            Lyrn2Voice::applyEnvelope (blockEnv, levels, n);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const float expected = c.withKill ? sampleKill.getNextSample() * sampleEnv.getNextSample()
-                                                  : sampleEnv.getNextSample();
-                uint32_t got = 0, want = 0;
-                std::memcpy (&got, &levels[i], sizeof got);
-                std::memcpy (&want, &expected, sizeof want);
-                ASSERT_EQ (got, want)
-                    << "offAfter " << c.offAfter << " sample " << done + i;
-            }
-
-            done += n;
-            EXPECT_EQ (blockEnv.isActive(), sampleEnv.isActive());
-        }
-    }
-}
