@@ -20,6 +20,22 @@ public:
 
     /** Pointer to the entry for 0 cents; hot loops fetch it once per block. */
     static const float* centre() noexcept;
+
+    /** 2^(cents/1200) for any cents, whole or not: linear between the two whole
+        cents around it, within 1e-4 cent of the exact ratio (truncating to whole
+        cents lost detunes and tunings of a fraction of a cent, and a value such
+        as 2.9999998 played a whole cent flat). Outside lowest..highest, the
+        nearest end; NaN gives the lowest. centre is centre(). */
+    static float interpolate (const float* centre, float cents) noexcept
+    {
+        const float c = cents >= static_cast<float> (lowest) ? (cents < static_cast<float> (highest) ? cents : static_cast<float> (highest))
+                                                               : static_cast<float> (lowest);
+        int k = static_cast<int> (c);
+        k -= static_cast<float> (k) > c ? 1 : 0; // floor
+        k -= k == highest ? 1 : 0;
+        const float fraction = c - static_cast<float> (k);
+        return centre[k] + fraction * (centre[k + 1] - centre[k]);
+    }
 };
 
 /** The instrument's shared table. */

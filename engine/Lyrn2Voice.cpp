@@ -28,11 +28,6 @@ struct PerSampleRead
     const float held;
 };
 
-int clampCents (float cents) noexcept
-{
-    // Truncation toward zero, kept inside the table.
-    return juce::jlimit (CentsToRatioTable::lowest, CentsToRatioTable::highest, static_cast<int> (cents));
-}
 } // namespace
 
 //==============================================================================
@@ -511,12 +506,12 @@ bool Lyrn2Voice::beginBlock (int n)
         {
             const float beta = brake.next() * aftertouchLevels[i];
             const float depth = lfoDepth + beta * (maximumLfoDepth - lfoDepth);
-            pitchRatios[i] = cents[clampCents (depth * 100.0f * lfo[i] + block.basePitch)];
+            pitchRatios[i] = CentsToRatioTable::interpolate (cents, depth * 100.0f * lfo[i] + block.basePitch);
         }
     }
     else
     {
-        std::fill (pitchRatios, pitchRatios + n, cents[clampCents (block.basePitch)]);
+        std::fill (pitchRatios, pitchRatios + n, CentsToRatioTable::interpolate (cents, block.basePitch));
     }
 
     // The envelopes multiply a run of ones: the same values as sample by sample, without a

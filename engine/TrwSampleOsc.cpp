@@ -85,7 +85,7 @@ void TrwSampleOsc::render (int numSamples, int stepSamples)
 
     numChannels = info.numChannels;
     length = info.length;
-    rateRatio = static_cast<float> (info.sampleRate) / sampleRate;
+    rateRatio = static_cast<double> (info.sampleRate) / static_cast<double> (sampleRate);
     stereo = info.stereo;
     loopEnd = loop.end;
     looping = loop.looping;
@@ -118,7 +118,10 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
     const std::int64_t len = length;
     const std::int64_t end = loopEnd;
     const std::int64_t start = loopStart;
-    const float scale = rateRatio * speedFactor;
+    // The step in double, truncated to 32 fraction bits: 8 bits made every
+    // note flat by up to 24 cents and stepped wow and flutter.
+    const double scale = rateRatio * static_cast<double> (speedFactor) * static_cast<double> (oneFrame);
+    constexpr double largestStep = 1.0e15; // over 200000 frames a sample: finite and in range
 
     auto at = [len] (const float* channel, std::int64_t k) noexcept
     {
@@ -127,9 +130,7 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
 
     for (int i = 0; i < numSamples; ++i)
     {
-        // Whole part of ratio x rate ratio x speed x 256, kept finite.
-        const float step = std::min (pitchRatios[i] * scale * 256.0f, 1.0e9f);
-        increment = static_cast<std::int32_t> (step);
+        increment = static_cast<std::int64_t> (std::min (static_cast<double> (pitchRatios[i]) * scale, largestStep));
 
         const std::int64_t position = readPosition;
 
@@ -141,8 +142,9 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
             continue;
         }
 
-        const std::int64_t k = position >> 8;
-        const float q = static_cast<float> (position & 255) * (1.0f / 256.0f);
+        const std::int64_t k = position >> fractionBits;
+        const std::int64_t fraction = position & (oneFrame - 1);
+        const float q = static_cast<float> (fraction) * (1.0f / static_cast<float> (oneFrame));
 
         if (k < end - 1)
         {
@@ -161,14 +163,14 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
         {
             outLeft[i] = (1.0f - q) * at (left, start) + q * at (left, start + 1);
             if constexpr (isStereoSample) outRight[i] = (1.0f - q) * at (right, start) + q * at (right, start + 1);
-            readPosition = increment + start * 256 + (position & 255);
+            readPosition = increment + start * oneFrame + fraction;
         }
         else
         {
+            // Past the end the position stays: held for hours it cannot overflow.
             outLeft[i] = 0.0f;
             if constexpr (isStereoSample) outRight[i] = 0.0f;
             ended = true;
-            readPosition += increment;
         }
     }
 }

@@ -13,14 +13,17 @@ class CDSPLFONoise;
     voice's per-sample pitch ratios, the layer's wow, its own flutter and slow
     drift, linear interpolation and the sound's loop.
 
-    The read position is fixed point with 8 fraction bits (frame x 256), held in
-    64 bits so that a one-shot sample held for hours cannot wrap it. The sound is
+    The read position is fixed point with 32 fraction bits in 64 bits (frame x 2^32):
+    the step truncated to that many bits errs by less than 1e-6 cent at any rate,
+    and a one-shot sample held for hours cannot wrap it. The sound is
     only ever tried, never waited for: when its loader holds it, the call renders
     silence and the position stays. */
 class TrwSampleOsc : public corvane::AudioProcessorBase
 {
 public:
     static constexpr int maxBlockSize = 64;
+    static constexpr int fractionBits = 32;
+    static constexpr std::int64_t oneFrame = std::int64_t (1) << fractionBits;
 
     TrwSampleOsc (int layer, juce::AudioProcessorValueTreeState& parameterTree, float sampleRate);
     ~TrwSampleOsc() override;
@@ -31,10 +34,10 @@ public:
     void setSound (Lyrn2Sound* newSound) noexcept               { sound = newSound; }
     Lyrn2Sound* getSound() const noexcept                       { return sound; }
 
-    /** In 1/256 frames. */
+    /** In 1/oneFrame frames. */
     void setReadPosition (std::int64_t position) noexcept       { readPosition = position; }
     std::int64_t getReadPosition() const noexcept               { return readPosition; }
-    std::int32_t getIncrement() const noexcept                  { return increment; }
+    std::int64_t getIncrement() const noexcept                  { return increment; }
 
     /** Writes numSamples (<= 64) to the left output, and to the right one for a
         stereo sample. The speed (wow, flutter, drift) is set for stepSamples,
@@ -68,12 +71,12 @@ private:
     Lyrn2Sound* sound = nullptr;
 
     std::int64_t readPosition = 0;
-    std::int32_t increment = 256;
+    std::int64_t increment = oneFrame;
 
     // Copied from the sound by every call that gets its lock.
     int numChannels = 0;
     int length = 0;
-    float rateRatio = 1.0f;
+    double rateRatio = 1.0;
     bool stereo = false;
     int loopEnd = 0;
     bool looping = false;

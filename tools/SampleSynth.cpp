@@ -15,16 +15,30 @@ constexpr double twoPi = 6.283185307179586;
 
 struct Voice { double cents, pan; };
 
+// Detunes and pans mirror each other about the centre, so the ensemble's mean
+// pitch is the note's own.
 std::vector<Voice> voicesFor (SampleSynth::Timbre t)
 {
     switch (t)
     {
-        case SampleSynth::Timbre::bass:  return { { -3.0, 0.4 }, { 0.0, 0.5 }, { 3.5, 0.6 } };
-        case SampleSynth::Timbre::choir: return { { -11.0, 0.1 }, { -5.0, 0.35 }, { 0.0, 0.5 }, { 6.0, 0.65 }, { 12.0, 0.9 } };
-        case SampleSynth::Timbre::organ: return { { 0.0, 0.3 }, { 1.7, 0.7 } };
+        case SampleSynth::Timbre::bass:  return { { -3.25, 0.4 }, { 0.0, 0.5 }, { 3.25, 0.6 } };
+        case SampleSynth::Timbre::choir: return { { -11.5, 0.1 }, { -5.5, 0.35 }, { 0.0, 0.5 }, { 5.5, 0.65 }, { 11.5, 0.9 } };
+        case SampleSynth::Timbre::organ: return { { -0.85, 0.3 }, { 0.85, 0.7 } };
         case SampleSynth::Timbre::strings:
-        default:                         return { { -9.0, 0.15 }, { -4.0, 0.35 }, { 0.0, 0.5 }, { 4.5, 0.65 }, { 9.5, 0.85 } };
+        default:                         return { { -9.25, 0.15 }, { -4.25, 0.35 }, { 0.0, 0.5 }, { 4.25, 0.65 }, { 9.25, 0.85 } };
     }
+}
+
+double noteFrequency (const SampleSynth::Settings& s, int note)
+{
+    const auto octave = s.timbre == SampleSynth::Timbre::bass ? -12 : 0;
+    return 440.0 * std::pow (2.0, (note + octave - 69) / 12.0);
+}
+
+/** Whole cycles of the note's fundamental in one loop. */
+double fundamentalCycles (const SampleSynth::Settings& s, int note)
+{
+    return juce::jmax (1.0, std::round (noteFrequency (s, note) * s.loopSeconds));
 }
 
 double harmonicLevel (SampleSynth::Timbre t, int n, double freq)
@@ -105,10 +119,14 @@ void addMetadata (juce::StringPairArray& meta, const SampleSynth::Settings& s, c
 }
 } // namespace
 
-SampleSynth::Layout SampleSynth::getLayout (const Settings& s)
+SampleSynth::Layout SampleSynth::getLayout (const Settings& s, int note)
 {
+    // The loop holds whole cycles of the fundamental and is as long as they
+    // are, to the frame: the note plays within 0.1 cent of its pitch even with
+    // short loops (rounding the cycles to fit a fixed loop put low notes tens
+    // of cents out).
     Layout l;
-    const auto loopLength = juce::jmax (64, juce::roundToInt (s.loopSeconds * s.sampleRate));
+    const auto loopLength = juce::jmax (64, juce::roundToInt (fundamentalCycles (s, note) * s.sampleRate / noteFrequency (s, note)));
 
     if (s.format == Format::aiff)
     {
@@ -129,10 +147,10 @@ SampleSynth::Layout SampleSynth::getLayout (const Settings& s)
 
 juce::MemoryBlock SampleSynth::renderNote (const Settings& s, int note)
 {
-    const auto layout = getLayout (s);
+    const auto layout = getLayout (s, note);
     const auto loopLength = layout.loopEnd - layout.loopStart;
-    const auto octave = s.timbre == Timbre::bass ? -12 : 0;
-    const auto baseFreq = 440.0 * std::pow (2.0, (note + octave - 69) / 12.0);
+    const auto baseFreq = noteFrequency (s, note);
+    const auto baseCycles = fundamentalCycles (s, note);
     const auto table = makeTable (s.timbre, baseFreq, s.sampleRate);
     const auto voices = voicesFor (s.timbre);
     const int numChannels = s.stereo ? 2 : 1;
@@ -142,13 +160,13 @@ juce::MemoryBlock SampleSynth::renderNote (const Settings& s, int note)
 
     // Every partial and every modulation completes whole cycles over the loop,
     // so the loop end meets its start without a seam.
-    const auto loopSeconds = loopLength / s.sampleRate;
     juce::Random random ((juce::int64) s.seed * 7919 + note);
 
     for (size_t v = 0; v < voices.size(); ++v)
     {
-        const auto freq = baseFreq * std::pow (2.0, voices[v].cents / 1200.0);
-        const auto cycles = juce::jmax (1.0, std::round (freq * loopSeconds));
+        // Mirrored voices get mirrored whole cycle counts.
+        const auto offset = std::round (baseCycles * (std::pow (2.0, std::abs (voices[v].cents) / 1200.0) - 1.0));
+        const auto cycles = juce::jmax (1.0, baseCycles + (voices[v].cents < 0.0 ? -offset : offset));
         const auto wowCycles = 1.0 + (double) (v % 2);
         const auto flutterCycles = 9.0 + (double) v;
         const auto wowDepth = 0.0012 * cycles / wowCycles;     // phase swing, in cycles

@@ -30,8 +30,9 @@ public:
         type 1: our engine loops a WAV whole when its loop type is not 0). */
     static juce::MemoryBlock renderNote (const Settings& settings, int midiNote);
 
-    /** The loop and length of a note as renderNote writes it. */
+    /** The loop and length of a note as renderNote writes it. The loop is about
+        loopSeconds long: as long as a whole number of the note's cycles. */
     struct Layout { int fadeIn = 0, loopStart = 0, loopEnd = 0, length = 0; };
-    static Layout getLayout (const Settings& settings);
+    static Layout getLayout (const Settings& settings, int midiNote);
 };
 } // namespace content

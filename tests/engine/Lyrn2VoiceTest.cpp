@@ -44,16 +44,16 @@ TEST (Voice, PitchFollowsTuneDetuneBendAndFileRate)
         double fileRate;
         float tune, detune;
         int wheel;
-        int increment;
+        int cents; // the whole cents the voice looks up
     };
 
     const Case cases[] {
-        { "at the root", 48000.0, 0.0f, 0.0f, 8192, 256 },
-        { "tune +12", 48000.0, 12.0f, 0.0f, 8192, 512 },
-        { "detune -50", 48000.0, 0.0f, -50.0f, 8192, 248 },      // 2^(-50/1200) x 256 = 248.7
-        { "wheel up, range 2", 48000.0, 0.0f, 0.0f, 16383, 287 }, // +200 cents
-        { "wheel at 4096", 48000.0, 0.0f, 0.0f, 4096, 241 },      // bend 0.25: -100 cents
-        { "44.1 kHz file", 44100.0, 0.0f, 0.0f, 8192, 235 },
+        { "at the root", 48000.0, 0.0f, 0.0f, 8192, 0 },
+        { "tune +12", 48000.0, 12.0f, 0.0f, 8192, 1200 },
+        { "detune -50", 48000.0, 0.0f, -50.0f, 8192, -50 },
+        { "wheel up, range 2", 48000.0, 0.0f, 0.0f, 16383, 200 },
+        { "wheel at 4096", 48000.0, 0.0f, 0.0f, 4096, -100 }, // bend 0.25
+        { "44.1 kHz file", 44100.0, 0.0f, 0.0f, 8192, 0 },
     };
 
     for (const auto& c : cases)
@@ -73,7 +73,9 @@ TEST (Voice, PitchFollowsTuneDetuneBendAndFileRate)
 
         auto* voice = rig.voicePlaying (60);
         ASSERT_NE (voice, nullptr) << c.name;
-        EXPECT_EQ (voice->getOscillator().getIncrement(), c.increment) << c.name;
+        const double frames = (double) centsToRatioTable[c.cents] * c.fileRate / 48000.0;
+        EXPECT_NEAR ((double) voice->getOscillator().getIncrement() / (double) TrwSampleOsc::oneFrame, frames, 1.0e-9)
+            << c.name;
     }
 }
 

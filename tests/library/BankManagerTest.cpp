@@ -125,7 +125,7 @@ TEST_F (BankLibrary, ListsGeneratedBanksWithCatalogueProperties)
     std::unique_ptr<juce::AudioFormatReader> reader (aiff.createReaderFor (new juce::MemoryInputStream (block, false), true));
     ASSERT_NE (reader, nullptr);
     const auto layout = content::SampleSynth::getLayout ({ content::SampleSynth::Timbre::organ, content::SampleSynth::Format::aiff,
-                                                           false, small.sampleRate, small.loopSeconds, 1 });
+                                                           false, small.sampleRate, small.loopSeconds, 1 }, 49);
     EXPECT_EQ ((int) reader->lengthInSamples, layout.length);
     EXPECT_EQ (reader->metadataValues["Loop0Type"], "1");
     EXPECT_EQ (reader->metadataValues["Cue0Offset"], juce::String (layout.loopStart));
