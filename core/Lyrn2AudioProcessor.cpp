@@ -295,18 +295,29 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
     voicesIdleJob.runIfArmed();
 
     const bool shiftNotes = ! keyboardMidiRange.load (std::memory_order_relaxed);
+    const int end = start + count;
+    int done = start;
 
+    // Each event takes effect at its own sample: the layers render up to it,
+    // then hear it. Where host blocks end has no part in it, so a note starts on
+    // the same sample whatever the block size.
     for (; nextEvent != endEvent; ++nextEvent)
     {
         const auto event = *nextEvent;
 
-        if (event.samplePosition >= start + count)
+        if (event.samplePosition >= end)
             break;
 
         // Longer messages (system exclusive) mean nothing to a layer; skipping
         // them keeps the copy below off the heap.
         if (event.samplePosition < start || event.numBytes > 3)
             continue;
+
+        if (event.samplePosition > done)
+        {
+            renderLayers (done, event.samplePosition - done);
+            done = event.samplePosition;
+        }
 
         juce::MidiMessage message (event.data, event.numBytes, event.samplePosition);
         const auto kind = event.data[0] & 0xf0;
@@ -318,11 +329,10 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
         layerB.handleMidiEvent (message);
     }
 
+    if (done < end)
+        renderLayers (done, end - done);
+
     const int offset = (gridOffset + start) % maxSubBlockSize;
-    layerA.setGridOffset (offset);
-    layerB.setGridOffset (offset);
-    layerA.renderVoices (layerABuffer, start, count);
-    layerB.renderVoices (layerBBuffer, start, count);
 
     if (! layerAAudible.load (std::memory_order_relaxed))
     {
@@ -376,6 +386,15 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
             ensemble2.process (channels, channels, count);
         }
     }
+}
+
+void Lyrn2AudioProcessor::renderLayers (int start, int count)
+{
+    const int offset = (gridOffset + start) % maxSubBlockSize;
+    layerA.setGridOffset (offset);
+    layerB.setGridOffset (offset);
+    layerA.renderVoices (layerABuffer, start, count);
+    layerB.renderVoices (layerBBuffer, start, count);
 }
 
 void Lyrn2AudioProcessor::applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples)

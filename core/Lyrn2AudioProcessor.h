@@ -120,6 +120,8 @@ private:
     void runVoicesIdleJob();
     void renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
                          juce::MidiBufferIterator endEvent, int startSample, int numSamples, float fxA, float fxB);
+    /** Both layers over a piece of one grid step. */
+    void renderLayers (int startSample, int numSamples);
     void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples);
     void restoreState (const juce::ValueTree& stateTree, const juce::ValueTree& storedSettings);
     void restorePerInstanceSettings (const juce::ValueTree& storedSettings);

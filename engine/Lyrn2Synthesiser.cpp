@@ -301,7 +301,7 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
     if (startsStep)
         processQueuedParameters (numSamples);
 
-    layerLfo.renderBlock (numSamples); // runs its armed tempo job first
+    layerLfo.renderBlock (numSamples, startsStep); // runs its armed tempo job first
 
     if (killAll.exchange (false))
     {

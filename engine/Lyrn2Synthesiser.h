@@ -57,11 +57,12 @@ public:
     void prepare (double sampleRate);
 
     /** Where the next renderVoices call starts on the processor's grid of
-        64-sample steps: 0 at a step's start, more when a host block ended inside
-        the step. A call that continues a step keeps the step's once-per-block
-        values (wow, drift, parameter steps, the voices' block values), so the
-        output does not depend on where host blocks end. -1 (the default) makes
-        every call a step of its own. */
+        64-sample steps: 0 at a step's start, more when a host block ended or an
+        event fell inside the step. A call that continues a step keeps the step's
+        once-per-block values (wow, drift, parameter steps, the voices' block
+        values), so the output does not depend on where host blocks end; a note
+        started inside a step sets its own for the rest of the step. -1 (the
+        default) makes every call a step of its own. */
     void setGridOffset (int offset) noexcept { gridOffset = offset; }
 
     int getLayer() const noexcept { return layer; }

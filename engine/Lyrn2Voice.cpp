@@ -278,6 +278,7 @@ void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::Synthes
     currentSound = dynamic_cast<Lyrn2Sound*> (sound);
     velocity = newVelocity;
     block.valid = false; // a note started inside a grid step reads its own block values
+    noteStarted = true;
     oscillator.setSound (currentSound);
 
     usesTimeStretch = timeStretchVoice && currentSound != nullptr && currentSound->getRootNote() < timeStretchRootLimit;
@@ -420,11 +421,18 @@ bool Lyrn2Voice::beginBlock (int n)
 {
     // A piece that continues a grid step renders with the step's block values
     // and leaves the lifecycle to the step's start, as one call over the whole
-    // step would.
-    continuesStep = block.valid && gridOffset != nullptr && *gridOffset > 0;
+    // step would. A note started inside a step takes its values there, for the
+    // rest of the step; a voice silent at the step's start stays so until a note
+    // starts, so pieces cut by host blocks move nothing.
+    const int offset = gridOffset != nullptr ? *gridOffset : -1;
+    const bool insideStep = offset > 0;
+    continuesStep = block.valid && insideStep;
 
     if (! continuesStep)
     {
+        if (insideStep && ! noteStarted)
+            return false;
+
         block.valid = false;
         updateAllParameters (n);
 
@@ -458,9 +466,12 @@ bool Lyrn2Voice::beginBlock (int n)
         }
         else if (! ampEnvelope.isActive())
         {
+            noteStarted = false;
             clearCurrentNote();
             return false;
         }
+
+        noteStarted = false;
 
         if (n <= 0)
             return false;
@@ -526,8 +537,9 @@ bool Lyrn2Voice::beginBlock (int n)
     std::fill (filterModulation, filterModulation + n, 1.0f);
     filterEnvelope.applyTo (filterModulation, n);
 
-    // On the grid a step is 64 samples whatever piece of it this call renders.
-    oscillator.render (n, continuesStep ? 0 : (gridOffset != nullptr && *gridOffset == 0 ? maxBlockSize : n));
+    // On the grid the speed is set for the rest of the step whatever piece of it
+    // this call renders.
+    oscillator.render (n, continuesStep ? 0 : (offset >= 0 ? maxBlockSize - offset : n));
 
     PerSampleRead brake (aftertouchToBrake);
 

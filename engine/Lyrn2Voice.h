@@ -193,6 +193,7 @@ private:
     };
 
     BlockValues block;
+    bool noteStarted = false; // since the step's block values were read
     CDSPLFONoise* driftSource = nullptr;
 
     float flutterRate = 0.0f, flutterLevel = 0.0f;

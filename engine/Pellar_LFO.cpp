@@ -75,10 +75,10 @@ void Pellar_LFO::setRate (float x)
     oscillator.setPeriod ((float) ((double) samples / (double) sampleRate));
 }
 
-void Pellar_LFO::renderBlock (int numSamples)
+void Pellar_LFO::renderBlock (int numSamples, bool startsStep)
 {
     tempoJob.runIfArmed();
-    render (output, std::clamp (numSamples, 0, maxBlockSize));
+    render (output, std::clamp (numSamples, 0, maxBlockSize), startsStep);
 }
 
 void Pellar_LFO::setTempo (float bpm)

@@ -25,9 +25,10 @@ public:
     void setRate (float x) override;
 
     //==============================================================================
-    /** Audio thread, once per sub-block: runs the tempo job when it is armed,
-        then renders min (numSamples, 64) values into the output buffer. */
-    void renderBlock (int numSamples);
+    /** Audio thread, once per sub-block or piece of one: runs the tempo job when
+        it is armed, then renders min (numSamples, 64) values into the output
+        buffer (startsStep as TavLfoQueueable::render). */
+    void renderBlock (int numSamples, bool startsStep = true);
 
     const float* getOutputBuffer() const noexcept { return output; }
 

@@ -35,9 +35,10 @@ void TavLfoQueueable::setRate (float x)
         oscillator.setPeriod (1.0f / x);
 }
 
-void TavLfoQueueable::render (float* out, int numSamples)
+void TavLfoQueueable::render (float* out, int numSamples, bool startsStep)
 {
-    processQueuedParameters (numSamples);
+    if (startsStep)
+        processQueuedParameters (numSamples);
 
     if (! active)
     {

@@ -44,8 +44,10 @@ public:
     /** Free running: x in Hz. Derived classes supply their own rule. */
     virtual void setRate (float x);
 
-    /** Writes numSamples values into out. */
-    void render (float* out, int numSamples);
+    /** Writes numSamples values into out. A call that continues a grid step
+        (startsStep false) leaves the queued parameter changes and glide steps
+        to the next step's start. */
+    void render (float* out, int numSamples, bool startsStep = true);
 
     void setShape (float code);
     /** Crossing the threshold upwards restarts the shape at phase 0. */

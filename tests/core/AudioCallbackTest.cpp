@@ -128,13 +128,16 @@ struct Rig
 struct Callback : ::testing::Test, Rig {};
 } // namespace
 
-TEST_F (Callback, RendersInSubBlocksAndDeliversEventsBeforeTheirSubBlock)
+// Events take effect at their own sample: the layers render up to an event,
+// hear it, and render on (delivering it before its whole sub-block made a
+// note's start depend on where the host's block began).
+TEST_F (Callback, RendersInSubBlocksAndDeliversEventsAtTheirOwnSample)
 {
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 70);
     midi.addEvent (juce::MidiMessage::noteOn (1, 61, 0.8f), 100); // beyond the block: never delivered
     render (100);
 
-    const std::vector<std::string> expected { "render 0 64", "note 72", "render 64 36" };
+    const std::vector<std::string> expected { "render 0 64", "render 64 6", "note 72", "render 70 30" };
     EXPECT_EQ (logA, expected);
     EXPECT_EQ (logB, expected);
     EXPECT_TRUE (midi.isEmpty()); // the instrument emits no MIDI

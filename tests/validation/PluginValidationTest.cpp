@@ -1,10 +1,16 @@
 // The built VST3 and VST2 plug-ins, loaded through JUCE's hosting classes and
 // put through what a strict validator and a strict host do to an instrument.
 
+#include "core/Lyrn2AudioProcessor.h"
 #include "tools/PluginHost.h"
+#include "tools/SampleSynth.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
 
 using namespace lyrn::validation;
 
@@ -76,6 +82,97 @@ juce::MemoryBlock hostChunkFor (const Format& format, const juce::MemoryBlock& g
     putBigEndian (4, (juce::uint32) (chunk.getSize() - 8));
     putBigEndian (vst2HeaderSize - 4, (juce::uint32) payload.getSize());
     return chunk;
+}
+
+/** Our parameters' IDs and defaults, in host order, from an instance of our own:
+    a VST2 host knows no defaults, and names may be shortened. */
+struct OwnParameters
+{
+    OwnParameters()
+    {
+        Lyrn2AudioProcessor processor;
+
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            {
+                ids.add (ranged->getParameterID());
+                defaults.push_back (ranged->getDefaultValue());
+            }
+    }
+
+    static const OwnParameters& get()
+    {
+        static const OwnParameters own;
+        return own;
+    }
+
+    juce::StringArray ids;
+    std::vector<float> defaults;
+};
+
+juce::AudioProcessorParameter* parameterWithID (juce::AudioProcessor& instance, const juce::String& id)
+{
+    const int index = OwnParameters::get().ids.indexOf (id);
+    return index >= 0 && index < instance.getParameters().size() ? instance.getParameters()[index] : nullptr;
+}
+
+void setEveryParameterToItsDefault (juce::AudioProcessor& instance)
+{
+    const auto& defaults = OwnParameters::get().defaults;
+    const auto& params = instance.getParameters();
+
+    for (size_t i = 0; i < defaults.size() && (int) i < params.size(); ++i)
+        params[(int) i]->setValueNotifyingHost (defaults[i]);
+}
+
+/** Blocks of 64 samples lasting about the given time. */
+int gridSamples (double seconds, double rate)
+{
+    return juce::jmax (1, juce::roundToInt (seconds * rate / 64.0)) * 64;
+}
+
+/** Waits until both layers of a hosted instance play their banks, which load in
+    the background after the instance is built: probe notes on the top key,
+    which sounds once every sound of a layer has loaded (they load in root
+    order), with the other layer's key range shut (a key range takes effect at
+    once: no glide of a voice is left half done), until each layer sounds alone.
+    Then a second of silence lets the probes' releases end. The probes render
+    whole grid steps. */
+bool waitUntilBothLayersSound (juce::AudioProcessor& instance, double rate)
+{
+    auto* highA = parameterWithID (instance, "LayerAHighNote");
+    auto* highB = parameterWithID (instance, "LayerBHighNote");
+
+    if (highA == nullptr || highB == nullptr)
+        return false;
+
+    const int probeLength = gridSamples (0.1, rate);
+    const Phrase probe { { 0, juce::MidiMessage::noteOn (1, 84, (juce::uint8) 127) }, // 96 inside
+                         { probeLength / 2, juce::MidiMessage::noteOff (1, 84) } };
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    bool sounding = true;
+
+    for (auto* shut : { highB, highA })
+    {
+        const float open = shut->getValue();
+        shut->setValueNotifyingHost (0.0f);
+        bool heard = false;
+
+        while (! heard && juce::Time::getMillisecondCounter() < deadline)
+        {
+            pumpMessages();
+            heard = render (instance, probe, probeLength, fixedBlocks (64)).getMagnitude (0, probeLength / 2) > 0.01f;
+        }
+
+        // Once more from a whole sound: a probe that heard a sound arrive part
+        // way through left its voice's filter in a state of its own.
+        render (instance, probe, probeLength, fixedBlocks (64));
+        shut->setValueNotifyingHost (open);
+        sounding = sounding && heard;
+    }
+
+    render (instance, {}, gridSamples (1.0, rate), fixedBlocks (64));
+    return sounding;
 }
 
 /** A phrase of about 0.2 s at any rate. */
@@ -384,5 +481,162 @@ TEST_P (PluginValidation, TwoInstancesDoNotInterfere)
     EXPECT_TRUE (firstState == stateOf (*first));
 }
 
+// Through the built plug-ins, every parameter at its default and both layers
+// playing the generated banks: a phrase whose events sit off the 64-sample
+// grid and off every block boundary plays the same samples for every host
+// block size. Events used to take effect where the host's block began.
+// JUCE's VST3 host hands controllers, bend and pressure over as parameter
+// changes without a sample position, so the VST3 phrase holds its notes only.
+TEST_P (PluginValidation, OutputDoesNotDependOnTheHostBlockSize)
+{
+    constexpr double rate = 48000.0;
+    constexpr int announced = 4096;
+    auto phrase = makePhrase (1000, 9600, 7200, Placement::offGrid);
+
+    if (! isVst2 (GetParam()))
+        phrase.erase (std::remove_if (phrase.begin(), phrase.end(), [] (const auto& e) { return ! e.message.isNoteOnOrOff(); }),
+                      phrase.end());
+
+    const int total = phraseEnd (phrase) + 4800;
+
+    auto play = [&] (const BlockSizes& sizes)
+    {
+        auto instance = load (rate, announced);
+        juce::AudioBuffer<float> out;
+
+        if (instance != nullptr)
+        {
+            setEveryParameterToItsDefault (*instance);
+            EXPECT_TRUE (waitUntilBothLayersSound (*instance, rate));
+            out = render (*instance, phrase, total, sizes);
+        }
+
+        return out;
+    };
+
+    const auto reference = play (fixedBlocks (64));
+    SampleCheck check;
+    check.add (reference);
+    ASSERT_TRUE (check.clean());
+    ASSERT_GT (check.peak, 0.05f);
+
+    const std::pair<const char*, BlockSizes> cases[] = {
+        { "1", fixedBlocks (1) },     { "17", fixedBlocks (17) },         { "100", fixedBlocks (100) },
+        { "512", fixedBlocks (512) }, { "random", randomBlocks (700, 5) },
+    };
+
+    for (const auto& [name, sizes] : cases)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_LT (peakDifference (reference, play (sizes)), 1.0e-5f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, PluginValidation, ::testing::ValuesIn (formats),
                           [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
+
+// Note 60 (72 inside: the keyboard range setting is off) plays 523.25 Hz within
+// 1 cent: the generated samples' own pitch, and the built VST3 playing both
+// layers of the generated banks with every parameter at its default, at three
+// host rates. The read step used to be truncated to 8 fraction bits (1.5 cents
+// flat at 48 kHz, 9 at 96), and the generator rounded every partial to whole
+// cycles of a fixed loop (2.5 cents sharp here with the suite's short loops,
+// tens of cents for low notes). Both banks play the same loop length here, so
+// every row plays the strings sample's own pitch to a hundredth of a cent.
+TEST (PluginTuning, NoteSixtyPlaysInTune)
+{
+    constexpr double exact = 523.2511306011972;
+    constexpr int note = 72;
+    const auto options = contentOptions();
+    const auto archives = content::ContentGenerator::standardArchives();
+    const auto& library = archives.front().banks; // the start patch's banks: strings on A, choir on B
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::AudioBuffer<float> (double&)> play; // sets the rate it played at
+    };
+
+    auto sampleOf = [&] (int bank)
+    {
+        return [&, bank] (double& rate)
+        {
+            const auto& spec = library[(size_t) bank];
+            content::SampleSynth::Settings settings;
+            settings.timbre = spec.timbre;
+            settings.format = spec.format;
+            settings.stereo = spec.stereo;
+            settings.sampleRate = rate = options.sampleRate;
+            settings.loopSeconds = options.loopSeconds;
+            settings.seed = (juce::uint32) spec.folder.hashCode();
+            const auto file = content::SampleSynth::renderNote (settings, note);
+            const auto layout = content::SampleSynth::getLayout (settings, note);
+
+            juce::AudioFormatManager decoders;
+            decoders.registerBasicFormats();
+            std::unique_ptr<juce::AudioFormatReader> reader (decoders.createReaderFor (std::make_unique<juce::MemoryInputStream> (file, false)));
+            juce::AudioBuffer<float> decoded ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&decoded, 0, decoded.getNumSamples(), 0, true, true);
+
+            // The loop, over and over, as a voice holding the note reads it.
+            const int loop = layout.loopEnd - layout.loopStart;
+            juce::AudioBuffer<float> held (decoded.getNumChannels(), (int) (3.0 * rate));
+
+            for (int i = 0; i < held.getNumSamples(); ++i)
+                for (int ch = 0; ch < held.getNumChannels(); ++ch)
+                    held.setSample (ch, i, decoded.getSample (ch, layout.loopStart + i % loop));
+
+            return held;
+        };
+    };
+
+    auto pluginAt = [&] (double hostRate)
+    {
+        return [hostRate] (double& rate)
+        {
+            rate = hostRate;
+            juce::AudioPluginFormatManager formatManager;
+            PluginHost::addFormats (formatManager);
+            juce::String error;
+            auto instance = PluginHost::load (formatManager, juce::File (formats[0].path), rate, 512, error);
+            juce::AudioBuffer<float> out;
+
+            if (instance == nullptr)
+            {
+                ADD_FAILURE() << error;
+                return out;
+            }
+
+            instance->setRateAndBufferSizeDetails (rate, 512);
+            instance->prepareToPlay (rate, 512);
+            setEveryParameterToItsDefault (*instance);
+            EXPECT_TRUE (waitUntilBothLayersSound (*instance, rate));
+            return render (*instance, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, (int) (3.0 * rate), fixedBlocks (512));
+        };
+    };
+
+    const Case cases[] {
+        { "strings sample", sampleOf (1) }, { "choir sample", sampleOf (2) },
+        { "VST3 at 44.1 kHz", pluginAt (44100.0) }, { "VST3 at 48 kHz", pluginAt (48000.0) },
+        { "VST3 at 96 kHz", pluginAt (96000.0) },
+    };
+
+    double samplePitch = 0.0; // the played rows match it to a hundredth of a cent
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        double rate = 0.0;
+        const auto audio = c.play (rate);
+        ASSERT_GT (audio.getNumSamples(), 0);
+        ASSERT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
+        const double f = heldNotePitch (audio, (int) (0.5 * rate), (int) (0.5 * rate), rate, exact, options.loopSeconds);
+        std::printf ("%s: %.4f Hz, %+.3f cents\n", c.name, f, centsBetween (f, exact));
+        EXPECT_NEAR (centsBetween (f, exact), 0.0, 1.0) << f << " Hz";
+
+        if (samplePitch == 0.0)
+            samplePitch = f;
+        else
+            EXPECT_NEAR (centsBetween (f, samplePitch), 0.0, 0.01) << f << " Hz";
+    }
+}

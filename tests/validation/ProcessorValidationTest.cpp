@@ -10,36 +10,44 @@
 using namespace lyrn::validation;
 
 // Every unit sets its control values once per 64-sample grid step, whatever
-// piece of the step a host block covers: the same phrase gives the same output
-// for every host block size (the dither of the layer equalisers, seeded per
-// instance, differs by about 1e-7).
+// piece of the step a host block covers, and every event takes effect at its
+// own sample: the same phrase gives the same output for every host block size,
+// with events on the grid and with events off it and off every block boundary
+// (the dither of the layer equalisers, seeded per instance, differs by about
+// 1e-7). Events used to take effect where the host's block began, so notes off
+// the grid started on different samples for different block sizes.
 TEST (ProcessorValidation, OutputDoesNotDependOnTheHostBlockSize)
 {
     constexpr double rate = 48000.0;
-    const auto phrase = makePhrase (960, 24000, 20000);
-    const int total = phraseEnd (phrase) + 12000;
 
-    InstrumentRig referenceRig (rate, 512);
-    const auto reference = render (referenceRig.processor, phrase, total, fixedBlocks (64));
-    SampleCheck check;
-    check.add (reference);
-    ASSERT_TRUE (check.clean());
-    ASSERT_GT (check.peak, 0.1f);
-
-    const std::pair<const char*, BlockSizes> cases[] = {
-        { "1", fixedBlocks (1) },           { "17", fixedBlocks (17) },
-        { "100", fixedBlocks (100) },       { "512", fixedBlocks (512) },
-        { "4096 (above the announced 512)", fixedBlocks (4096) },
-        { "random 1..700", randomBlocks (700, 11) },
-        { "100 with empty blocks between", emptyBlocksBetween (100) },
-    };
-
-    for (const auto& [name, sizes] : cases)
+    for (const auto placement : { Placement::onGrid, Placement::offGrid })
     {
-        SCOPED_TRACE (name);
-        InstrumentRig rig (rate, 512);
-        const auto out = render (rig.processor, phrase, total, sizes);
-        EXPECT_LT (peakDifference (reference, out), 1.0e-5f);
+        SCOPED_TRACE (placement == Placement::onGrid ? "events on the grid" : "events off the grid");
+        const auto phrase = makePhrase (960, 24000, 20000, placement);
+        const int total = phraseEnd (phrase) + 12000;
+
+        InstrumentRig referenceRig (rate, 512);
+        const auto reference = render (referenceRig.processor, phrase, total, fixedBlocks (64));
+        SampleCheck check;
+        check.add (reference);
+        ASSERT_TRUE (check.clean());
+        ASSERT_GT (check.peak, 0.1f);
+
+        const std::pair<const char*, BlockSizes> cases[] = {
+            { "1", fixedBlocks (1) },           { "17", fixedBlocks (17) },
+            { "100", fixedBlocks (100) },       { "512", fixedBlocks (512) },
+            { "4096 (above the announced 512)", fixedBlocks (4096) },
+            { "random 1..700", randomBlocks (700, 11) },
+            { "100 with empty blocks between", emptyBlocksBetween (100) },
+        };
+
+        for (const auto& [name, sizes] : cases)
+        {
+            SCOPED_TRACE (name);
+            InstrumentRig rig (rate, 512);
+            const auto out = render (rig.processor, phrase, total, sizes);
+            EXPECT_LT (peakDifference (reference, out), 1.0e-5f);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/DataFolders.h"
 #include "tools/ContentGenerator.h"
+#include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ int main (int argc, char** argv)
     // a folder no other can pick.
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("lyrn-validation-" + juce::Uuid().toString());
-    content::ContentGenerator::Options options;
-    options.loopSeconds = 0.25;
+    const auto options = lyrn::validation::contentOptions();
     juce::StringArray written;
 
     if (! content::ContentGenerator::generateAll (root, options, written))

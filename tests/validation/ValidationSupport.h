@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ContentGenerator.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -8,6 +10,15 @@
 
 namespace lyrn::validation
 {
+/** The content the suite generates into its data root: short loops, so that
+    generating it is quick. */
+inline content::ContentGenerator::Options contentOptions()
+{
+    content::ContentGenerator::Options options;
+    options.loopSeconds = 0.25;
+    return options;
+}
+
 /** A MIDI event at an absolute sample position. */
 struct TimedEvent
 {
@@ -17,13 +28,28 @@ struct TimedEvent
 
 using Phrase = std::vector<TimedEvent>;
 
-/** Three overlapping four-note chords with pedal, bend and pressure; every
-    event lies on the 64-sample grid, starting at firstSample. */
-inline Phrase makePhrase (int firstSample, int chordSpacing, int holdSamples)
+/** Where makePhrase puts its events: on the 64-sample grid, or off it and off
+    every block boundary of the fixed sizes the suite tries (17, 64, 100, 512,
+    4096; odd positions that 17 and 100 do not divide). */
+enum class Placement { onGrid, offGrid };
+
+/** Three overlapping four-note chords with pedal, bend and pressure, starting
+    at firstSample. */
+inline Phrase makePhrase (int firstSample, int chordSpacing, int holdSamples, Placement placement = Placement::onGrid)
 {
     Phrase phrase;
     const int chords[][4] { { 48, 55, 60, 64 }, { 45, 52, 57, 60 }, { 53, 57, 60, 65 } };
-    auto grid = [] (int p) { return p / 64 * 64; };
+
+    auto place = [placement] (int p)
+    {
+        p = p / 64 * 64;
+
+        if (placement == Placement::offGrid)
+            for (p += 29; p % 17 == 0 || p % 100 == 0;)
+                p += 2;
+
+        return p;
+    };
 
     for (int c = 0; c < 3; ++c)
     {
@@ -31,16 +57,16 @@ inline Phrase makePhrase (int firstSample, int chordSpacing, int holdSamples)
 
         for (int k = 0; k < 4; ++k)
         {
-            phrase.push_back ({ grid (start + k * 97), juce::MidiMessage::noteOn (1, chords[c][k], (juce::uint8) (70 + 15 * k)) });
-            phrase.push_back ({ grid (start + holdSamples + k * 131), juce::MidiMessage::noteOff (1, chords[c][k]) });
+            phrase.push_back ({ place (start + k * 97), juce::MidiMessage::noteOn (1, chords[c][k], (juce::uint8) (70 + 15 * k)) });
+            phrase.push_back ({ place (start + holdSamples + k * 131), juce::MidiMessage::noteOff (1, chords[c][k]) });
         }
 
-        phrase.push_back ({ grid (start + holdSamples / 3), juce::MidiMessage::pitchWheel (1, 8192 + 1500 * (c - 1)) });
-        phrase.push_back ({ grid (start + holdSamples / 2), juce::MidiMessage::channelPressureChange (1, 40 * c) });
+        phrase.push_back ({ place (start + holdSamples / 3), juce::MidiMessage::pitchWheel (1, 8192 + 1500 * (c - 1)) });
+        phrase.push_back ({ place (start + holdSamples / 2), juce::MidiMessage::channelPressureChange (1, 40 * c) });
     }
 
-    phrase.push_back ({ grid (firstSample + chordSpacing / 2), juce::MidiMessage::controllerEvent (1, 64, 127) });
-    phrase.push_back ({ grid (firstSample + chordSpacing + chordSpacing / 2), juce::MidiMessage::controllerEvent (1, 64, 0) });
+    phrase.push_back ({ place (firstSample + chordSpacing / 2), juce::MidiMessage::controllerEvent (1, 64, 127) });
+    phrase.push_back ({ place (firstSample + chordSpacing + chordSpacing / 2), juce::MidiMessage::controllerEvent (1, 64, 0) });
 
     std::stable_sort (phrase.begin(), phrase.end(), [] (const auto& a, const auto& b) { return a.position < b.position; });
     return phrase;
@@ -155,6 +181,110 @@ inline float peakDifference (const juce::AudioBuffer<float>& a, const juce::Audi
             peak = juce::jmax (peak, std::abs (a.getSample (c, i) - b.getSample (c, i)));
 
     return peak;
+}
+
+/** The mean frequency, weighted by power, of the spectrum within halfWidth
+    cents of around: every channel of a Hann-windowed stretch, on a grid of a
+    quarter of a bin. For an ensemble of detuned copies it is their mean
+    pitch; a tuner's reading, to a small fraction of a cent. */
+inline double meanFrequency (const juce::AudioBuffer<float>& audio, int start, int length, double rate,
+                             double around, double halfWidthCents = 60.0)
+{
+    std::vector<std::vector<double>> windowed;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    {
+        const float* x = audio.getReadPointer (ch, start);
+        auto& channel = windowed.emplace_back ((size_t) length);
+
+        for (int k = 0; k < length; ++k)
+            channel[(size_t) k] = (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / (length - 1))) * (double) x[k];
+    }
+
+    const double step = 0.25 * rate / length;
+    const double low = around * std::pow (2.0, -halfWidthCents / 1200.0);
+    const double high = around * std::pow (2.0, halfWidthCents / 1200.0);
+    double weighted = 0.0, total = 0.0;
+
+    for (double f = low; f <= high; f += step)
+    {
+        double power = 0.0;
+        const double w = 2.0 * juce::MathConstants<double>::pi * f / rate;
+        const double c = std::cos (w), s = std::sin (w);
+
+        for (const auto& x : windowed)
+        {
+            double re = 0.0, im = 0.0, pr = 1.0, pi = 0.0; // e^(-i w k) by rotation
+
+            for (const double v : x)
+            {
+                re += v * pr;
+                im += v * pi;
+                const double nr = pr * c + pi * s;
+                pi = pi * c - pr * s;
+                pr = nr;
+            }
+
+            power += re * re + im * im;
+        }
+
+        weighted += f * power;
+        total += power;
+    }
+
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+/** The pitch of a held note whose sound repeats, as a looped sample held
+    steadily does: whole cycles of its fundamental in one repetition, over the
+    repetition's length. The repetition is the lag, within 20 % of about
+    repeatSeconds, at which the audio best matches itself (refined between
+    samples by a parabola); the cycles are its mean frequency's, rounded. The
+    mean frequency of a detuned ensemble moves with how its voices' lines add
+    up; its repetition does not. audio holds length samples from start, and the
+    longest lag after them. */
+inline double heldNotePitch (const juce::AudioBuffer<float>& audio, int start, int length, double rate,
+                             double around, double repeatSeconds)
+{
+    const int shortest = (int) (0.8 * repeatSeconds * rate), longest = (int) (1.2 * repeatSeconds * rate) + 1;
+    jassert (start + length + longest + 1 <= audio.getNumSamples());
+
+    auto match = [&] (int lag)
+    {
+        double product = 0.0, first = 0.0, second = 0.0;
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            const float* x = audio.getReadPointer (ch, start);
+
+            for (int i = 0; i < length; ++i)
+            {
+                product += (double) x[i] * x[i + lag];
+                first += (double) x[i] * x[i];
+                second += (double) x[i + lag] * x[i + lag];
+            }
+        }
+
+        return product / std::sqrt (first * second);
+    };
+
+    int best = shortest;
+    double bestMatch = -2.0;
+
+    for (int lag = shortest; lag <= longest; ++lag)
+        if (const double m = match (lag); m > bestMatch)
+            bestMatch = m, best = lag;
+
+    const double before = match (best - 1), after = match (best + 1);
+    const double curve = before - 2.0 * bestMatch + after;
+    const double lag = best + (curve < 0.0 ? 0.5 * (before - after) / curve : 0.0);
+    const double cycles = std::round (meanFrequency (audio, start, length, rate, around) * lag / rate);
+    return cycles * rate / lag;
+}
+
+inline double centsBetween (double frequency, double reference)
+{
+    return 1200.0 * std::log2 (frequency / reference);
 }
 
 inline float decibels (float gain)
