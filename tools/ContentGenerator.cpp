@@ -192,7 +192,7 @@ std::vector<ContentGenerator::PatchSpec> ContentGenerator::factoryPatches()
                          "Tape strings with wow and flutter.",
                          dusk, tapeStrings, "", "", dusk,
                          { { "MasterGain", 0.95f }, { "LayerALevel", 0.8f }, { "LayerAVelocityToVolume", 0.8f },
-                           { "LayerAWowLevel", 0.15f }, { "LayerAWowSpeed", 0.2f }, { "LayerAFlutterLevel", 0.1f },
+                           { "LayerAWowLevel", 0.12f }, { "LayerAWowSpeed", 0.2f }, { "LayerAFlutterLevel", 0.1f },
                            { "LayerAInstability", 4.0f }, { "ChorusState", 1.0f }, { "ChorusMix", 0.25f } } });
 
     patches.push_back ({ "Dusk Organ Drift", "Corvane", "Dusk Tapes", "Organ", "Lo-Fi,Sweep,", "Worn,",

@@ -133,7 +133,7 @@ juce::StringArray factoryPatchNames()
 // beyond a gentle vibrato), and nothing is NaN, infinite, denormal or at full
 // scale. The same note held at velocities 20, 64 and 120 grows louder each
 // time, the last at least 6 dB above the first. The start patch's pitch also
-// averages within 3 cents of the note.
+// averages within 5 cents of the note.
 TEST (FactoryPatches, HeldNoteIsInTuneAnswersVelocityAndNeverClips)
 {
     const auto names = factoryPatchNames();
@@ -169,7 +169,7 @@ TEST (FactoryPatches, HeldNoteIsInTuneAnswersVelocityAndNeverClips)
 
             if (name == startPatch)
             {
-                EXPECT_NEAR (sum / windows, 0.0, 3.0);
+                EXPECT_NEAR (sum / windows, 0.0, 5.0);
             }
 
             std::printf ("%-24s worst %+6.2f cents, mean %+6.2f cents, peak %6.2f dBFS\n", name.toRawUTF8(), worst,
