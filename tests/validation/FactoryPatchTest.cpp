@@ -3,7 +3,7 @@
 
 #include "core/DataFolders.h"
 #include "core/Lyrn2AudioProcessor.h"
-#include "library/PatchFixture.h"
+#include "tests/support/MessagePump.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
