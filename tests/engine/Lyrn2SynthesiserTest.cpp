@@ -5,7 +5,7 @@
 
 #include <functional>
 
-using lyrn::test::LayerRig;
+using lyrntest::LayerRig;
 
 namespace
 {

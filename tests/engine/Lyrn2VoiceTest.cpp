@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 
-using lyrn::test::LayerRig;
+using lyrntest::LayerRig;
 using lyrn::SampleFile;
 
 namespace

@@ -226,7 +226,7 @@ TEST (SampleOsc, PlaysInTuneAtEveryRateFileRateAndDetune)
         sine.length = (int) (2.0 * c.fileRate);
         sine.value = [&] (int, int frame) { return (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * frame / c.fileRate)); };
 
-        lyrn::test::LayerRig rig (c.hostRate);
+        lyrntest::LayerRig rig (c.hostRate);
         rig.loadEverywhere (sine.make());
         rig.set (LayerParam::Detune, c.detune);
         rig.render (64 * 8); // the detune glide settles

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-using lyrn::test::LayerRig;
+using lyrntest::LayerRig;
 
 // Without parameter changes the envelope gives JUCE's ADSR values to the bit,
 // in runs as sample by sample: attack, decay, sustain, release and idle,

@@ -2,6 +2,7 @@
 // put through what a strict validator and a strict host do to an instrument.
 
 #include "core/Lyrn2AudioProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tools/PluginHost.h"
 #include "tools/SampleSynth.h"
 #include "validation/ValidationSupport.h"
@@ -14,10 +15,6 @@
 
 using namespace lyrn::validation;
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -33,12 +30,6 @@ const Format formats[] = {
 };
 
 constexpr int numOwnParameters = 117; // ours come first; the VST3 client adds its own after them
-
-void pumpMessages()
-{
-    for (int idle = 0; idle < 3;)
-        idle = juce::dispatchNextMessageOnSystemQueue (true) ? 0 : idle + 1;
-}
 
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 {
@@ -149,20 +140,16 @@ bool waitUntilBothLayersSound (juce::AudioProcessor& instance, double rate)
     const int probeLength = gridSamples (0.1, rate);
     const Phrase probe { { 0, juce::MidiMessage::noteOn (1, 84, (juce::uint8) 127) }, // 96 inside
                          { probeLength / 2, juce::MidiMessage::noteOff (1, 84) } };
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     bool sounding = true;
 
     for (auto* shut : { highB, highA })
     {
         const float open = shut->getValue();
         shut->setValueNotifyingHost (0.0f);
-        bool heard = false;
-
-        while (! heard && juce::Time::getMillisecondCounter() < deadline)
+        const bool heard = lyrntest::pumpUntil ([&]
         {
-            pumpMessages();
-            heard = render (instance, probe, probeLength, fixedBlocks (64)).getMagnitude (0, probeLength / 2) > 0.01f;
-        }
+            return render (instance, probe, probeLength, fixedBlocks (64)).getMagnitude (0, probeLength / 2) > 0.01f;
+        }, 30000);
 
         // Once more from a whole sound: a probe that heard a sound arrive part
         // way through left its voice's filter in a state of its own.
@@ -317,7 +304,7 @@ TEST_P (PluginValidation, StateSurvivesAFreshInstanceByteForByte)
         auto fresh = load (48000.0, 512, false);
         ASSERT_NE (fresh, nullptr);
         fresh->setStateInformation (first.getData(), (int) first.getSize());
-        pumpMessages();
+        lyrntest::pumpMessages();
         const auto second = stateOf (*fresh);
 
         EXPECT_TRUE (first == second) << first.getSize() << " and " << second.getSize() << " bytes";
@@ -408,7 +395,7 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
         SCOPED_TRACE (i);
         const auto chunk = hostChunkFor (GetParam(), goodHostChunk, chunks[i]);
         instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
-        pumpMessages();
+        lyrntest::pumpMessages();
         expectRendersCleanly (*instance);
 
         if (testing::Test::HasFailure())
@@ -417,7 +404,7 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
 
     // And a good chunk still restores.
     instance->setStateInformation (goodHostChunk.getData(), (int) goodHostChunk.getSize());
-    pumpMessages();
+    lyrntest::pumpMessages();
     EXPECT_NEAR (instance->getParameters()[2]->getValue(), 0.3f, 1.0e-6f);
 }
 
@@ -538,11 +525,13 @@ INSTANTIATE_TEST_SUITE_P (Formats, PluginValidation, ::testing::ValuesIn (format
 // Note 60 (72 inside: the keyboard range setting is off) plays 523.25 Hz within
 // 1 cent: the generated samples' own pitch, and the built VST3 playing both
 // layers of the generated banks with every parameter at its default, at three
-// host rates. The read step used to be truncated to 8 fraction bits (1.5 cents
+// host rates, and with the start patch (its ensemble, phaser and reverb
+// audible). The read step used to be truncated to 8 fraction bits (1.5 cents
 // flat at 48 kHz, 9 at 96), and the generator rounded every partial to whole
 // cycles of a fixed loop (2.5 cents sharp here with the suite's short loops,
 // tens of cents for low notes). Both banks play the same loop length here, so
-// every row plays the strings sample's own pitch to a hundredth of a cent.
+// every row at the defaults plays the strings sample's own pitch to a
+// hundredth of a cent.
 TEST (PluginTuning, NoteSixtyPlaysInTune)
 {
     constexpr double exact = 523.2511306011972;
@@ -555,6 +544,7 @@ TEST (PluginTuning, NoteSixtyPlaysInTune)
     {
         const char* name;
         std::function<juce::AudioBuffer<float> (double&)> play; // sets the rate it played at
+        bool plain = true; // no effect or modulation between the sample and the output
     };
 
     auto sampleOf = [&] (int bank)
@@ -580,7 +570,7 @@ TEST (PluginTuning, NoteSixtyPlaysInTune)
 
             // The loop, over and over, as a voice holding the note reads it.
             const int loop = layout.loopEnd - layout.loopStart;
-            juce::AudioBuffer<float> held (decoded.getNumChannels(), (int) (3.0 * rate));
+            juce::AudioBuffer<float> held (decoded.getNumChannels(), (int) (3.5 * rate));
 
             for (int i = 0; i < held.getNumSamples(); ++i)
                 for (int ch = 0; ch < held.getNumChannels(); ++ch)
@@ -590,9 +580,9 @@ TEST (PluginTuning, NoteSixtyPlaysInTune)
         };
     };
 
-    auto pluginAt = [&] (double hostRate)
+    auto pluginAt = [&] (double hostRate, bool startPatch = false)
     {
-        return [hostRate] (double& rate)
+        return [hostRate, startPatch] (double& rate)
         {
             rate = hostRate;
             juce::AudioPluginFormatManager formatManager;
@@ -609,16 +599,18 @@ TEST (PluginTuning, NoteSixtyPlaysInTune)
 
             instance->setRateAndBufferSizeDetails (rate, 512);
             instance->prepareToPlay (rate, 512);
-            setEveryParameterToItsDefault (*instance);
+            if (! startPatch)
+                setEveryParameterToItsDefault (*instance);
+
             EXPECT_TRUE (waitUntilBothLayersSound (*instance, rate));
-            return render (*instance, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, (int) (3.0 * rate), fixedBlocks (512));
+            return render (*instance, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, (int) (3.5 * rate), fixedBlocks (512));
         };
     };
 
     const Case cases[] {
         { "strings sample", sampleOf (1) }, { "choir sample", sampleOf (2) },
         { "VST3 at 44.1 kHz", pluginAt (44100.0) }, { "VST3 at 48 kHz", pluginAt (48000.0) },
-        { "VST3 at 96 kHz", pluginAt (96000.0) },
+        { "VST3 at 96 kHz", pluginAt (96000.0) }, { "VST3 at 48 kHz, start patch", pluginAt (48000.0, true), false },
     };
 
     double samplePitch = 0.0; // the played rows match it to a hundredth of a cent
@@ -630,13 +622,17 @@ TEST (PluginTuning, NoteSixtyPlaysInTune)
         const auto audio = c.play (rate);
         ASSERT_GT (audio.getNumSamples(), 0);
         ASSERT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
-        const double f = heldNotePitch (audio, (int) (0.5 * rate), (int) (0.5 * rate), rate, exact, options.loopSeconds);
+        const double f = heldNotePitch (audio, (int) (2.5 * rate), (int) (0.5 * rate), rate, exact, options.loopSeconds);
         std::printf ("%s: %.4f Hz, %+.3f cents\n", c.name, f, centsBetween (f, exact));
         EXPECT_NEAR (centsBetween (f, exact), 0.0, 1.0) << f << " Hz";
 
         if (samplePitch == 0.0)
+        {
             samplePitch = f;
-        else
+        }
+        else if (c.plain)
+        {
             EXPECT_NEAR (centsBetween (f, samplePitch), 0.0, 0.01) << f << " Hz";
+        }
     }
 }

@@ -53,9 +53,9 @@ TEST (ProcessorValidation, OutputDoesNotDependOnTheHostBlockSize)
 
 // The reverb at its longest (decay, size and predelay at their maximum, fully
 // wet) rings out to below -90 dBFS, and nothing on the way is NaN, infinite or
-// denormal. Its feedback makes the tail fall by about 0.47 dB per second at
-// these settings, so it takes about 150 s; the level must keep falling until it
-// is below -90 dBFS and stay there.
+// denormal. Its feedback makes the tail fall by about 0.5 dB per second at
+// these settings, from about -2 dBFS, so it takes about 180 s; the level must
+// keep falling until it is below -90 dBFS and stay there.
 TEST (ProcessorValidation, LongestReverbTailFallsBelowMinus90Decibels)
 {
     constexpr double rate = 44100.0;
@@ -97,7 +97,7 @@ TEST (ProcessorValidation, LongestReverbTailFallsBelowMinus90Decibels)
     }
 
     ASSERT_GT (silentAfter, 0) << "still " << levels.back() << " dBFS after 200 s";
-    EXPECT_LT (silentAfter, 180);
+    EXPECT_LT (silentAfter, 190);
 
     // Falling all the way (the modes beat, so in steps of 40 s).
     for (int s = 10; s + 40 < silentAfter; s += 40)

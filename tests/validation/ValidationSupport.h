@@ -247,7 +247,8 @@ inline double heldNotePitch (const juce::AudioBuffer<float>& audio, int start, i
                              double around, double repeatSeconds)
 {
     const int shortest = (int) (0.8 * repeatSeconds * rate), longest = (int) (1.2 * repeatSeconds * rate) + 1;
-    jassert (start + length + longest + 1 <= audio.getNumSamples());
+    if (start + length + longest + 1 > audio.getNumSamples())
+        return 0.0; // too short to tell
 
     auto match = [&] (int lag)
     {
