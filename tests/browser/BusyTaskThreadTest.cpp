@@ -4,7 +4,7 @@
 #include "browser/KvJuce_AlertWithThread.h"
 #include "browser/RefreshPatchesClass.h"
 #include "browser/ScanLegacyPatchesClass.h"
-#include "library/PatchFixture.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
