@@ -1,6 +1,7 @@
 #include "core/GuiAssetSource.h"
 
 #include "core/DataFolders.h"
+#include "core/StripImageFormat.h"
 
 const char* const GuiAssetSource::layerFolders[numLayerFolders] = { "Layer A/", "Layer B/", "Link/", "Offset/" };
 
@@ -90,7 +91,11 @@ juce::Image GuiAssetSource::getImage (const juce::String& name)
     if (data.isEmpty())
         return {};
 
-    image = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    // Our generated containers hold the strip format; PNG and JPEG entries
+    // decode through JUCE.
+    image = corvane::StripImageFormat::isStripImage (data.getData(), data.getSize())
+                ? corvane::StripImageFormat::decode (data.getData(), data.getSize())
+                : juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 
     if (image.isValid())
         juce::ImageCache::addImageToCache (image, key);
