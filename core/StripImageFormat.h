@@ -7,7 +7,7 @@ namespace corvane
 /** The resource container's image format: the pixels as the renderer holds
     them in memory, compressed with deflate, so that decoding is one inflate
     and one pass over the rows (a PNG strip of 127 knob frames decodes about
-    twenty times slower through libpng and its per-pixel conversion).
+    ten times slower through libpng and its per-pixel conversion).
 
     Layout, integers little-endian:
       0  8 bytes  "LYRNSTRP"
