@@ -3,6 +3,8 @@
 #include "core/DataFolders.h"
 #include "core/StripImageFormat.h"
 
+#include <atomic>
+
 const char* const GuiAssetSource::layerFolders[numLayerFolders] = { "Layer A/", "Layer B/", "Link/", "Offset/" };
 
 GuiAssetSource::GuiAssetSource (juce::String path, bool shouldUseContainer)
@@ -14,10 +16,28 @@ GuiAssetSource::GuiAssetSource (juce::String path, bool shouldUseContainer)
 
 GuiAssetSource::~GuiAssetSource() = default;
 
+namespace
+{
+std::atomic<GuiAssetSource*> replacementInstance { nullptr };
+}
+
 GuiAssetSource& GuiAssetSource::getInstance()
 {
+    if (auto* replacement = replacementInstance.load())
+        return *replacement;
+
     static GuiAssetSource source (corvane::getGuiAssetContainerFile());
     return source;
+}
+
+GuiAssetSource::ScopedInstance::ScopedInstance (GuiAssetSource& replacement)
+    : previous (replacementInstance.exchange (&replacement))
+{
+}
+
+GuiAssetSource::ScopedInstance::~ScopedInstance()
+{
+    replacementInstance.store (previous);
 }
 
 void GuiAssetSource::openContainer()

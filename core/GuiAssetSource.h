@@ -18,8 +18,24 @@ public:
     explicit GuiAssetSource (juce::String containerPath, bool useContainer = true);
     ~GuiAssetSource();
 
-    /** The process-wide source on the installed container, built on first use. */
+    /** The process-wide source on the installed container, built on first
+        use; or the source a ScopedInstance has put in its place. */
     static GuiAssetSource& getInstance();
+
+    /** Puts another source in place of the process-wide one while it lives, so
+        that a test can show widgets a missing and a present container in one
+        process. Nests; message thread. */
+    class ScopedInstance
+    {
+    public:
+        explicit ScopedInstance (GuiAssetSource& replacement);
+        ~ScopedInstance();
+
+    private:
+        GuiAssetSource* const previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedInstance)
+    };
 
     juce::Image getImage (const juce::String& name);
 

@@ -62,3 +62,31 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     container.deleteFile();
     EXPECT_TRUE (source.getImage ("Layer B/sync.png").isValid());
 }
+
+// Widgets read the process-wide source; a test puts its own in its place, so
+// one process can show them a missing and a present container in turn.
+TEST (GuiAssetSource, ATestPutsItsOwnSourceInPlaceOfTheProcessWideOne)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+
+    content::CPTWriter w;
+    w.addFile ("dot.png", content::ArtPainter::encodePng (juce::Image (juce::Image::ARGB, 4, 4, true)));
+    const auto file = root.folder.getChildFile ("data.cpt2");
+    ASSERT_TRUE (w.write (file, false, 0));
+
+    GuiAssetSource present (file.getFullPathName());
+    GuiAssetSource missing (root.folder.getChildFile ("none.cpt2").getFullPathName());
+    {
+        const GuiAssetSource::ScopedInstance usePresent (present);
+        EXPECT_EQ (&GuiAssetSource::getInstance(), &present);
+        EXPECT_TRUE (GuiAssetSource::getInstance().getImage ("dot.png").isValid());
+        {
+            const GuiAssetSource::ScopedInstance useMissing (missing);
+            EXPECT_TRUE (GuiAssetSource::getInstance().isContainerMissing());
+            EXPECT_FALSE (GuiAssetSource::getInstance().getImage ("dot.png").isValid());
+        }
+        EXPECT_EQ (&GuiAssetSource::getInstance(), &present);
+    }
+    EXPECT_NE (&GuiAssetSource::getInstance(), &present);
+}
