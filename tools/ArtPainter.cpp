@@ -160,14 +160,30 @@ void paintScreenText (juce::Graphics& g, juce::Rectangle<float> frame, const juc
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15171a), glass.getY(), screenGlass, glass.getBottom()));
     g.fillRoundedRectangle (glass, 4.5f);
 
-    // A soft glow under the text, then the text.
+    // The text as large as the glass allows: on one line, or broken at its
+    // spaces into two when that lets it be larger.
     const auto textBox = glass.reduced (glass.getWidth() * 0.06f, glass.getHeight() * 0.08f);
-    const auto lines = text.containsChar (' ') && textBox.getWidth() < f.getStringWidthFloat (text) ? 2 : 1;
+    auto heightFor = [&] (const juce::StringArray& lines)
+    {
+        auto widest = 0.0f;
+        for (auto& line : lines)
+            widest = juce::jmax (widest, f.withHeight (100.0f).getStringWidthFloat (line) / 100.0f);
+
+        return juce::jmin (f.getHeight(), textBox.getWidth() / juce::jmax (0.01f, widest), textBox.getHeight() * 0.9f / (float) lines.size());
+    };
+
+    const juce::StringArray oneLine (text);
+    const juce::StringArray twoLines (text.upToFirstOccurrenceOf (" ", false, false), text.fromFirstOccurrenceOf (" ", false, false));
+    const bool broken = text.containsChar (' ') && heightFor (twoLines) > heightFor (oneLine);
+    const auto lines = broken ? twoLines : oneLine;
+    const auto font = f.withHeight (heightFor (lines));
+    const auto shown = lines.joinIntoString ("\n");
+
     for (auto offset : { juce::Point<float> (-1.0f, 0.0f), juce::Point<float> (1.0f, 0.0f),
                          juce::Point<float> (0.0f, -1.0f), juce::Point<float> (0.0f, 1.0f) })
-        drawFitted (g, text, textBox + offset, f, tint.withAlpha (0.22f), lines);
+        drawFitted (g, shown, textBox + offset, font, tint.withAlpha (0.22f), lines.size());
 
-    drawFitted (g, text, textBox, f, tint, lines);
+    drawFitted (g, shown, textBox, font, tint, lines.size());
 
     g.setColour (juce::Colours::white.withAlpha (0.05f));
     g.fillRoundedRectangle (glass.withHeight (glass.getHeight() * 0.45f), 4.5f);

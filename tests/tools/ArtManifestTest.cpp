@@ -1,6 +1,5 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/LayoutBoxes.h"
-#include "support/MessageThread.h"
 #include "TestFolders.h"
 #include "tools/ArtManifest.h"
 #include "tools/ArtPainter.h"
@@ -12,7 +11,7 @@ using content::ArtManifest;
 
 TEST (ArtManifest, FrameKOfALabelledStripCarriesTheValueTextOfTheKthValue)
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
     Lyrn2AudioProcessor instrument;
     const content::ArtPainter painter (content::ContentGenerator::makeLabelSource (instrument.getValueTreeState()));
