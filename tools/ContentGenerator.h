@@ -72,7 +72,7 @@ public:
 
     /** One factory patch: its metadata, its two layer banks ("cpt" archive
         name and bank folder, empty for none) and the parameters it moves from
-        their defaults, as normalised values. */
+        their defaults, in each parameter's own units (not normalised). */
     struct PatchSpec
     {
         juce::String name, author, collection, category, types, timbres, notes;
