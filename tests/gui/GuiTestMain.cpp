@@ -4,6 +4,7 @@
 
 #include "core/DataFolders.h"
 #include "tests/gui/support/GuiContainer.h"
+#include "tests/gui/support/MissingAssets.h"
 #include "tests/support/DataRootPerTest.h"
 
 #include <juce_events/juce_events.h>
@@ -21,6 +22,7 @@ int main (int argc, char** argv)
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-gui-tests-" + juce::Uuid().toString());
     corvane::setDataRoot (root);
     testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::DataRootPerTest (root));
+    testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::ForgetMissingAssetsPerTest());
     const auto result = RUN_ALL_TESTS();
     root.deleteRecursively();
     return result;
