@@ -8,7 +8,7 @@ packages="build-essential cmake ninja-build ccache pkg-config git
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xvfb xauth"
+  clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick"
 
 missing=""
 for p in $packages; do
