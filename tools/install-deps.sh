@@ -1,6 +1,9 @@
 #!/bin/sh
-# Installs the Debian 12 packages the build and the tests need.
+# Installs the Debian 12 packages the build and the tests need, and the
+# typefaces the editor embeds (the npm packages pinned in resources/fonts).
 set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages="build-essential cmake ninja-build ccache pkg-config git
   juce-modules-source fst-dev
@@ -10,13 +13,24 @@ packages="build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick"
 
+# Debian's npm only when there is no npm at all.
+command -v npm > /dev/null 2>&1 || packages="$packages npm"
+
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 
-[ -z "$missing" ] && exit 0
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
 
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+# The fonts, exactly as the lock file pins them; skipped while the installed
+# set is newer than the lock file.
+fonts="$root/resources/fonts"
+stamp="$fonts/node_modules/.package-lock.json"
+if [ ! -f "$stamp" ] || [ "$fonts/package-lock.json" -nt "$stamp" ]; then
+  (cd "$fonts" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+fi

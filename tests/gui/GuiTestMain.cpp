@@ -4,6 +4,7 @@
 
 #include "core/DataFolders.h"
 #include "tests/gui/support/GuiContainer.h"
+#include "tests/gui/support/MissingAssets.h"
 #include "tests/support/DataRootPerTest.h"
 
 #include <juce_events/juce_events.h>
@@ -19,6 +20,7 @@ int main (int argc, char** argv)
         return lyrntest::GuiContainer::write (juce::File (juce::String::fromUTF8 (argv[2]))) ? 0 : 1;
 
     const auto root = lyrntest::DataRootPerTest::install ("lyrn-gui-tests-");
+    testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::ForgetMissingAssetsPerTest());
     const auto result = RUN_ALL_TESTS();
     root.deleteRecursively();
     return result;
