@@ -11,7 +11,7 @@ packages="build-essential cmake ninja-build ccache pkg-config git
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xvfb xauth"
+  clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick"
 
 # Debian's npm only when there is no npm at all.
 command -v npm > /dev/null 2>&1 || packages="$packages npm"
