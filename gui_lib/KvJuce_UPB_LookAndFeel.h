@@ -28,6 +28,8 @@ public:
         outline and the note text in the middle half. */
     virtual void drawMidiNoteSlider (juce::Graphics&, juce::Slider&);
 
+    using juce::LookAndFeel_V4::drawAlertBox; // JUCE's own, for its AlertWindow
+
     /** An alert panel centred in the area at half its size (times the browser
         font scale), with the logo, the title and up to six lines of message. */
     virtual void drawAlertBox (juce::Graphics&, juce::Rectangle<int> area, juce::String title, juce::String message);

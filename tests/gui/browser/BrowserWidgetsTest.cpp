@@ -98,20 +98,50 @@ TEST_F (BrowserWidgets, AHeaderCentresItsTitleUnlessItHasASearchBar)
     header.setLookAndFeel (nullptr);
 }
 
-// Display: a real window under the X server.
-using DisplayBrowserWidgets = BrowserWidgets;
+// Display: real windows under the X server.
+class DisplayBrowserWidgets : public BrowserWidgets
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+
+        window.setLookAndFeel (&lf);
+        window.setBounds (100, 100, 300, 200);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        window.deleteAllChildren();
+        window.setLookAndFeel (nullptr);
+        BrowserWidgets::TearDown();
+    }
+
+    juce::Component window;
+};
+
+TEST_F (DisplayBrowserWidgets, ReturnAndEscapeHandTheFocusBack)
+{
+    auto* bar = new TextBar();
+    window.addAndMakeVisible (bar);
+    bar->setBounds (10, 10, 200, 40);
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (key);
+        bar->grabKeyboardFocus();
+        // Once the window has the X focus, which would otherwise come back later and restore the bar's.
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bar->hasKeyboardFocus (false) && window.getPeer()->isFocused(); }));
+        bar->keyPressed (juce::KeyPress (key));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! bar->hasKeyboardFocus (false); }));
+    }
+}
 
 TEST_F (DisplayBrowserWidgets, PopupTicksOneItemAndCallsBackZeroWhenDismissed)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display";
-
-    juce::Component owner;
-    owner.setLookAndFeel (&lf);
-    owner.setBounds (100, 100, 300, 200);
-    owner.addToDesktop (0);
-    owner.setVisible (true);
-
     BrowserPopupMenu menu;
     BrowserPopupMenu sub;
     sub.addItem (3, "Three", true, true);
@@ -122,7 +152,7 @@ TEST_F (DisplayBrowserWidgets, PopupTicksOneItemAndCallsBackZeroWhenDismissed)
     menu.tickedItemId = 4;
 
     int chosen = -1;
-    menu.show ([&chosen] (int id) { chosen = id; }, &owner);
+    menu.show ([&chosen] (int id) { chosen = id; }, &window);
 
     juce::StringArray ticked;
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
@@ -133,21 +163,4 @@ TEST_F (DisplayBrowserWidgets, PopupTicksOneItemAndCallsBackZeroWhenDismissed)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     ASSERT_TRUE (lyrntest::pumpUntil ([&chosen] { return chosen >= 0; }));
     EXPECT_EQ (chosen, 0);
-
-    // Return and Escape hand the keyboard focus back.
-    TextBar bar;
-    owner.addAndMakeVisible (bar);
-    bar.setBounds (10, 10, 200, 40);
-
-    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
-    {
-        SCOPED_TRACE (key);
-        bar.grabKeyboardFocus();
-        ASSERT_TRUE (lyrntest::pumpUntil ([&bar] { return bar.hasKeyboardFocus (false); }));
-        bar.keyPressed (juce::KeyPress (key));
-        EXPECT_TRUE (lyrntest::pumpUntil ([&bar] { return ! bar.hasKeyboardFocus (false); }));
-    }
-
-    owner.removeChildComponent (&bar);
-    owner.setLookAndFeel (nullptr);
 }
