@@ -2,6 +2,7 @@
 #include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
+#include "core/RegularFile.h"
 
 namespace
 {
@@ -52,11 +53,13 @@ bool KvJuce_UPB_CollectionFile::write (const juce::ValueTree& collection, const 
 
 juce::ValueTree KvJuce_UPB_CollectionFile::read (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    juce::MemoryBlock content;
+    juce::String error;
+
+    if (file == juce::File() || ! file.existsAsFile() || ! corvane::readRegularFile (file, (juce::int64) maxTreeBytes, content, error))
         return {};
 
-    juce::FileInputStream in (file);
-    return in.openedOk() ? readCollection (in) : juce::ValueTree();
+    return readFromData (content.getData(), content.getSize());
 }
 
 juce::ValueTree KvJuce_UPB_CollectionFile::readFromData (const void* data, size_t size)
