@@ -190,51 +190,90 @@ private:
         return true;
     }
 
-    /** From a start tag's '<' past its '>'; counts it unless it closes itself. */
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    /** From a start tag's '<' past its '>'; counts it unless it closes itself.
+        Only the plain form passes (a name, then name="value" pairs): where the
+        parser meets anything else it reads on as text from there, past what a
+        lenient scan would take for a quoted value. */
     juce::String readStartTag (const char*& p)
     {
-        char quote = 0;
+        const juce::String malformed ("it holds a malformed tag");
+        auto* q = p + 1;
 
-        for (auto* q = p + 1; q != end; ++q)
+        const auto skipSpace = [&] { while (q != end && isSpace (*q)) ++q; };
+        const auto readName = [&]
         {
-            const auto c = *q;
+            const auto* start = q;
 
-            if (c == '<')
-                return "it holds a '<' inside a tag";
+            while (q != end && isNameChar (*q))
+                ++q;
 
-            if (c == '&')
+            return q != start;
+        };
+
+        skipSpace(); // the parser allows a gap after the '<'
+
+        if (! readName())
+            return malformed;
+
+        for (;;)
+        {
+            skipSpace();
+
+            if (q == end)
+                return malformed;
+
+            if (*q == '/' && q + 1 != end && q[1] == '>')
             {
-                if (! isEntityReference (q))
-                    return "it holds a malformed entity reference (\"&\")";
-
-                --q;
-                continue;
+                p = q + 2;
+                return {};
             }
 
-            if (quote != 0)
+            if (*q == '>')
             {
-                if (c == quote)
-                    quote = 0;
-
-                continue;
-            }
-
-            if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                if (q[-1] != '/')
-                    ++depth;
-
+                ++depth;
                 p = q + 1;
                 return {};
             }
-        }
 
-        p = end; // unterminated: the parser refuses it
-        return {};
+            if (! readName())
+                return malformed;
+
+            skipSpace();
+
+            if (q == end || *q != '=')
+                return malformed;
+
+            ++q;
+            skipSpace();
+
+            if (q == end || (*q != '"' && *q != '\''))
+                return malformed;
+
+            const auto quote = *q++;
+
+            while (q != end && *q != quote)
+            {
+                if (*q == '<')
+                    return "it holds a '<' inside a tag";
+
+                if (*q == '&')
+                {
+                    if (! isEntityReference (q))
+                        return "it holds a malformed entity reference (\"&\")";
+
+                    continue;
+                }
+
+                ++q;
+            }
+
+            if (q == end)
+                return malformed;
+
+            ++q;
+        }
     }
 
     const char* begin;

@@ -153,6 +153,10 @@ TEST (SafeXml, RefusesWhatTheParserWouldReadDifferentlyAndTakesOurOwnFiles)
         // parser, which would then nest where a naive count sees none.
         { "a reference that runs on", juce::String::repeatedString ("<a b=\"&#1\"/>xxxxxxxxx\">", 100), true },
         { "a named reference without its ';'", "<a b=\"&x\"/>", true },
+        // The parser reads on as text after a quote where no value may be.
+        { "a stray quote", "<patch><a \"" + nested (100) + "\"/></patch>", true },
+        { "an unquoted value", "<a b=c/>", true },
+        { "values without a space between", "<a b=\"1\"c='2'/>", false },
     };
 
     for (const auto& c : cases)
