@@ -4,6 +4,7 @@
 #include "core/AudioThread.h"
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
+#include "core/EditorFactory.h"
 #include "core/UnreadableFileCopy.h"
 #include "core/EffectParameterIDs.h"
 #include "core/ProcessorParameterBool.h"
@@ -179,6 +180,9 @@ void Lyrn2AudioProcessor::releaseResources()                {}
 
 juce::AudioProcessorEditor* Lyrn2AudioProcessor::createEditor()
 {
+    if (auto* editor = EditorFactory::create (*this))
+        return editor;
+
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

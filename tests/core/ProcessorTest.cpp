@@ -1,3 +1,4 @@
+#include "core/EditorFactory.h"
 #include "core/Lyrn2AudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,17 @@ TEST (Processor, FixedHostAnswers)
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+}
+
+// The editor is the GUI library's, which this executable does not link: no
+// factory is registered, and the host gets JUCE's generic editor.
+TEST (Processor, WithoutTheGuiTheEditorIsJucesGenericOne)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Lyrn2AudioProcessor p;
+    ASSERT_EQ (EditorFactory::get(), nullptr);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
 }
 
 TEST (Processor, AaxTypedInstanceMatchesVst3TypedOne)
