@@ -46,17 +46,17 @@ public:
                 if (! first || ! std::all_of (begin, p, isLeadingSpace))
                     return "it holds a processing instruction (\"<?\") after its declaration";
 
-                if (! skipPast (p, "?>"))
+                if (! skipPast (p, 2, "?>"))
                     return {};
             }
             else if (startsWith (p, "<!--"))
             {
-                if (! skipPast (p, "-->"))
+                if (! skipPast (p, 4, "-->"))
                     return {};
             }
             else if (startsWith (p, "<![CDATA["))
             {
-                if (! skipPast (p, "]]>"))
+                if (! skipPast (p, 9, "]]>"))
                     return {};
             }
             else if (startsWith (p, "<!"))
@@ -68,7 +68,7 @@ public:
             {
                 depth = juce::jmax (0, depth - 1);
 
-                if (! skipPast (p, ">"))
+                if (! skipPast (p, 2, ">"))
                     return {};
             }
             else
@@ -105,10 +105,11 @@ private:
         return (size_t) (end - p) >= n && std::memcmp (p, s, n) == 0;
     }
 
-    /** Moves p past the next occurrence of s; false (p at the end) when there is none. */
-    bool skipPast (const char*& p, const char* s) const
+    /** Moves p past the next occurrence of s after an opener of that length
+        (where the parser starts looking); false (p at the end) when there is none. */
+    bool skipPast (const char*& p, size_t openerLength, const char* s) const
     {
-        const auto* found = std::search (p + 1, end, s, s + std::strlen (s));
+        const auto* found = std::search (p + openerLength, end, s, s + std::strlen (s));
 
         if (found == end)
         {

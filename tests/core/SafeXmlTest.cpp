@@ -100,8 +100,10 @@ TEST_F (HostileXml, DeepOrEntityCarryingFilesAndChunksAreRefusedEverywhere)
 
         // Export: an entry that once named a good patch now names this file.
         library.replaceEntry (juce::ValueTree ("Patch", { { "name", "Was Fine" }, { "collection", "Hostile" }, { "path", hostile.getFullPathName() } }));
-        ASSERT_TRUE (KvJuce_UPB_CollectionFile::exportCollection (library.getLibraryTree(), "Hostile", exported));
+        juce::StringArray unreadable;
+        ASSERT_TRUE (KvJuce_UPB_CollectionFile::exportCollection (library.getLibraryTree(), "Hostile", exported, &unreadable));
         EXPECT_EQ (KvJuce_UPB_CollectionFile::read (exported).getNumChildren(), 0);
+        EXPECT_TRUE (unreadable.size() == 1 && unreadable[0].contains ("Hostile.xml")) << unreadable.joinIntoString ("\n");
 
         // Host state: the same document as a chunk.
         errors.clear();
