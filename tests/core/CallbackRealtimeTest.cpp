@@ -35,7 +35,7 @@ TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
             rig.loadTones (1);
     });
 
-    lyrn::test::RealtimeCheck check;
+    lyrntest::RealtimeCheck check;
     std::size_t clientLocks = 0;
 
     for (int layer = 0; layer < 2; ++layer)

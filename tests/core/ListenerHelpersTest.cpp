@@ -4,7 +4,7 @@
 #include "core/PendingFunction.h"
 #include "core/Timer.h"
 #include "core/ValueTreeListener.h"
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "support/ParameterTreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,11 @@
 
 namespace
 {
-using lyrn::test::MessageThread;
-using lyrn::test::ParameterTreeProcessor;
+using lyrntest::ParameterTreeProcessor;
 
 struct ListenerHelpers : ::testing::Test
 {
-    MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     ParameterTreeProcessor processor;
     std::vector<float> received;
     std::function<void (float)> record = [this] (float v) { received.push_back (v); };
@@ -49,7 +48,7 @@ TEST_F (ListenerHelpers, AsyncParameterListenerDeliversOnTheMessageThread)
     });
     audio.join();
     EXPECT_TRUE (received.empty());
-    MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_EQ (received, (std::vector<float> { 3.0f }));
 
     // A float parameter is not rounded; the old parameter no longer reports.
@@ -57,14 +56,14 @@ TEST_F (ListenerHelpers, AsyncParameterListenerDeliversOnTheMessageThread)
     listener.attach (processor.parameter ("Float"), record);
     processor.set ("Float", 0.37f);
     processor.set ("Int", 0.0f);
-    MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     ASSERT_EQ (received.size(), 2u);
     EXPECT_FLOAT_EQ (received[1], 0.37f);
 
     // Blocked: no callback and the stored value stays.
     dynamic_cast<corvane::ProcessorParameterBase&> (processor.parameter ("Float")).setBlocked (true);
     processor.set ("Float", 0.9f);
-    MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_EQ (received.size(), 2u);
     EXPECT_FLOAT_EQ (listener.getValue(), 0.37f);
 }
@@ -131,7 +130,7 @@ TEST_F (ListenerHelpers, AtomicValueListenerMirrorsItsValue)
     listener.value.referTo (tree.getPropertyAsValue ("gain", nullptr));
     listener.value.addListener (&listener);
     tree.setProperty ("gain", 0.25, nullptr);
-    MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_FLOAT_EQ (listener.get(), 0.25f);
     listener.value.removeListener (&listener);
 }

@@ -2,7 +2,7 @@
 #include "core/CompressedValueTree.h"
 #include "core/LayerParameterIDs.h"
 #include "core/Lyrn2AudioProcessor.h"
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "support/ParameterTreeFixture.h"
 #include "support/RealtimeCheck.h"
 #include "TestFolders.h"
@@ -19,7 +19,7 @@ namespace
 /** A processor in a temporary data root, with its controller manager. */
 struct MidiCC : ::testing::Test
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
     std::unique_ptr<Lyrn2AudioProcessor> processor = std::make_unique<Lyrn2AudioProcessor>();
 
@@ -171,7 +171,7 @@ TEST_F (MidiCC, EveryQueuedActionRunsAtTheNextUpdate)
     send (40, 0);
     EXPECT_TRUE (first.empty()) << "actions run on the message thread";
 
-    lyrn::test::MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     const auto diagnostics = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ (first, (std::vector<float> { 1.0f, 0.0f }));
@@ -193,10 +193,10 @@ TEST_F (MidiCC, ProcessorActionsHonourTheirThresholds)
     // Mapped: 64/127 lies above one half.
     map ("BrakeMode", 50);
     send (50, 63);
-    lyrn::test::MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_FALSE ((bool) settings["BrakeMode"]);
     send (50, 64);
-    lyrn::test::MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_TRUE ((bool) settings["BrakeMode"]);
 
     EXPECT_FALSE (m.performAction ("NoSuchAction", 1.0f));
@@ -228,7 +228,7 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
     for (int round = 1; round < 4; ++round)
     {
         fill (round);
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         processor->processBlock (buffer, midi);
         EXPECT_EQ (check.allocations(), 0u) << "round " << round;
     }
@@ -270,7 +270,7 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
 
     stop = true;
     audio.join();
-    lyrn::test::MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_GT (passes.load(), 1);
 }
 
@@ -278,7 +278,7 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
 TEST (MidiCCProps, PropsFilesWithoutMappingsStartEmpty)
 {
     const lyrntest::TempDataRoot root;
-    lyrn::test::ParameterTreeProcessor fixture;
+    lyrntest::ParameterTreeProcessor fixture;
     const auto file = root.folder.getChildFile ("props.corvane");
     const auto path = file.getFullPathName();
 
@@ -340,7 +340,7 @@ TEST_F (MidiCCWithPatches, PatchActionsStepOnlyAtTheTopValue)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 80, 127), 0);
     m.processMidiBuffer (midi);
-    lyrn::test::MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_EQ (patches.getCurrentPatchName(), first);
 }
 

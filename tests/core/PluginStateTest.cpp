@@ -257,7 +257,7 @@ TEST_F (PluginState, ProgramChangeLoadsTheSlotsPatchOffTheAudioThread)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::programChange (3, 5), 0);
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         manager.getProgramChangeReceiver().processMidi (midi);
         EXPECT_EQ (check.allocations(), 0u);
         EXPECT_EQ (check.locks(), 0u);
