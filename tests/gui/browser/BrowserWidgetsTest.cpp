@@ -123,20 +123,44 @@ protected:
     juce::Component window;
 };
 
+namespace
+{
+struct FocusWatchedBar : TextBar
+{
+    void focusLost (FocusChangeType cause) override
+    {
+        ++losses;
+        TextBar::focusLost (cause);
+    }
+
+    int losses = 0;
+};
+} // namespace
+
+// The loss is counted rather than the focus looked at afterwards: the window
+// manager's focus events may hand the window's last focus back at any time.
 TEST_F (DisplayBrowserWidgets, ReturnAndEscapeHandTheFocusBack)
 {
-    auto* bar = new TextBar();
+    auto* bar = new FocusWatchedBar();
     window.addAndMakeVisible (bar);
     bar->setBounds (10, 10, 200, 40);
+    const auto focused = [&]
+    {
+        if (! (bar->hasKeyboardFocus (false) && window.getPeer()->isFocused()))
+            bar->grabKeyboardFocus();
+
+        return bar->hasKeyboardFocus (false) && window.getPeer()->isFocused();
+    };
 
     for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
     {
         SCOPED_TRACE (key);
-        bar->grabKeyboardFocus();
-        // Once the window has the X focus, which would otherwise come back later and restore the bar's.
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bar->hasKeyboardFocus (false) && window.getPeer()->isFocused(); }));
+        ASSERT_TRUE (lyrntest::pumpUntil (focused, 10000));
+        lyrntest::pumpMessages();
+        ASSERT_TRUE (focused());
+        bar->losses = 0;
         bar->keyPressed (juce::KeyPress (key));
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! bar->hasKeyboardFocus (false); }));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return bar->losses > 0; }));
     }
 }
 
