@@ -1,6 +1,7 @@
 #include "core/GuiAssetSource.h"
 
 #include "core/DataFolders.h"
+#include "core/StripImageFormat.h"
 
 #include <atomic>
 
@@ -84,6 +85,31 @@ juce::int64 GuiAssetSource::cacheKey (const juce::String& name) const
 
 juce::Image GuiAssetSource::getImage (const juce::String& name)
 {
+    auto image = findImage (name);
+
+    if (! image.isValid())
+    {
+        const juce::ScopedLock guard (lock);
+        missingNames.add (name);
+    }
+
+    return image;
+}
+
+juce::StringArray GuiAssetSource::getMissingNames()
+{
+    const juce::ScopedLock guard (lock);
+    return missingNames;
+}
+
+void GuiAssetSource::clearMissingNames()
+{
+    const juce::ScopedLock guard (lock);
+    missingNames.clear();
+}
+
+juce::Image GuiAssetSource::findImage (const juce::String& name)
+{
     if (! useContainer)
         return juce::ImageCache::getFromFile (juce::File (imagesFolder + name));
 
@@ -110,7 +136,11 @@ juce::Image GuiAssetSource::getImage (const juce::String& name)
     if (data.isEmpty())
         return {};
 
-    image = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    // Our generated containers hold the strip format; PNG and JPEG entries
+    // decode through JUCE.
+    image = corvane::StripImageFormat::isStripImage (data.getData(), data.getSize())
+                ? corvane::StripImageFormat::decode (data.getData(), data.getSize())
+                : juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 
     if (image.isValid())
         juce::ImageCache::addImageToCache (image, key);
@@ -121,7 +151,11 @@ juce::Image GuiAssetSource::getImage (const juce::String& name)
 juce::Image GuiAssetSource::getLayerImage (const juce::String& name, int index)
 {
     if (index < 0 || index >= numLayerFolders)
+    {
+        const juce::ScopedLock guard (lock);
+        missingNames.add (name + " (edit mode " + juce::String (index) + ")");
         return {};
+    }
 
     return getImage (layerFolders[index] + name);
 }

@@ -50,11 +50,17 @@ public:
     /** Why an existing container could not be opened; empty otherwise. */
     juce::String getContainerError();
 
+    /** Every name asked for that gave an invalid image, in the order asked,
+        so that a test can fail on any image a widget did not get. */
+    juce::StringArray getMissingNames();
+    void clearMissingNames();
+
     static constexpr int numLayerFolders = 4;
     static const char* const layerFolders[numLayerFolders];
 
 private:
     void openContainer();
+    juce::Image findImage (const juce::String& name);
     juce::int64 cacheKey (const juce::String& name) const;
 
     const juce::String containerPath;
@@ -66,6 +72,7 @@ private:
     bool containerMissing = true;
     juce::String containerError;
     std::unique_ptr<corvane::kvl::CPTFile> container;
+    juce::StringArray missingNames;
 
     JUCE_DECLARE_NON_COPYABLE (GuiAssetSource)
 };

@@ -3,14 +3,58 @@
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
 #include "core/Lyrn2AudioProcessor.h"
+#include "core/StripImageFormat.h"
 #include "tools/ArtPainter.h"
 #include "tools/CPTWriter.h"
 
 #include <atomic>
+#include <cstdio>
+#include <map>
 #include <thread>
 
 namespace content
 {
+namespace
+{
+// Runs job (i) for every i below count, spread over all cores.
+void forEachOnAllCores (int count, const std::function<void (int)>& job)
+{
+    std::atomic<int> next { 0 };
+    std::vector<std::thread> workers;
+    const auto numWorkers = juce::jlimit (1, 16, (int) std::thread::hardware_concurrency());
+
+    for (int w = 0; w < numWorkers; ++w)
+        workers.emplace_back ([&]
+        {
+            for (int i = next++; i < count; i = next++)
+                job (i);
+        });
+
+    for (auto& t : workers)
+        t.join();
+}
+
+// The instrument's own parameter tree gives every ID, range, default and
+// value text. It is built under a scratch data root: an instrument writes its
+// settings and patch library where it runs, and a library scanned before the
+// patches exist would be empty and then kept.
+void withScratchInstrument (const std::function<void (Lyrn2AudioProcessor&)>& use)
+{
+    const auto dataRoot = corvane::getDataRoot();
+    const auto scratch = juce::File::createTempFile ("lyrn-generate");
+    scratch.createDirectory();
+    corvane::setDataRoot (scratch);
+
+    {
+        Lyrn2AudioProcessor instrument;
+        use (instrument);
+    }
+
+    corvane::setDataRoot (dataRoot);
+    scratch.deleteRecursively();
+}
+} // namespace
+
 std::vector<ContentGenerator::ArchiveSpec> ContentGenerator::standardArchives()
 {
     using T = SampleSynth::Timbre;
@@ -63,19 +107,10 @@ bool ContentGenerator::writeBankArchive (const ArchiveSpec& archive, const juce:
 
         // Notes are independent: render them on all cores, add them in order.
         std::vector<juce::MemoryBlock> files ((size_t) options.numNotes);
-        std::atomic<int> next { 0 };
-        std::vector<std::thread> workers;
-        const auto numWorkers = juce::jlimit (1, 16, (int) std::thread::hardware_concurrency());
-
-        for (int w = 0; w < numWorkers; ++w)
-            workers.emplace_back ([&]
-            {
-                for (int i = next++; i < options.numNotes; i = next++)
-                    files[(size_t) i] = SampleSynth::renderNote (settings, options.firstNote + i);
-            });
-
-        for (auto& t : workers)
-            t.join();
+        forEachOnAllCores (options.numNotes, [&] (int i)
+        {
+            files[(size_t) i] = SampleSynth::renderNote (settings, options.firstNote + i);
+        });
 
         writer.addDirectory (bank.folder);
 
@@ -117,13 +152,69 @@ juce::ValueTree ContentGenerator::makeCatalogue (const std::vector<ArchiveSpec>&
     return catalogue;
 }
 
+ArtPainter::LabelSource ContentGenerator::makeLabelSource (juce::AudioProcessorValueTreeState& parameters)
+{
+    // The texts are taken now, so the source outlives the instrument.
+    std::map<juce::String, juce::StringArray> texts;
+
+    for (auto& entry : ArtManifest::getEntries())
+    {
+        auto* parameter = parameters.getParameter (entry.labelParameter);
+
+        if (parameter == nullptr || texts.count (entry.labelParameter) > 0)
+            continue;
+
+        const auto range = parameter->getNormalisableRange();
+        auto& values = texts[entry.labelParameter];
+
+        for (int k = 0; range.start + (float) k <= range.end; ++k)
+            values.add (parameter->getText (range.convertTo0to1 (range.start + (float) k), 64));
+    }
+
+    return [texts] (const juce::String& id, int k)
+    {
+        const auto found = texts.find (id);
+        return found != texts.end() ? found->second[k] : juce::String();
+    };
+}
+
+juce::MemoryBlock ContentGenerator::encodeForContainer (const ArtManifest::Entry& entry, const juce::Image& image)
+{
+    // A strip stores each frame as its difference from the frame above, a
+    // single picture each row as its difference from the row above. Deflate's
+    // fastest level: its streams inflate about three times faster than level
+    // 6's here, for a container a few hundred kilobytes larger.
+    const auto delta = entry.frames > 1 ? entry.height : 1;
+    return corvane::StripImageFormat::encode (image, image.getHeight() > delta ? delta : 0, 1);
+}
+
 bool ContentGenerator::writeResourceContainer (const juce::File& file, bool enciphered, juce::uint32 seed)
 {
+    ArtPainter::LabelSource labels;
+    withScratchInstrument ([&] (Lyrn2AudioProcessor& instrument) { labels = makeLabelSource (instrument.getValueTreeState()); });
+
+    // Painting stays on this thread (JUCE loads a typeface's glyphs unguarded
+    // on first use); encoding runs on all cores.
+    juce::String error;
+    const auto assets = ArtPainter (labels).paintAll (ArtManifest::Place::container, error);
+
+    if (error.isNotEmpty())
+    {
+        std::fprintf (stderr, "art: %s\n", error.toRawUTF8());
+        return false;
+    }
+
+    std::vector<juce::MemoryBlock> encoded (assets.size());
+    forEachOnAllCores ((int) assets.size(), [&] (int i)
+    {
+        encoded[(size_t) i] = encodeForContainer (*ArtManifest::find (assets[(size_t) i].name), assets[(size_t) i].image);
+    });
+
     CPTWriter writer;
     writer.setInfo ("Lyrn IV resources");
 
-    for (auto& asset : ArtPainter::paintAll())
-        writer.addFile (asset.name, ArtPainter::encodePng (asset.image));
+    for (size_t i = 0; i < assets.size(); ++i)
+        writer.addFile (assets[i].name, std::move (encoded[i]));
 
     return writer.write (file, enciphered, seed);
 }
@@ -249,26 +340,12 @@ juce::ValueTree ContentGenerator::makePatch (const PatchSpec& spec, juce::AudioP
 
 bool ContentGenerator::writeFactoryPatches (const juce::File& folder, juce::StringArray& written)
 {
-    // The instrument's own parameter tree gives every ID, range and default.
-    // It is built under a scratch data root: an instrument writes its settings
-    // and patch library where it runs, and a library scanned before the patches
-    // exist would be empty and then kept.
-    const auto dataRoot = corvane::getDataRoot();
-    const auto scratch = juce::File::createTempFile ("lyrn-generate");
-    scratch.createDirectory();
-    corvane::setDataRoot (scratch);
-
     juce::Array<juce::ValueTree> patches;
-
+    withScratchInstrument ([&] (Lyrn2AudioProcessor& instrument)
     {
-        Lyrn2AudioProcessor instrument;
-
         for (const auto& spec : factoryPatches())
             patches.add (makePatch (spec, instrument.getValueTreeState()));
-    }
-
-    corvane::setDataRoot (dataRoot);
-    scratch.deleteRecursively();
+    });
 
     for (int i = 0; i < patches.size(); ++i)
     {
@@ -305,10 +382,13 @@ bool ContentGenerator::generateAll (const juce::File& dataRoot, const Options& o
         return false;
     written.add (catalogueFile.getFullPathName());
 
-    const juce::File container (corvane::getGuiAssetContainerFile());
-    if (! writeResourceContainer (container, true, 0xA55E7u))
-        return false;
-    written.add (container.getFullPathName());
+    if (options.resources)
+    {
+        const juce::File container (corvane::getGuiAssetContainerFile());
+        if (! writeResourceContainer (container, true, 0xA55E7u))
+            return false;
+        written.add (container.getFullPathName());
+    }
 
     return writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written);
 }

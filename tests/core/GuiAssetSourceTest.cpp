@@ -2,6 +2,7 @@
 #include "tests/TestFolders.h"
 #include "tools/ArtPainter.h"
 #include "tools/CPTWriter.h"
+#include "tools/ContentGenerator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,17 +34,13 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
 
+    // One entry in the container's own format, one PNG, one broken.
     content::CPTWriter w;
-    juce::Image sync;
-    for (auto& asset : content::ArtPainter::paintAll())
-    {
-        if (asset.name == "Layer B/sync.png")
-        {
-            sync = asset.image;
-            w.addFile (asset.name, content::ArtPainter::encodePng (asset.image));
-        }
-    }
-    ASSERT_TRUE (sync.isValid());
+    const auto& syncEntry = *content::ArtManifest::find ("Layer B/sync.png");
+    const auto sync = content::ArtPainter().paint (syncEntry);
+    const auto lock = content::ArtPainter().paint (*content::ArtManifest::find ("Lock-open.png"));
+    w.addFile (syncEntry.name, content::ContentGenerator::encodeForContainer (syncEntry, sync));
+    w.addFile ("Lock-open.png", content::ArtPainter::encodePng (lock));
     w.addFile ("junk.png", juce::MemoryBlock (100, true));
     const juce::File container (corvane::getGuiAssetContainerFile());
     ASSERT_TRUE (w.write (container, true, 5));
@@ -54,7 +51,8 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     const auto image = source.getLayerImage ("sync.png", 1);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getBounds(), sync.getBounds());
-    EXPECT_EQ (image.getPixelAt (30, 45), sync.getPixelAt (30, 45));
+    EXPECT_EQ (image.getPixelAt (30, 75), sync.getPixelAt (30, 75));
+    EXPECT_EQ (source.getImage ("Lock-open.png").getBounds(), lock.getBounds());
 
     EXPECT_FALSE (source.getImage ("Layer A/sync.png").isValid());
     EXPECT_FALSE (source.getImage ("junk.png").isValid());

@@ -24,7 +24,8 @@ int main (int argc, char** argv)
     // a folder no other can pick.
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("lyrn-validation-" + juce::Uuid().toString());
-    const auto options = lyrn::validation::contentOptions();
+    auto options = lyrn::validation::contentOptions();
+    options.resources = false; // no editor opens here
     juce::StringArray written;
 
     if (! content::ContentGenerator::generateAll (root, options, written))

@@ -6,11 +6,11 @@
 
 namespace
 {
-/** The embedded up icon, drawn as a button draws it: fitted, centred, on white. */
+/** The embedded up triangle, drawn as a button draws it: fitted, centred, on white. */
 class UpIconComponent : public juce::Component
 {
 public:
-    UpIconComponent() : icon (juce::Drawable::createFromImageData (LyrnGuiResources::up_svg, LyrnGuiResources::up_svgSize)) {}
+    UpIconComponent() : icon (juce::Drawable::createFromImageData (LyrnGuiResources::triangleup_svg, LyrnGuiResources::triangleup_svgSize)) {}
 
     void paint (juce::Graphics& g) override
     {
