@@ -13,10 +13,14 @@ public:
 
     void process (int numSamples) override;
 
+    /** How many filters processMany runs per vector: fastest picks four where the processor
+        runs AVX, else two (SSE2, the x86-64 baseline); every choice gives the same bits. */
+    enum class Lanes { fastest, one, two, four };
+
     /** Runs each filter over numSamples exactly as its own process would, several at a time
-        (two per vector; each filter's recursion is serial, so one alone leaves the processor
-        waiting). No filter's output may be another's input. */
-    static void processMany (OB_Filters* const* filters, int count, int numSamples) noexcept;
+        (each filter's recursion is serial, so one alone leaves the processor waiting). No
+        filter's output may be another's input. Lanes::four only where the processor runs AVX. */
+    static void processMany (OB_Filters* const* filters, int count, int numSamples, Lanes lanes = Lanes::fastest) noexcept;
     void setCutoff (float hz) override;
     void setResonance (float resonance) override;
     /** 0 low-pass, 1 high-pass, 2 band-pass; modes other than 2 weigh high-pass by the mode. */
@@ -52,9 +56,6 @@ private:
         double target, tracking, res, maxCutoff, prewarp, hpWeight, lpWeight;
         bool bandPass;
     };
-
-    struct Lane;
-    template <int numVectors> static void runLanes (Lane* lanes, int numSamples) noexcept;
 
     Block makeBlock() const noexcept;
 

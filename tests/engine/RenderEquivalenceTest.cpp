@@ -4,6 +4,7 @@
 #include "engine/CentsToRatioTable.h"
 #include "engine/EQ.h"
 #include "engine/OB_Filters.h"
+#include "engine/OB_FiltersLanes.h"
 #include "engine/TrwPhaser.h"
 #include "engine/TrwVCF.h"
 #include "support/FilterParameterFixture.h"
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -57,7 +60,8 @@ struct Wired
     settleBlocks, each filter first runs that many blocks alone so that Filter 2's glide
     settles, before the cutoff jumps start it gliding again. */
 template <typename Model>
-void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0)
+void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0,
+                                        std::function<void (Model* const*, int, int)> many = Model::processMany)
 {
     lyrntest::FilterParameterProcessor p;
     std::mt19937 rng (7);
@@ -128,7 +132,7 @@ void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0)
             for (auto& f : alone)
                 f->filter.process (n);
 
-            Model::processMany (batch.data(), count, n);
+            many (batch.data(), count, n);
 
             for (int k = 0; k < count; ++k)
                 ASSERT_TRUE (sameBits (alone[(size_t) k]->out, together[(size_t) k]->out, 64))
@@ -226,8 +230,22 @@ TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
 
 TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
 {
-    expectManyAtOnceMatchesOneAtATime<OB_Filters> (3);
-    expectManyAtOnceMatchesOneAtATime<OB_Filters> (3, 120); // settled glides
+    // Two lanes a vector (the baseline), four (AVX, where the processor has it), and the pick.
+    std::vector<std::pair<const char*, OB_Filters::Lanes>> widths { { "two", OB_Filters::Lanes::two },
+                                                                    { "fastest", OB_Filters::Lanes::fastest } };
+
+    if (OB_FiltersLanes::avxAvailable())
+        widths.push_back ({ "four", OB_Filters::Lanes::four });
+    else
+        std::printf ("no AVX here: the four-wide lanes are not tested\n");
+
+    for (const auto& [name, lanes] : widths)
+    {
+        SCOPED_TRACE (name);
+        auto many = [lanes = lanes] (OB_Filters* const* f, int count, int n) { OB_Filters::processMany (f, count, n, lanes); };
+        expectManyAtOnceMatchesOneAtATime<OB_Filters> (3, 0, many);
+        expectManyAtOnceMatchesOneAtATime<OB_Filters> (3, 120, many); // settled glides
+    }
 }
 
 namespace
