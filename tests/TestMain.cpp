@@ -10,10 +10,7 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
 
     // No test reads or writes the user's real data folders.
-    // ctest runs test processes side by side: a unique name, not the first free one.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-tests-" + juce::Uuid().toString());
-    corvane::setDataRoot (root);
-    testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::DataRootPerTest (root));
+    const auto root = lyrntest::DataRootPerTest::install ("lyrn-tests-");
     const auto result = RUN_ALL_TESTS();
     root.deleteRecursively();
     return result;

@@ -19,9 +19,7 @@ int main (int argc, char** argv)
     if (argc == 3 && juce::String (argv[1]) == "--write-container")
         return lyrntest::GuiContainer::write (juce::File (juce::String::fromUTF8 (argv[2]))) ? 0 : 1;
 
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-gui-tests-" + juce::Uuid().toString());
-    corvane::setDataRoot (root);
-    testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::DataRootPerTest (root));
+    const auto root = lyrntest::DataRootPerTest::install ("lyrn-gui-tests-");
     testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::ForgetMissingAssetsPerTest());
     const auto result = RUN_ALL_TESTS();
     root.deleteRecursively();

@@ -15,6 +15,17 @@ class DataRootPerTest : public testing::EmptyTestEventListener
 public:
     explicit DataRootPerTest (juce::File parentFolder) : parent (std::move (parentFolder)) {}
 
+    /** Sets a fresh temporary parent folder (unique: ctest runs test
+        processes side by side) as the data root and appends the listener.
+        The caller removes the returned folder after the run. */
+    static juce::File install (const juce::String& prefix)
+    {
+        const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + juce::Uuid().toString());
+        corvane::setDataRoot (root);
+        testing::UnitTest::GetInstance()->listeners().Append (new DataRootPerTest (root));
+        return root;
+    }
+
     void OnTestStart (const testing::TestInfo&) override
     {
         current = parent.getChildFile (juce::Uuid().toString());
