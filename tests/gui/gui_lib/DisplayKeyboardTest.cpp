@@ -111,8 +111,18 @@ TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)
     elsewhere.setBounds (700, 60, 100, 100);
     elsewhere.addToDesktop (0);
     elsewhere.setVisible (true);
-    elsewhere.grabKeyboardFocus();
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88); }));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return elsewhere.isShowing(); }));
+
+    // The window manager maps the new window in its own time: ask until it has the focus.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&]
+    {
+        if (! elsewhere.hasKeyboardFocus (false))
+        {
+            elsewhere.toFront (true);
+            elsewhere.grabKeyboardFocus();
+        }
+        return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88);
+    }));
 
     lyrntest::DesktopInput::xdotool ({ "keyup", "a" });
     lyrntest::DesktopInput::xdotool ({ "keyup", "semicolon" });
