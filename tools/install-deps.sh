@@ -11,7 +11,7 @@ packages="build-essential cmake ninja-build ccache pkg-config git
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick"
+  clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick locales"
 
 # Debian's npm only when there is no npm at all.
 command -v npm > /dev/null 2>&1 || packages="$packages npm"
@@ -21,10 +21,17 @@ for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
 if [ -n "$missing" ]; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# The number tests run under a comma-decimal locale, as hosts on German
+# desktops set it.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  $sudo localedef -i de_DE -c -f UTF-8 -A /usr/share/locale/locale.alias de_DE.UTF-8
 fi
 
 # The fonts, exactly as the lock file pins them; skipped while the installed
