@@ -513,9 +513,17 @@ TEST_F (BankLoading, DestroyingTheManagerWaitsForTheRunningLoadAndDropsQueuedOne
     manager->removeListener (&listenerA);
     manager->removeListener (&listenerB);
     manager->addListener (&slow);
-    ASSERT_TRUE (manager->selectBank ("Library", bass, 0));
+
+    // Both are queued before either runs: the taker holds the listener lock,
+    // so no selection could be made while it is busy. The newest runs first.
+    {
+        PoolHold hold (*manager);
+        ASSERT_TRUE (hold.holding());
+        ASSERT_TRUE (manager->selectBank ("Library", choir, 1)); // stays queued
+        ASSERT_TRUE (manager->selectBank ("Library", bass, 0));
+    }
     ASSERT_TRUE (slow.entered.wait (loadTimeoutMs));
-    ASSERT_TRUE (manager->selectBank ("Library", choir, 1)); // queued behind it
+    ASSERT_EQ (manager->getNumPendingJobs(), 2);
 
     manager.reset();
     EXPECT_TRUE (slow.askedToStop.load());
