@@ -451,6 +451,19 @@ TEST_F (BankLoading, PatchesUndoAndSteppingSelectThroughTheSameFlags)
     manager->stepBank (1, -2);
     EXPECT_EQ (selectedPath (1), bass);
     waitForLoads();
+
+    // A search that finds nothing empties the browse list: stepping keeps the
+    // layer's bank, and a layer without one stays empty without a clear job.
+    const auto startsBefore = listenerA.count ("start");
+    manager->getBrowseList() = juce::ValueTree ("bank");
+    for (const auto delta : { 1, -1 })
+    {
+        manager->stepBank (1, delta);
+        manager->stepBank (0, delta);
+    }
+    EXPECT_EQ (selectedPath (1), bass);
+    EXPECT_FALSE (manager->getSelectedBank (0).isValid());
+    EXPECT_EQ (listenerA.count ("start"), startsBefore);
 }
 
 TEST_F (BankLoading, DeletingABankMovesEveryArchiveWithItsStemToTheBin)
