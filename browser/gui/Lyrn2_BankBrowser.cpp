@@ -36,6 +36,9 @@ void Lyrn2_BankBrowser::setLayer (int newLayer)
 {
     layer = newLayer == 1 ? 1 : 0;
     highlightColour = guiColourConstants[layer];
+
+    // The instrument's look: every scroll bar thumb takes the layer's colour.
+    getLookAndFeel().setColour (juce::ScrollBar::thumbColourId, highlightColour);
     repaint();
 }
 
