@@ -313,11 +313,16 @@ juce::Component* KvJuce_UPB_PatchList::refreshComponentForRow (int row, bool, ju
         }
 
         delete existing;
-        return new PatchListboxRowComponent (*this, row);
+        return createRowComponent (row).release();
     }
 
     delete existing;
     return nullptr;
+}
+
+std::unique_ptr<PatchListboxRowComponent> KvJuce_UPB_PatchList::createRowComponent (int row)
+{
+    return std::make_unique<PatchListboxRowComponent> (*this, row);
 }
 
 void KvJuce_UPB_PatchList::handleAsyncUpdate()

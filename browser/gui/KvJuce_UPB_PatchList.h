@@ -3,6 +3,8 @@
 #include "browser/gui/KvJuce_UPB_List.h"
 #include "library/KvJuce_UPB_MDL_Manager.h"
 
+class PatchListboxRowComponent;
+
 /** The patch column: one row per patch the tag columns and the search let
     through ("path", "favourite" and, in program-change mode, "multidrag").
 
@@ -83,6 +85,8 @@ public:
     int indexOfRow (const juce::String& text) const;
 
 protected:
+    /** A new component for the row (the list box reuses it through updateRow). */
+    virtual std::unique_ptr<PatchListboxRowComponent> createRowComponent (int row);
     /** Selects the row's patch through the metadata library, which loads it. */
     void loadRow (int row);
 

@@ -80,15 +80,7 @@ void Lyrn2_BankBrowser::Header::paint (juce::Graphics& g)
 {
     g.setColour (styleSheet.getBackgroundColour());
     g.fillRect (getLocalBounds().expanded (1));
-
-    g.setColour (isColourSpecified (juce::ListBox::textColourId) ? findColour (juce::ListBox::textColourId)
-                                                                : getLookAndFeel().findColour (juce::ListBox::textColourId));
-    g.setFont (hasOwnFont ? font : KvJuce_UPB_LookAndFeel::getBrowserOswaldFont());
-
-    if (showSearch)
-        g.drawText (searchTitlePrefix + title, getLocalBounds(), juce::Justification::left, true);
-    else
-        g.drawText (title, getLocalBounds(), juce::Justification::centred, true);
+    drawTitle (g);
 }
 
 void Lyrn2_BankBrowser::Header::resized()

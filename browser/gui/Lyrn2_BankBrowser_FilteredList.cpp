@@ -167,22 +167,9 @@ void Lyrn2_BankBrowser_FilteredList::paintListBoxItem (int row, juce::Graphics& 
         lf->drawPatchListRow (row, g, width, height, (int) ((float) width * 0.75f), getDisplayName (row), selected);
 }
 
-juce::Component* Lyrn2_BankBrowser_FilteredList::refreshComponentForRow (int row, bool, juce::Component* existing)
+std::unique_ptr<PatchListboxRowComponent> Lyrn2_BankBrowser_FilteredList::createRowComponent (int row)
 {
-    if (row < getNumRowsInTree())
-    {
-        if (auto* component = dynamic_cast<RowComponent*> (existing))
-        {
-            component->updateRow (row);
-            return component;
-        }
-
-        delete existing;
-        return new RowComponent (*this, row);
-    }
-
-    delete existing;
-    return nullptr;
+    return std::make_unique<RowComponent> (*this, row);
 }
 
 void Lyrn2_BankBrowser_FilteredList::layerBankLoaded (Lyrn2_BankManager*, int)

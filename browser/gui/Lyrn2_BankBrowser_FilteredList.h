@@ -61,7 +61,6 @@ public:
 
     bool keyPressed (const juce::KeyPress&) override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
-    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRow) override;
 
@@ -71,6 +70,9 @@ public:
 
     /** The layer the browser serves: 0 A, 1 B. */
     int layer = 0;
+
+protected:
+    std::unique_ptr<PatchListboxRowComponent> createRowComponent (int row) override;
 
 private:
     Lyrn2_BankManager& bankManager;

@@ -2,9 +2,9 @@
 #include "browser/gui/Lyrn2_BankBrowser.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "tests/gui/support/GuiContainer.h"
-#include "tests/gui/support/GuiInstalledBanks.h"
 #include "tests/gui/support/ListClicks.h"
 #include "tests/gui/support/MissingAssets.h"
+#include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ class BankBrowser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        lyrntest::GuiInstalledBanks::install();
-        manager = std::make_unique<Lyrn2_BankManager> (lyrntest::GuiInstalledBanks::folders(), undo);
+        lyrntest::GeneratedBanks::install();
+        manager = std::make_unique<Lyrn2_BankManager> (lyrntest::GeneratedBanks::folders(), undo);
         ASSERT_TRUE (lyrntest::pumpUntil ([this] { return manager->getLibrary().getNumChildren() == 5; }, 10000));
         lyrntest::pumpMessages(); // the scan's library notice
         manager->addListener (&events);

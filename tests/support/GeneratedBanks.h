@@ -8,9 +8,9 @@
 
 namespace lyrntest
 {
-/** The standard generated banks (short notes), made once per process and
-    installed into the current data root, as the instrument finds them. */
-struct GuiInstalledBanks
+/** The standard generated banks (49 short notes each), made once per process
+    and installed into the current data root, as the instrument finds them. */
+struct GeneratedBanks
 {
     /** Copies the archives and the catalogue below the data root. */
     static void install()
@@ -54,7 +54,7 @@ private:
 
         ~Generated() { folder.deleteRecursively(); }
 
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-gui-banks", {}, false);
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-banks", {}, false);
     };
 
     static Generated& generated()
