@@ -8,6 +8,16 @@ namespace
 {
 // The layer colours of the instrument GUI: A, B.
 const juce::Colour bankBrowserLayerColours[] = { juce::Colour (0xffbceacb), juce::Colour (0xffff9497) };
+
+// A scroll bar reads its own colour or its look-and-feel's, not its parents'.
+void colourScrollBarsBelow (juce::Component& root, juce::Colour colour)
+{
+    if (auto* bar = dynamic_cast<juce::ScrollBar*> (&root))
+        bar->setColour (juce::ScrollBar::thumbColourId, colour);
+
+    for (auto* child : root.getChildren())
+        colourScrollBarsBelow (*child, colour);
+}
 } // namespace
 
 //==============================================================================
@@ -216,9 +226,21 @@ void Lyrn2_BankBrowser::setLayer (int newLayer)
     bankList.currentEntry = bankManager.getSelectedBank (layer);
 
     highlightColour = bankBrowserLayerColours[layer];
-    // The look-and-feel in force is the instrument GUI's own: every scroll
-    // bar of that GUI, and of no other editor, takes the layer's colour.
-    getLookAndFeel().setColour (juce::ScrollBar::thumbColourId, highlightColour);
+
+    // Every scroll bar of this instrument GUI, and of no other editor, takes
+    // the layer's colour: through the GUI's own look-and-feel, or, where the
+    // look-and-feel in force is the process-wide one every editor shares,
+    // through the GUI component itself.
+    auto& lookAndFeel = getLookAndFeel();
+
+    if (&lookAndFeel != &juce::LookAndFeel::getDefaultLookAndFeel())
+        lookAndFeel.setColour (juce::ScrollBar::thumbColourId, highlightColour);
+    else
+        colourScrollBarsBelow (getParentComponent() != nullptr ? *getParentComponent() : *this, highlightColour);
+
+    if (auto* gui = getParentComponent())
+        gui->repaint();
+
     repaint();
 }
 

@@ -127,3 +127,36 @@ TEST_F (BankBrowserFirstUse, PickingABankFromLayerBsSelectorChangesWhatLayerBPla
     EXPECT_EQ (browser.getBounds(), resized);
     lyrntest::expectNoMissingAssets (assets);
 }
+
+TEST_F (BankBrowserFirstUse, OpeningTheBrowserForALayerColoursOnlyItsOwnEditorsScrollBars)
+{
+    auto secondProcessor = std::make_unique<Lyrn2AudioProcessor>();
+    auto first = openEditor();
+    auto second = std::make_unique<Lyrn2AudioProcessorEditor> (*secondProcessor);
+    lyrntest::pumpMessages();
+
+    const auto thumb = [] (Lyrn2AudioProcessorEditor& editor)
+    {
+        auto& gui = guiOf (editor);
+        return juce::StringArray { gui.getBankBrowser().getBankList().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId).toString(),
+                                   gui.getBankBrowser().getTagList (0).getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId).toString(),
+                                   gui.getBankBrowser().getTagList (2).getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId).toString() }
+            .joinIntoString (",");
+    };
+
+    const auto secondBefore = thumb (*second);
+    const auto shared = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ScrollBar::thumbColourId);
+    settings().setProperty ("BankBrowserVisible", 2, nullptr);
+    const auto b = juce::Colour (0xffff9497).toString();
+    EXPECT_EQ (thumb (*first), b + "," + b + "," + b);
+    EXPECT_EQ (thumb (*second), secondBefore);
+
+    settings().setProperty ("BankBrowserVisible", 1, nullptr);
+    const auto a = juce::Colour (0xffbceacb).toString();
+    EXPECT_EQ (thumb (*first), a + "," + a + "," + a);
+    EXPECT_EQ (thumb (*second), secondBefore);
+    EXPECT_EQ (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ScrollBar::thumbColourId), shared);
+
+    second.reset();
+    first.reset();
+}
