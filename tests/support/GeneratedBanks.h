@@ -54,7 +54,10 @@ private:
 
         ~Generated() { folder.deleteRecursively(); }
 
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-banks", {}, false);
+        // ctest runs each test in a process of its own, several at once, and
+        // other checkouts' runs share the temporary folder: a name no other
+        // process can pick (a free-name search races between processes).
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-banks-" + juce::Uuid().toString());
     };
 
     static Generated& generated()
