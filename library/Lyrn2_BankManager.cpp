@@ -99,6 +99,9 @@ Lyrn2_BankManager::~Lyrn2_BankManager()
 
     // Queued jobs go unrun; a running one stops at its next entry (or after the
     // listeners it is calling return) while everything it uses still exists.
+    // However long that takes: the pool's own destructor gives up after a few
+    // seconds and then kills the thread, which a loaded machine can reach.
+    pool->removeAllJobs (true, -1);
     pool.reset();
 }
 
