@@ -1,6 +1,8 @@
 #include "gui_lib/PluginSettingsDialogue.h"
 
 #include "gui_lib/EmbeddedImages.h"
+#include "gui_lib/ExternalOpener.h"
+#include "gui_lib/WebAddresses.h"
 
 namespace corvane::gui
 {
@@ -31,6 +33,9 @@ PluginSettingsDialogue::PluginSettingsDialogue (std::shared_ptr<juce::ValueTree>
 
     title.setJustificationType (juce::Justification::topRight);
     title.setText (makeTitle (processor != nullptr ? (int) processor->wrapperType : 0), juce::dontSendNotification);
+
+    // Not Process::openDocument, which runs the address through /bin/sh -c.
+    manualButton.onClick = [] { ExternalOpener::getInstance().openUrl (WebAddresses::manual); };
 
     addAndMakeVisible (title);
     addAndMakeVisible (manualButton);

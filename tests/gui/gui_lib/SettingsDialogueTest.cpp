@@ -2,8 +2,11 @@
 // layout, the title naming the plug-in format, and the look's dropdown marker.
 
 #include "gui_lib/PluginSettingsDialogue.h"
+#include "gui_lib/WebAddresses.h"
 #include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/RecordingOpener.h"
 #include "tests/gui/support/ReferenceImages.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,17 @@ TEST (SettingsDialogue, TitleNamesTheFormat)
     EXPECT_EQ (corvane::gui::getPluginFormatName (-1), "");
     EXPECT_EQ (PluginSettingsDialogue::makeTitle (juce::AudioProcessor::wrapperType_VST3), "Lyrn IV (VST3) - v1.0.0");
     EXPECT_EQ (PluginSettingsDialogue::makeTitle (juce::AudioProcessor::wrapperType_AAX), "Lyrn IV (AAX) - v1.0.0");
+}
+
+TEST (SettingsDialogue, ManualOpensTheManualsAddressThroughTheOpener)
+{
+    lyrntest::RecordingOpener opener;
+    PluginSettingsDialogue dialogue (std::make_shared<juce::ValueTree> ("user"), makeRows (1), nullptr);
+
+    dialogue.getManualButton().triggerClick();
+    lyrntest::pumpUntil ([&] { return ! opener.urls.isEmpty(); });
+    EXPECT_EQ (opener.urls, juce::StringArray (corvane::gui::WebAddresses::manual));
+    EXPECT_EQ (juce::String (corvane::gui::WebAddresses::manual), juce::String (corvane::gui::WebAddresses::site) + "user-manuals/Lyrn-IV");
 }
 
 TEST (SettingsDialogue, ADropdownMarksItsCurrentChoiceWithAnOrangeDot)
