@@ -32,6 +32,7 @@ juce::Rectangle<int> Lyrn2_PluginHeaderComponent::getLoadIndicatorArea() const
 void Lyrn2_PluginHeaderComponent::showLoadIndicator()
 {
     loadIndicator = std::make_unique<juce::ProgressBar> (progress);
+    loadIndicator->setPercentageDisplay (false); // JUCE would show "0%" until its first tick
     addAndMakeVisible (*loadIndicator);
     loadIndicator->setBounds (getLoadIndicatorArea());
 }

@@ -2,6 +2,8 @@
 // the browser, and a spinner shows while sample banks load.
 
 #include "editor/Lyrn2_PluginHeaderComponent.h"
+#include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/ReferenceImages.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -109,4 +111,21 @@ TEST_F (InstrumentHeader, TheSpinnerShowsWhileBanksLoadAndGoesWithTheLastJob)
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 10000));
     EXPECT_EQ (banks().getNumPendingJobs(), 0);
     EXPECT_EQ (header.getNumChildComponents(), 8); // logo, settings, read-out, browse, save, heart, up, down
+}
+
+TEST_F (InstrumentHeader, LooksAsDrawn)
+{
+    corvane::gui::HeaderComponent_LookAndFeel typefaces; // JUCE asks the default look for typefaces
+    juce::LookAndFeel::setDefaultLookAndFeel (&typefaces);
+    juce::Typeface::clearTypefaceCache();
+
+    processor->getPatchManager().selectPatchByName ("Vellum Air Choir");
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 10000)); // its banks load
+    header.setSize (1300, 83);
+    header.getFavouriteButton().setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (header), "header", { 2, 40 }));
+    lyrntest::expectNoMissingAssets();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
 }
