@@ -131,6 +131,34 @@ TEST_F (ParameterReadOut, ChangesOffTheMessageThreadGiveOneUpdateAndNeitherLockN
     lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
     EXPECT_EQ (readOut.updates, 1);
     EXPECT_EQ (readOut.getValueLabel().getText(), valueText ("ReverbMix"));
+
+    // Automation of every parameter in one block: one update, the last parameter's.
+    juce::StringArray ids;
+
+    for (auto* p : processor->getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+            ids.add (withID->getParameterID());
+
+    ASSERT_EQ (ids.size(), 117);
+    readOut.updates = 0;
+    std::thread ([&]
+    {
+        corvane::AudioThread::ScopedMark audioThread;
+        lyrntest::RealtimeCheck check;
+
+        for (const auto& each : ids)
+            readOut.parameterChanged (each, parameter (each).getNormalisableRange().start);
+
+        allocations = check.allocations();
+        locks = check.locks();
+    }).join();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return readOut.updates > 0; }));
+    lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
+    EXPECT_EQ (readOut.updates, 1);
+    EXPECT_EQ (readOut.getShownParameter(), &parameter (ids[ids.size() - 1]));
 }
 
 TEST_F (ParameterReadOut, HoldsForTheStoredChoicePlusTwoSecondsAndFourAfterAnEdit)
