@@ -39,7 +39,7 @@ struct InstrumentHeader : lyrntest::PatchFixture
     }
 
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
-    Lyrn2_PatchBrowser browser { processor->getPatchManager() };
+    Lyrn2_PatchBrowser browser { processor->getPatchManager(), std::make_unique<UPB_StyleSheet>() };
     Lyrn2_PluginHeaderComponent header { processor->getValueTreeState() };
 };
 
