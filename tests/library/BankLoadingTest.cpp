@@ -5,6 +5,7 @@
 #include "engine/Lyrn2Synthesiser.h"
 #include "library/Lyrn2_BankManager.h"
 #include "tests/TestFolders.h"
+#include "tests/support/GeneratedBanks.h"
 #include "tools/CPTWriter.h"
 #include "tools/ContentGenerator.h"
 
@@ -112,54 +113,10 @@ protected:
         // A processor built earlier in this process without a message thread
         // leaves JUCE's timer thread unstarted; this starts it.
         juce::Timer::callPendingTimersSynchronously();
-
-        // Generated once, copied into each test's data root.
-        for (auto& file : generated().folder.findChildFiles (juce::File::findFiles, false))
-        {
-            const auto target = file.getFileName().endsWith (".cpt2") ? root.libraryFolder().getChildFile (file.getFileName())
-                                                                       : corvane::getBankCatalogueFile();
-            target.getParentDirectory().createDirectory();
-            EXPECT_TRUE (file.copyFileTo (target));
-        }
+        lyrntest::GeneratedBanks::install();
     }
 
-    struct Generated
-    {
-        Generated()
-        {
-            folder.createDirectory();
-            const auto archives = content::ContentGenerator::standardArchives();
-            content::ContentGenerator::Options options;
-            options.loopSeconds = 0.01;
-
-            for (auto& a : archives)
-                content::ContentGenerator::writeBankArchive (a, folder.getChildFile (a.fileStem + ".cpt2"), options);
-
-            corvane::saveCompressedValueTree (content::ContentGenerator::makeCatalogue (archives),
-                                              folder.getChildFile (content::ContentGenerator::catalogueFileName));
-        }
-
-        ~Generated() { folder.deleteRecursively(); }
-
-        // ctest runs each test in a process of its own, several at once, and
-        // other checkouts' runs share the temporary folder: a name no other
-        // process can pick (a free-name search races between processes).
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-banks-" + juce::Uuid().toString());
-    };
-
-    static Generated& generated()
-    {
-        static Generated g;
-        return g;
-    }
-
-    static juce::StringArray folders()
-    {
-        juce::StringArray list;
-        for (auto& f : corvane::getDefaultDirectoryList())
-            list.add (f.getFullPathName());
-        return list;
-    }
+    static juce::StringArray folders() { return lyrntest::GeneratedBanks::folders(); }
 
     // Generous: a loaded machine may leave the pool thread waiting for seconds.
     static constexpr int loadTimeoutMs = 60000;
