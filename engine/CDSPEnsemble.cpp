@@ -220,6 +220,20 @@ void CDSPEnsemble::process (const float* const* inputs, float* const* outputs, s
     }
 }
 
+void CDSPEnsemble::skip (std::int32_t numSamples) noexcept
+{
+    for (std::int32_t done = 0; done < numSamples;)
+    {
+        const auto n = std::min (bufferCapacity, numSamples - done);
+
+        for (auto& v : voices)
+            v->skip (n);
+
+        wetPhaser->skip (n);
+        done += n;
+    }
+}
+
 void CDSPEnsemble::processSlice (const float* const* inputs, float* const* outputs, std::int32_t n) noexcept
 {
     float* temp[] = { tempLeft.data(), tempRight.data() };

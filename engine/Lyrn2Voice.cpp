@@ -437,6 +437,14 @@ bool Lyrn2Voice::beginBlock (int n)
 
     if (! continuesStep)
     {
+        // An idle voice that had nothing left to do, with no parameter moved since,
+        // would only repeat its last pass: 128 of them cost most of an idle instance.
+        const auto changes = corvane::Parameter::getChangeCount();
+
+        if (idleSettled && changes == idleSince && ! killPending && ! ampEnvelope.isActive())
+            return false;
+
+        idleSettled = false;
         block.valid = false;
         updateAllParameters (n);
 
@@ -471,6 +479,9 @@ bool Lyrn2Voice::beginBlock (int n)
         else if (! ampEnvelope.isActive())
         {
             clearCurrentNote();
+            idleSettled = hasNothingQueued() && leftFilter.hasNothingQueued() && rightFilter.hasNothingQueued()
+                       && tune.isSteady() && lfoAmount.isSteady() && masterTune.isSteady() && masterBalance.isSteady();
+            idleSince = changes;
             return false;
         }
 

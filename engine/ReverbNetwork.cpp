@@ -47,13 +47,24 @@ void ReverbNetwork::prepare (float rate)
 
 void ReverbNetwork::clear() noexcept
 {
+    silence();
+    writeIndex = 0;
+}
+
+void ReverbNetwork::silence() noexcept
+{
     for (auto& line : lines)
         std::fill (line.begin(), line.end(), 0.0f);
 
-    writeIndex = 0;
     std::fill (std::begin (taps), std::end (taps), 0.0f);
     highPassState = 0.0f;
     lowPassState = 0.0f;
+}
+
+void ReverbNetwork::skip (int numSamples) noexcept
+{
+    if (length > 0 && numSamples > 0)
+        writeIndex = static_cast<int> ((static_cast<long long> (writeIndex) + numSamples) % length);
 }
 
 void ReverbNetwork::updateDamping (float damping) noexcept

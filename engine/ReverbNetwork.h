@@ -16,6 +16,13 @@ public:
     /** Silence in every line, taps and filter states; the cached corners stay. */
     void clear() noexcept;
 
+    /** Silence in every line, taps and filter states; the write position stays, so the
+        lines read where they would have. */
+    void silence() noexcept;
+
+    /** Moves the write position on as process would. */
+    void skip (int numSamples) noexcept;
+
     /** In place. gain and modulation (seconds) hold one value per sample; size
         0..1, damping -1..1, offset in seconds (the channel's fixed spread). */
     void process (float* samples, int numSamples, const float* gain, const float* modulation,
