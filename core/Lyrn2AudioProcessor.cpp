@@ -495,12 +495,19 @@ void Lyrn2AudioProcessor::runReverb (juce::AudioBuffer<float>& target, int n)
                           [&] { reverb.silence(); });
 
     const bool tailQuiet = ! ran || reverb.getLastTailPeak() < IdleGate::threshold;
-    chainGate.update (chainQuiet && tailQuiet, n);
+    chainGate.update (idleStopping && chainQuiet && tailQuiet, n);
     chainQuiet = true;
 
     // Cleared now, while nothing sounds: a restart only has to run.
     if (chainGate.isStopped())
         silenceEffects();
+}
+
+void Lyrn2AudioProcessor::setIdleStopping (bool allowed) noexcept
+{
+    idleStopping = allowed;
+    layerA.setEqualiserStopping (allowed);
+    layerB.setEqualiserStopping (allowed);
 }
 
 void Lyrn2AudioProcessor::silenceEffects() noexcept

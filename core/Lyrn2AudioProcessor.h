@@ -118,6 +118,10 @@ public:
         outputs exact zeros until a voice or the layers' output reaches it again. */
     bool isEffectChainStopped() const noexcept { return chainGate.isStopped(); }
 
+    /** On (the default), the chain and the layer equalisers stop while nothing sounds;
+        off, they always run (the continuous reference render for tests). */
+    void setIdleStopping (bool allowed) noexcept;
+
     /** How long the chain's input and tail must stay below the gate's threshold
         before it stops: longer than the reverb's longest predelay and lines. */
     static constexpr double chainHoldSeconds = 2.0;
@@ -174,6 +178,7 @@ private:
     EffectSwitch widthSwitch, phaserSwitch, chorusSwitch, ensemble1Switch, ensemble2Switch, reverbSwitch;
     IdleGate chainGate;
     bool chainQuiet = true; // every sub-block of this block so far
+    bool idleStopping = true;
 
     juce::AudioBuffer<float> workBuffer, layerABuffer, layerBBuffer;
     corvane::StaticParameter layerAFXState, layerBFXState, phaserState, chorusState, ensembleState, reverbState;

@@ -353,7 +353,7 @@ void Lyrn2Synthesiser::renderEqualiser (juce::AudioBuffer<float>& buffer, int st
     }
 
     equaliser.process (buffer, startSample, numSamples, startsStep);
-    equaliserGate.update (silentInput && IdleGate::peak (buffer, startSample, numSamples) < IdleGate::threshold, numSamples);
+    equaliserGate.update (equaliserStopping && silentInput && IdleGate::peak (buffer, startSample, numSamples) < IdleGate::threshold, numSamples);
 
     if (equaliserGate.isStopped())
         equaliser.silence(); // it restarts from cleared state
@@ -378,7 +378,9 @@ int Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, in
             auto& stage = voice->getFilterStage (channel);
             const bool continues = voice->blockContinuesStep(); // as processSelected tells it
 
-            if (stage.getSelected() == 0)
+            if (stage.isSwitching())
+                stage.processSelected (numSamples, continues); // both models, crossed
+            else if (stage.getSelected() == 0)
             {
                 stage.getFilter1().setContinuesStep (continues);
                 blockFilters[(size_t) numFilters++] = &stage.getFilter1();

@@ -91,6 +91,10 @@ public:
         below -120 dBFS): the layer's output is exact silence. */
     bool isEqualiserStopped() const noexcept { return equaliserGate.isStopped(); }
 
+    /** On (the default), the equaliser stops while nothing sounds; off, it always runs
+        (a reference render for tests). */
+    void setEqualiserStopping (bool allowed) noexcept { equaliserStopping = allowed; }
+
     /** Restarts the layer LFO's phase (transport start). */
     void setLfoPhase (double phase);
     int getLfoPhaseResetCount() const noexcept { return lfoPhaseResets; }
@@ -161,6 +165,7 @@ private:
     float wowValue = 1.0f;
     EQ equaliser;
     IdleGate equaliserGate;
+    bool equaliserStopping = true;
     int numSoundingVoices = 0;
     static constexpr double equaliserHoldSeconds = 0.1;
 

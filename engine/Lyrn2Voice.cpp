@@ -290,6 +290,10 @@ void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::Synthes
     currentSound = dynamic_cast<Lyrn2Sound*> (sound);
     velocity = newVelocity;
     block.valid = false; // a note started inside a grid step reads its own block values
+
+    // A change of filter model made while the voice was silent has nothing to cross from.
+    leftFilter.endSwitch();
+    rightFilter.endSwitch();
     oscillator.setSound (currentSound);
 
     usesTimeStretch = timeStretchVoice && currentSound != nullptr && currentSound->getRootNote() < timeStretchRootLimit;
