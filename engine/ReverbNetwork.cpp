@@ -47,14 +47,35 @@ void ReverbNetwork::prepare (float rate)
 
 void ReverbNetwork::clear() noexcept
 {
-    silence();
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
+
     writeIndex = 0;
+    std::fill (std::begin (taps), std::end (taps), 0.0f);
+    highPassState = 0.0f;
+    lowPassState = 0.0f;
 }
 
 void ReverbNetwork::silence() noexcept
 {
+    // Reads reach at most longestReadSeconds (and two samples) behind the write
+    // position, and what lies further back is overwritten before it comes within
+    // reach: only that stretch needs clearing, a third of each line.
+    const int reach = std::min (length, static_cast<int> (std::ceil (sampleRate * longestReadSeconds)) + 4);
+    const int first = writeIndex - reach;
+
     for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
+    {
+        if (first >= 0)
+        {
+            std::fill (line.begin() + first, line.begin() + writeIndex + 1, 0.0f);
+        }
+        else
+        {
+            std::fill (line.begin(), line.begin() + writeIndex + 1, 0.0f);
+            std::fill (line.begin() + (length + first), line.end(), 0.0f);
+        }
+    }
 
     std::fill (std::begin (taps), std::end (taps), 0.0f);
     highPassState = 0.0f;

@@ -106,7 +106,7 @@ const std::vector<Switch>& switches()
         { "ensemble 1", "EnsembleState", 1.0f, 0.0f, { { "EnsembleType", 0.0f } } },
         { "ensemble 2", "EnsembleState", 1.0f, 0.0f, { { "EnsembleType", 1.0f } } },
         { "ensemble 1 chosen", "EnsembleType", 0.0f, 1.0f, { { "EnsembleState", 1.0f } } },
-        { "reverb", "ReverbState", 1.0f, 0.0f, {} },
+        { "reverb", "ReverbState", 1.0f, 0.0f, { { "ReverbSize", 1.0f } } }, // its longest lines
     };
     return rows;
 }
