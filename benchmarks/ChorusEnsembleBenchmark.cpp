@@ -31,7 +31,7 @@ void reportRealtime (benchmark::State& state)
 void chorusSubBlock (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
-    lyrn::test::EffectParameterProcessor p;
+    lyrntest::EffectParameterProcessor p;
     p.set ("ChorusMode", (float) state.range (0));
     p.set ("ChorusMix", (float) state.range (1) / 100.0f);
     ChorusFx chorus (p.tree);

@@ -58,7 +58,7 @@ struct Chain
 
     void refill() { bus.makeCopyOf (input, true); }
 
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     std::unique_ptr<Width> width;
     std::unique_ptr<PhaserFx> phaser;
     std::unique_ptr<ChorusFx> chorus;

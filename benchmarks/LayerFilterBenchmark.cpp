@@ -12,7 +12,7 @@ namespace
     filter). */
 void renderLayer (benchmark::State& state, int filterType, bool sweeping)
 {
-    lyrn::test::LayerRig rig (48000.0);
+    lyrntest::LayerRig rig (48000.0);
     rig.set (LayerParam::FilterType, (float) filterType);
     rig.set (LayerParam::FilterCutoff, 1200.0f);
     rig.set (LayerParam::FilterResonance, 0.5f);

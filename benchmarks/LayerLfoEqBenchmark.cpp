@@ -12,7 +12,7 @@ namespace
 /** The layer LFO rendering 64-sample sub-blocks with glide and fade-in. */
 void renderLfo (benchmark::State& state, float shape)
 {
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     Pellar_LFO lfo (0, tree.tree);
     lfo.setSampleRate (48000.0f);
     tree.set (0, LayerParam::LFOShape, shape);
@@ -33,7 +33,7 @@ void renderLfo (benchmark::State& state, float shape)
 /** The layer EQ over a 64-sample stereo sub-block: flat (split skipped) or with every band moved. */
 void processEq (benchmark::State& state, bool engaged)
 {
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     EQ eq (tree.tree, 44100.0f, 0);
     eq.setSampleRate (48000.0f);
 
@@ -92,7 +92,7 @@ juce::MemoryBlock loopingSample()
     EQ, or the LFO on the pitch at full depth with every EQ band moved. */
 void renderLayer (benchmark::State& state, bool lfoAndEqOn)
 {
-    lyrn::test::LayerRig rig;
+    lyrntest::LayerRig rig;
     rig.loadEverywhere (loopingSample());
 
     if (lfoAndEqOn)

@@ -11,7 +11,7 @@ namespace
     either moves every sample (attack or decay) or holds (sustain). */
 void renderStage (benchmark::State& state, int filterType, bool movingEnvelope)
 {
-    lyrn::test::FilterParameterProcessor p;
+    lyrntest::FilterParameterProcessor p;
     p.setLayer (0, LayerParam::FilterType, (float) filterType);
     p.setLayer (0, LayerParam::FilterCutoff, 800.0f);
     p.setLayer (0, LayerParam::FilterResonance, 0.6f);

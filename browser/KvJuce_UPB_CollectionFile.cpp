@@ -2,6 +2,7 @@
 #include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
+#include "core/RegularFile.h"
 
 namespace
 {
@@ -12,15 +13,22 @@ juce::ValueTree readCollection (juce::InputStream& compressed)
 }
 } // namespace
 
-juce::ValueTree KvJuce_UPB_CollectionFile::create (const juce::String& name, const juce::Array<juce::File>& patchFiles)
+juce::ValueTree KvJuce_UPB_CollectionFile::create (const juce::String& name, const juce::Array<juce::File>& patchFiles,
+                                                   juce::StringArray* unreadable)
 {
     juce::ValueTree collection (collectionType);
     collection.setProperty ("name", name, nullptr);
     collection.setProperty ("instrument", instrumentName, nullptr);
 
     for (const auto& file : patchFiles)
-        if (auto xml = corvane::parseXmlFile (file))
+    {
+        juce::String error;
+
+        if (auto xml = corvane::parseXmlFile (file, error))
             collection.appendChild (juce::ValueTree::fromXml (*xml), nullptr);
+        else if (unreadable != nullptr)
+            unreadable->add (file.getFullPathName().quoted() + ": " + error);
+    }
 
     return collection;
 }
@@ -40,9 +48,10 @@ juce::Array<juce::File> KvJuce_UPB_CollectionFile::gatherPatchFiles (const juce:
     return files;
 }
 
-bool KvJuce_UPB_CollectionFile::exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file)
+bool KvJuce_UPB_CollectionFile::exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file,
+                                                  juce::StringArray* unreadable)
 {
-    return write (create (nameForFile (file), gatherPatchFiles (library, collection)), file);
+    return write (create (nameForFile (file), gatherPatchFiles (library, collection), unreadable), file);
 }
 
 bool KvJuce_UPB_CollectionFile::write (const juce::ValueTree& collection, const juce::File& file)
@@ -52,11 +61,13 @@ bool KvJuce_UPB_CollectionFile::write (const juce::ValueTree& collection, const 
 
 juce::ValueTree KvJuce_UPB_CollectionFile::read (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    juce::MemoryBlock content;
+    juce::String error;
+
+    if (file == juce::File() || ! file.existsAsFile() || ! corvane::readRegularFile (file, (juce::int64) maxTreeBytes, content, error))
         return {};
 
-    juce::FileInputStream in (file);
-    return in.openedOk() ? readCollection (in) : juce::ValueTree();
+    return readFromData (content.getData(), content.getSize());
 }
 
 juce::ValueTree KvJuce_UPB_CollectionFile::readFromData (const void* data, size_t size)

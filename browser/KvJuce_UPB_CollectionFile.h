@@ -12,15 +12,18 @@
 class KvJuce_UPB_CollectionFile
 {
 public:
-    /** The patch files that do not parse as XML add nothing. */
-    static juce::ValueTree create (const juce::String& name, const juce::Array<juce::File>& patchFiles);
+    /** The patch files that cannot be read add nothing; each is added to
+        unreadable (when given) with the reason, for the caller to report. */
+    static juce::ValueTree create (const juce::String& name, const juce::Array<juce::File>& patchFiles,
+                                   juce::StringArray* unreadable = nullptr);
 
     /** The files of the library entries of one collection, in library order:
         entries whose "path" names no existing file are left out. */
     static juce::Array<juce::File> gatherPatchFiles (const juce::ValueTree& library, const juce::String& collection);
 
     /** Writes the collection's patches into file, named after it. */
-    static bool exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file);
+    static bool exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file,
+                                  juce::StringArray* unreadable = nullptr);
 
     static bool write (const juce::ValueTree& collection, const juce::File& file);
 

@@ -2,14 +2,14 @@
 
 namespace ThreadTasks
 {
-RefreshPatchesClass::RefreshPatchesClass (KvJuce_UPB_AlertManager* alertManager, const juce::String& title)
+RefreshPatchesClass::RefreshPatchesClass (KvJuce_BusyAlertHost* alertManager, const juce::String& title)
     : KvJuce_AlertWithThread (title, alertManager)
 {
 }
 
 RefreshPatchesClass::~RefreshPatchesClass()
 {
-    stopThread (stopTimeoutMs);
+    stopWorker();
 }
 
 void RefreshPatchesClass::run()

@@ -15,9 +15,9 @@ namespace ThreadTasks
 class RefreshPatchesClass : public KvJuce_AlertWithThread
 {
 public:
-    explicit RefreshPatchesClass (KvJuce_UPB_AlertManager* alertManager = nullptr, const juce::String& title = defaultTitle);
+    explicit RefreshPatchesClass (KvJuce_BusyAlertHost* alertManager = nullptr, const juce::String& title = defaultTitle);
 
-    /** Stops the worker before the functions it may be running go. */
+    /** Waits for the worker before the functions it may be running go. */
     ~RefreshPatchesClass() override;
 
     void run() override;

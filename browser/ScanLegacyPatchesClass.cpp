@@ -2,14 +2,14 @@
 
 namespace ThreadTasks
 {
-ScanLegacyPatchesClass::ScanLegacyPatchesClass (KvJuce_UPB_AlertManager* alertManager, const juce::String& title)
+ScanLegacyPatchesClass::ScanLegacyPatchesClass (KvJuce_BusyAlertHost* alertManager, const juce::String& title)
     : KvJuce_AlertWithThread (title, alertManager)
 {
 }
 
 ScanLegacyPatchesClass::~ScanLegacyPatchesClass()
 {
-    stopThread (stopTimeoutMs);
+    stopWorker();
 }
 
 void ScanLegacyPatchesClass::run()

@@ -16,9 +16,9 @@ namespace ThreadTasks
 class ScanLegacyPatchesClass : public KvJuce_AlertWithThread
 {
 public:
-    explicit ScanLegacyPatchesClass (KvJuce_UPB_AlertManager* alertManager = nullptr, const juce::String& title = defaultTitle);
+    explicit ScanLegacyPatchesClass (KvJuce_BusyAlertHost* alertManager = nullptr, const juce::String& title = defaultTitle);
 
-    /** Stops the worker before the functions it may be running go. */
+    /** Waits for the worker before the functions it may be running go. */
     ~ScanLegacyPatchesClass() override;
 
     void run() override;

@@ -1,5 +1,6 @@
 #include "core/CompressedValueTree.h"
 
+#include "core/RegularFile.h"
 #include "core/ValueTreeStreamCheck.h"
 
 namespace corvane
@@ -15,14 +16,13 @@ juce::CriticalSection& treeFileLock()
 
 juce::ValueTree loadCompressedValueTree (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    juce::MemoryBlock compressed;
+    juce::String error;
+
+    if (file == juce::File() || ! file.existsAsFile() || ! readRegularFile (file, (juce::int64) maxTreeBytes, compressed, error))
         return {};
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return {};
-
+    juce::MemoryInputStream in (compressed, false);
     return readCompressedValueTree (in);
 }
 

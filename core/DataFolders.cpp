@@ -1,6 +1,7 @@
 #include "core/DataFolders.h"
 
 #include "core/CompressedValueTree.h"
+#include "core/RegularFile.h"
 
 #include <mutex>
 
@@ -106,12 +107,15 @@ juce::String getLegacyLibraryFolder()
     if (juce::File::isAbsolutePath (prefsPath))
     {
         const juce::File prefs (prefsPath);
+        juce::MemoryBlock content;
+        juce::String error;
 
-        if (prefs.existsAsFile())
+        if (prefs.existsAsFile() && readRegularFile (prefs, 1024 * 1024, content, error))
         {
-            juce::StringPairArray pairs;
+            // Keys keep their case: "Library_Folder" is another key.
+            juce::StringPairArray pairs (false);
 
-            for (auto& line : juce::StringArray::fromLines (prefs.loadFileAsString()))
+            for (auto& line : juce::StringArray::fromLines (juce::String::createStringFromData (content.getData(), (int) content.getSize())))
             {
                 const auto key = line.contains (" =") ? line.upToFirstOccurrenceOf (" =", false, false) : line;
                 const auto value = line.containsChar ('"')

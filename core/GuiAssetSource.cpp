@@ -1,6 +1,9 @@
 #include "core/GuiAssetSource.h"
 
 #include "core/DataFolders.h"
+#include "core/StripImageFormat.h"
+
+#include <atomic>
 
 const char* const GuiAssetSource::layerFolders[numLayerFolders] = { "Layer A/", "Layer B/", "Link/", "Offset/" };
 
@@ -13,10 +16,28 @@ GuiAssetSource::GuiAssetSource (juce::String path, bool shouldUseContainer)
 
 GuiAssetSource::~GuiAssetSource() = default;
 
+namespace
+{
+std::atomic<GuiAssetSource*> replacementInstance { nullptr };
+}
+
 GuiAssetSource& GuiAssetSource::getInstance()
 {
+    if (auto* replacement = replacementInstance.load())
+        return *replacement;
+
     static GuiAssetSource source (corvane::getGuiAssetContainerFile());
     return source;
+}
+
+GuiAssetSource::ScopedInstance::ScopedInstance (GuiAssetSource& replacement)
+    : previous (replacementInstance.exchange (&replacement))
+{
+}
+
+GuiAssetSource::ScopedInstance::~ScopedInstance()
+{
+    replacementInstance.store (previous);
 }
 
 void GuiAssetSource::openContainer()
@@ -64,6 +85,31 @@ juce::int64 GuiAssetSource::cacheKey (const juce::String& name) const
 
 juce::Image GuiAssetSource::getImage (const juce::String& name)
 {
+    auto image = findImage (name);
+
+    if (! image.isValid())
+    {
+        const juce::ScopedLock guard (lock);
+        missingNames.add (name);
+    }
+
+    return image;
+}
+
+juce::StringArray GuiAssetSource::getMissingNames()
+{
+    const juce::ScopedLock guard (lock);
+    return missingNames;
+}
+
+void GuiAssetSource::clearMissingNames()
+{
+    const juce::ScopedLock guard (lock);
+    missingNames.clear();
+}
+
+juce::Image GuiAssetSource::findImage (const juce::String& name)
+{
     if (! useContainer)
         return juce::ImageCache::getFromFile (juce::File (imagesFolder + name));
 
@@ -90,7 +136,11 @@ juce::Image GuiAssetSource::getImage (const juce::String& name)
     if (data.isEmpty())
         return {};
 
-    image = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    // Our generated containers hold the strip format; PNG and JPEG entries
+    // decode through JUCE.
+    image = corvane::StripImageFormat::isStripImage (data.getData(), data.getSize())
+                ? corvane::StripImageFormat::decode (data.getData(), data.getSize())
+                : juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 
     if (image.isValid())
         juce::ImageCache::addImageToCache (image, key);
@@ -101,7 +151,11 @@ juce::Image GuiAssetSource::getImage (const juce::String& name)
 juce::Image GuiAssetSource::getLayerImage (const juce::String& name, int index)
 {
     if (index < 0 || index >= numLayerFolders)
+    {
+        const juce::ScopedLock guard (lock);
+        missingNames.add (name + " (edit mode " + juce::String (index) + ")");
         return {};
+    }
 
     return getImage (layerFolders[index] + name);
 }

@@ -18,8 +18,24 @@ public:
     explicit GuiAssetSource (juce::String containerPath, bool useContainer = true);
     ~GuiAssetSource();
 
-    /** The process-wide source on the installed container, built on first use. */
+    /** The process-wide source on the installed container, built on first
+        use; or the source a ScopedInstance has put in its place. */
     static GuiAssetSource& getInstance();
+
+    /** Puts another source in place of the process-wide one while it lives, so
+        that a test can show widgets a missing and a present container in one
+        process. Nests; message thread. */
+    class ScopedInstance
+    {
+    public:
+        explicit ScopedInstance (GuiAssetSource& replacement);
+        ~ScopedInstance();
+
+    private:
+        GuiAssetSource* const previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedInstance)
+    };
 
     juce::Image getImage (const juce::String& name);
 
@@ -34,11 +50,17 @@ public:
     /** Why an existing container could not be opened; empty otherwise. */
     juce::String getContainerError();
 
+    /** Every name asked for that gave an invalid image, in the order asked,
+        so that a test can fail on any image a widget did not get. */
+    juce::StringArray getMissingNames();
+    void clearMissingNames();
+
     static constexpr int numLayerFolders = 4;
     static const char* const layerFolders[numLayerFolders];
 
 private:
     void openContainer();
+    juce::Image findImage (const juce::String& name);
     juce::int64 cacheKey (const juce::String& name) const;
 
     const juce::String containerPath;
@@ -50,6 +72,7 @@ private:
     bool containerMissing = true;
     juce::String containerError;
     std::unique_ptr<corvane::kvl::CPTFile> container;
+    juce::StringArray missingNames;
 
     JUCE_DECLARE_NON_COPYABLE (GuiAssetSource)
 };

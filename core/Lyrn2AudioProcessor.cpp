@@ -4,6 +4,7 @@
 #include "core/AudioThread.h"
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
+#include "core/EditorFactory.h"
 #include "core/UnreadableFileCopy.h"
 #include "core/EffectParameterIDs.h"
 #include "core/ProcessorParameterBool.h"
@@ -100,6 +101,8 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     if (settingsReadError.isNotEmpty())
         patchManager.getErrorChannel().report (settingsReadError);
 
+    bankManager.setErrorChannel (&patchManager.getErrorChannel());
+
     if (wrapperType != wrapperType_AAX)
         patchManager.selectPatchByName (factoryPatchName);
 }
@@ -114,6 +117,7 @@ Lyrn2AudioProcessor::~Lyrn2AudioProcessor()
     userSettings->removeListener (&layerB);
     patchManager.removeListener (&bankManager);
     patchManager.removeListener (this);
+    bankManager.setErrorChannel (nullptr);
     bankManager.removeListener (&layerA);
     bankManager.removeListener (&layerB);
     userSettings->removeListener (this);
@@ -183,6 +187,9 @@ void Lyrn2AudioProcessor::releaseResources()                {}
 
 juce::AudioProcessorEditor* Lyrn2AudioProcessor::createEditor()
 {
+    if (auto* editor = EditorFactory::create (*this))
+        return editor;
+
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -807,7 +814,7 @@ void Lyrn2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // from any thread.
     state.appendChild (perInstanceSettings.createCopy(), nullptr);
 
-    if (auto xml = state.createXml())
+    if (auto xml = corvane::treeToXml (state))
         copyXmlToBinary (*xml, destData);
 }
 
@@ -816,13 +823,20 @@ void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // The chunk's text follows an 8-byte header.
-    if (sizeInBytes > 8 && corvane::hasInnerProcessingInstruction (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8))
+    juce::String error;
+    auto xml = corvane::parseXmlChunk (data, (size_t) sizeInBytes, error);
+
+    if (xml == nullptr)
+    {
+        // A chunk of ours that does not read is worth telling; bytes of
+        // another kind are simply no state of ours.
+        if (error.isNotEmpty())
+            patchManager.getErrorChannel().report ("The saved state of this instance could not be restored: " + error + ".");
+
         return;
+    }
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName ("STATE"))
+    if (! xml->hasTagName ("STATE"))
         return;
 
     const auto stateTree = juce::ValueTree::fromXml (*xml);

@@ -1,9 +1,9 @@
 #include "core/ParameterValueTexts.h"
 
 #include "core/Lyrn2AudioProcessor.h"
+#include "core/NumberText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace ParameterValueTexts
 {
@@ -19,9 +19,7 @@ const std::array<double, 16> rateDivisionBeats {
 
 juce::String generalForm (double x)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.6g", x);
-    return buffer;
+    return corvane::formatGeneral (x, 6);
 }
 
 namespace
@@ -51,9 +49,7 @@ juce::String decibelText (float value, int maximumLength)
     }
     else
     {
-        char buffer[64];
-        std::snprintf (buffer, sizeof (buffer), "%.2f", d);
-        number = (d >= 0.0 ? "+" : "") + juce::String (buffer);
+        number = (d >= 0.0 ? "+" : "") + corvane::formatFixed (d, 2);
     }
 
     return firstCharacters (number, maximumLength) + " dB";

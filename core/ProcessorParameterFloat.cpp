@@ -1,5 +1,7 @@
 #include "core/ProcessorParameterFloat.h"
 
+#include "core/NumberText.h"
+
 namespace corvane
 {
 namespace
@@ -44,7 +46,8 @@ ProcessorParameterFloat::ProcessorParameterFloat (const juce::String& id, const 
         const auto places = decimalPlacesForInterval (range.interval);
         stringFromValue = [places] (float v, int length)
         {
-            juce::String text (v, places);
+            // As juce::String (v, places) writes it, in any locale.
+            const auto text = places > 0 ? corvane::formatFixed (v, places) : corvane::formatGeneral (v, 6);
             return length > 0 ? text.substring (0, length) : text;
         };
     }

@@ -61,23 +61,23 @@ void KvJuce_UPB_MDL_Manager::report (const juce::String& message) const
 }
 
 //==============================================================================
-void KvJuce_UPB_MDL_Manager::loadLibrary()
+bool KvJuce_UPB_MDL_Manager::loadLibrary()
 {
     library.removeAllChildren (nullptr);
     selectedEntry = {};
 
     if (! libraryFile.existsAsFile())
-        return;
+        return false;
 
     const auto stored = corvane::loadCompressedValueTree (libraryFile);
 
     if (! stored.hasType ("MD_LIB"))
     {
         const auto copy = corvane::keepUnreadableCopy (libraryFile);
-        report ("The patch library \"" + libraryFile.getFullPathName() + "\" could not be read; "
-                + (copy != juce::File() ? "a copy was kept as \"" + copy.getFullPathName() + "\". " : juce::String())
-                + "Refresh the library to rebuild it.");
-        return;
+        report ("The patch library \"" + libraryFile.getFullPathName() + "\" could not be read"
+                + (copy != juce::File() ? "; a copy was kept as \"" + copy.getFullPathName() + "\"." : juce::String ("."))
+                + " Refresh the library to rebuild it.");
+        return false;
     }
 
     library.copyPropertiesAndChildrenFrom (stored, nullptr);
@@ -100,6 +100,8 @@ void KvJuce_UPB_MDL_Manager::loadLibrary()
 
     if (dropped > 0)
         saveLibrary();
+
+    return true;
 }
 
 bool KvJuce_UPB_MDL_Manager::saveLibrary()
@@ -170,7 +172,7 @@ void KvJuce_UPB_MDL_Manager::addPatchFile (const juce::File& file)
 {
     auto xml = corvane::parseXmlFile (file);
 
-    if (xml == nullptr || ! xml->hasTagName ("patch"))
+    if (xml == nullptr || KvJuce_UniversalPatchManager::findPatchProblem (*xml).isNotEmpty())
         return;
 
     const auto patch = juce::ValueTree::fromXml (*xml);
@@ -325,7 +327,7 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::loadValidPatch (const juce::File& file)
         return {};
 
     const auto patch = juce::ValueTree::fromXml (*xml);
-    return isInvalidPatch (patch, file) ? juce::ValueTree() : patch;
+    return isInvalidPatch (patch, file) || KvJuce_UniversalPatchManager::findPatchProblem (*xml).isNotEmpty() ? juce::ValueTree() : patch;
 }
 
 //==============================================================================
@@ -410,7 +412,8 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
     if (! metadata.isValid())
         return;
 
-    if (isInvalidPatch (patch, file))
+    // Only what the loader takes: a file listed here must load when selected.
+    if (isInvalidPatch (patch, file) || KvJuce_UniversalPatchManager::findPatchProblem (*xml).isNotEmpty())
         result.invalid.push_back (file.getFullPathName());
     else if (firstEntryNamed (result.library, metadata[nameID]).isValid())
         result.duplicates.push_back (file.getFullPathName());

@@ -54,8 +54,9 @@ public:
     //==============================================================================
     /** Reads the library file; entries whose files have gone are dropped (and
         the file rewritten). A file that exists but cannot be read leaves the
-        library empty; a copy of it is kept and the error channel told. */
-    void loadLibrary();
+        library empty; a copy of it is kept and the error channel told. False
+        when the library did not come from the file (missing or unreadable). */
+    bool loadLibrary();
 
     /** Writes the library (without "selected"); false when that failed. */
     bool saveLibrary();

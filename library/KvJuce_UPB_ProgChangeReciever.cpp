@@ -25,7 +25,9 @@ void KvJuce_UPB_ProgChangeReciever::handlePendingProgramChange()
     if (program < 0 || state == nullptr)
         return;
 
-    const auto slot = state->getChildWithName ("ProgChangeSlots").getChildWithName ("Slot" + juce::String (program + 1));
+    // By place, not by name: program n is the slot at index n, whatever the
+    // slots are called or however they were reordered.
+    const auto slot = state->getChildWithName ("ProgChangeSlots").getChild (program);
 
     if (! slot.isValid())
         return;

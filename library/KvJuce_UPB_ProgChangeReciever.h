@@ -12,8 +12,9 @@
     patch loaded on the message thread.
 
     The audio thread only records the last program number; a short poll on the
-    message thread picks it up, finds the slot "Slot<n+1>" in the browser
-    state's "ProgChangeSlots" and calls back with its "assigned_patch". */
+    message thread picks it up, finds the child at index n of the browser
+    state's "ProgChangeSlots" ("Slot<n+1>" in the default order) and calls
+    back with its "assigned_patch". */
 class KvJuce_UPB_ProgChangeReciever : private juce::Timer
 {
 public:

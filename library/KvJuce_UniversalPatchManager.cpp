@@ -2,12 +2,12 @@
 #include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
+#include "core/NumberText.h"
 #include "core/ProcessorParameterBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <cstdlib>
 #include <optional>
 
 namespace
@@ -18,28 +18,21 @@ bool isMessageThread()
     return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-/** The number a "value" attribute holds, when it is one and finite in single precision. */
+/** The number a "value" attribute holds, when it is one and finite in single
+    precision; text is read with a point whatever the locale. */
 std::optional<float> finiteValue (const juce::var& value)
 {
+    std::optional<double> number;
+
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-    {
-        const auto f = static_cast<float> (static_cast<double> (value));
-        return std::isfinite (f) ? std::optional<float> (f) : std::nullopt;
-    }
+        number = static_cast<double> (value);
+    else
+        number = corvane::parseNumber (value.toString());
 
-    const auto text = value.toString().trim();
-
-    if (text.isEmpty())
+    if (! number.has_value())
         return std::nullopt;
 
-    const auto utf8 = text.toStdString();
-    char* end = nullptr;
-    const auto d = std::strtod (utf8.c_str(), &end);
-
-    if (end == nullptr || *end != '\0')
-        return std::nullopt;
-
-    const auto f = static_cast<float> (d);
+    const auto f = static_cast<float> (*number);
     return std::isfinite (f) ? std::optional<float> (f) : std::nullopt;
 }
 
@@ -86,10 +79,16 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
     library->setDirectoryList (&directoryList);
     library->setErrorChannel (&errors);
 
-    if (libraryFile.existsAsFile())
-        library->loadLibrary();
-    else
+    // A missing library file is rebuilt from the patch folders, and so is a
+    // damaged one (a copy of it kept): an instance never starts empty.
+    if (! library->loadLibrary())
+    {
+        const auto damaged = libraryFile.existsAsFile();
         library->rebuild (nullptr, directoryList, scanList, legacyFilter);
+
+        if (damaged)
+            report ("The patch library was rebuilt from the patch folders.");
+    }
 
     library->addListener (this);
     libraryTree = library->getLibraryTree();
@@ -141,37 +140,32 @@ juce::String findRepeatedAttribute (const juce::XmlElement& root)
 }
 } // namespace
 
+juce::String KvJuce_UniversalPatchManager::findPatchProblem (const juce::XmlElement& root)
+{
+    if (! root.hasTagName ("patch") || root.getChildByName ("parameter_data") == nullptr)
+        return "it is not a patch (it has no \"patch\" element with \"parameter_data\")";
+
+    if (const auto repeated = findRepeatedAttribute (root); repeated.isNotEmpty())
+        return "the attribute \"" + repeated + "\" appears twice";
+
+    return {};
+}
+
 juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& file, juce::String& error)
 {
     const auto quoted = "\"" + file.getFullPathName() + "\"";
-    juce::MemoryBlock raw;
-
-    if (file.loadFileAsData (raw) && corvane::hasInnerProcessingInstruction (raw.getData(), raw.getSize()))
-    {
-        error = "The patch file " + quoted + " could not be read: it holds a processing instruction (\"<?\") after its declaration.";
-        return {};
-    }
-
-    juce::XmlDocument document (file);
-    const auto xml = document.getDocumentElement();
+    juce::String reason;
+    const auto xml = corvane::parseXmlFile (file, reason);
 
     if (xml == nullptr)
     {
-        const auto reason = document.getLastParseError();
-        error = "The patch file " + quoted + " could not be read: "
-                + (reason.isNotEmpty() ? reason : juce::String ("it is not an XML document")) + ".";
+        error = "The patch file " + quoted + " could not be read: " + reason + ".";
         return {};
     }
 
-    if (! xml->hasTagName ("patch") || xml->getChildByName ("parameter_data") == nullptr)
+    if (const auto problem = findPatchProblem (*xml); problem.isNotEmpty())
     {
-        error = "The file " + quoted + " is not a patch (it has no \"patch\" element with \"parameter_data\").";
-        return {};
-    }
-
-    if (const auto repeated = findRepeatedAttribute (*xml); repeated.isNotEmpty())
-    {
-        error = "The patch file " + quoted + " could not be read: the attribute \"" + repeated + "\" appears twice.";
+        error = "The patch file " + quoted + " could not be read: " + problem + ".";
         return {};
     }
 
@@ -418,7 +412,7 @@ juce::File KvJuce_UniversalPatchManager::getPatchFileFor (const juce::String& na
 
 bool KvJuce_UniversalPatchManager::writePatchFile (const juce::ValueTree& patch, const juce::File& file)
 {
-    const auto xml = patch.createXml();
+    const auto xml = corvane::treeToXml (patch);
 
     if (xml == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;

@@ -118,6 +118,11 @@ public:
     /** Reads a patch file: the "patch" tree, or an invalid one with the reason. */
     static juce::ValueTree readPatchFile (const juce::File& file, juce::String& error);
 
+    /** Why a parsed document cannot load as a patch (no "patch" root with
+        "parameter_data", an attribute named twice), or an empty string. The
+        library applies the same rules, so that it lists only loadable files. */
+    static juce::String findPatchProblem (const juce::XmlElement& root);
+
     //==============================================================================
     juce::ValueTree getCurrentPatch() const                        { return currentPatch; }
     juce::ValueTree getCurrentMetadata() const                     { return currentMetadata; }

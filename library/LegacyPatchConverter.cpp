@@ -1,15 +1,14 @@
 #include "library/LegacyPatchConverter.h"
 
+#include "core/NumberText.h"
+#include "core/RegularFile.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 #include "library/Lyrn2_BankManager.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <iostream>
 #include <iterator>
-#include <locale>
-#include <sstream>
 
 namespace
 {
@@ -73,14 +72,6 @@ int readKey (const juce::String& text)
     return (int) (negative ? -value : value);
 }
 
-/** The number written as C's "%g" would, whatever the process's locale. */
-juce::String formatGeneral (float value)
-{
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out << std::setprecision (6) << (double) value;
-    return out.str();
-}
 
 bool isBase64Char (juce::juce_wchar c)
 {
@@ -181,12 +172,10 @@ juce::String LegacyPatchConverter::readPresetText (const juce::File& file)
         return {};
 
     // A preset is a few kilobytes; anything huge is something else.
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileSize)
-        return {};
-
     juce::MemoryBlock content;
+    juce::String error;
 
-    if (! file.loadFileAsData (content))
+    if (! corvane::readRegularFile (file, maxPresetFileSize, content, error))
         return {};
 
     return presetTextFromData (content.getData(), content.getSize(), aupreset);
@@ -194,12 +183,10 @@ juce::String LegacyPatchConverter::readPresetText (const juce::File& file)
 
 juce::String LegacyPatchConverter::readAupresetText (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileSize)
-        return {};
-
     juce::MemoryBlock content;
+    juce::String error;
 
-    if (! file.loadFileAsData (content))
+    if (! corvane::readRegularFile (file, maxPresetFileSize, content, error))
         return {};
 
     return presetTextFromData (content.getData(), content.getSize(), true);
@@ -290,7 +277,7 @@ bool LegacyPatchConverter::convertLegacyText (const juce::String& text, juce::Va
             continue;
         }
 
-        parameterData.appendChild (makeParamTree (id, formatGeneral (number)), nullptr);
+        parameterData.appendChild (makeParamTree (id, corvane::formatGeneral ((double) number, 6)), nullptr);
     }
 
     return true;

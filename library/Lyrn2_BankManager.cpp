@@ -3,6 +3,8 @@
 
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
+#include "core/ErrorChannel.h"
+#include "core/Trash.h"
 
 #include <juce_events/juce_events.h>
 
@@ -317,6 +319,11 @@ std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::currentScan() 
 
 void Lyrn2_BankManager::applyToTrees (const Scan& s)
 {
+    // The layers keep playing their samples through a rescan: a bank that is
+    // still there stays selected (without a new load).
+    const juce::String keptPaths[] = { selectedBankIn (library, 0)["path"].toString(),
+                                       selectedBankIn (library, 1)["path"].toString() };
+
     library.removeAllChildren (nullptr);
     library.removeAllProperties (nullptr);
     selection.removeAllChildren (nullptr);
@@ -327,16 +334,42 @@ void Lyrn2_BankManager::applyToTrees (const Scan& s)
 
     browseList = library.isValid() ? library.createCopy() : juce::ValueTree();
 
+    for (int layer = 0; layer < 2; ++layer)
+        if (auto bank = firstBankWithPath (library, keptPaths[layer]); keptPaths[layer].isNotEmpty() && bank.isValid())
+            bank.setPropertyExcludingListener (this, flagFor (layer), true, nullptr);
+
     juce::ValueTree reset ("reset");
     reset.setProperty ("selected-a", false, nullptr);
     reset.setProperty ("selected-b", false, nullptr);
     selection.appendChild (reset, nullptr);
 }
 
+void Lyrn2_BankManager::setErrorChannel (corvane::ErrorChannel* channel)
+{
+    errors = channel;
+    reportProblems (*currentScan());
+}
+
+void Lyrn2_BankManager::reportProblems (const Scan& s) const
+{
+    auto* channel = errors.load();
+
+    if (channel == nullptr || s.problems.empty())
+        return;
+
+    juce::StringArray lines;
+
+    for (const auto& problem : s.problems)
+        lines.add (problem.path.quoted() + ": " + problem.message);
+
+    channel->report ("These bank files were left out: " + lines.joinIntoString ("; ") + ".");
+}
+
 void Lyrn2_BankManager::init()
 {
     juce::StringArray folders = getBankFolders();
     auto next = scanAndBuild (folders);
+    reportProblems (*next);
 
     {
         const std::lock_guard<std::mutex> guard (scanLock);
@@ -465,7 +498,7 @@ bool Lyrn2_BankManager::arePatchInstrumentsAvailable (const juce::ValueTree& pat
 }
 
 //==============================================================================
-bool Lyrn2_BankManager::selectBank (const juce::String& /*cpt*/, const juce::String& path, int layer)
+bool Lyrn2_BankManager::selectBank (const juce::String& cpt, const juce::String& path, int layer)
 {
     // An undo or redo restores the flags itself.
     if (undo.isPerformingUndoRedo())
@@ -486,7 +519,11 @@ bool Lyrn2_BankManager::selectBank (const juce::String& /*cpt*/, const juce::Str
         auto bank = firstBankWithPath (library, path);
 
         if (! bank.isValid() || ! isBankAvailable (bank))
+        {
+            // The layer keeps the bank it was given until another is chosen.
+            setReference (layer, path, cpt);
             return false;
+        }
 
         bank.setProperty (flag, true, corvane::undoOnThisThread (&undo));
         return true;
@@ -524,18 +561,25 @@ juce::ValueTree Lyrn2_BankManager::getSelectedBank (int layer) const
 juce::ValueTree Lyrn2_BankManager::getLayerState() const
 {
     juce::ValueTree state ("BankManager");
+    const std::lock_guard<std::mutex> guard (referenceLock);
 
     for (int layer = 0; layer < 2; ++layer)
     {
-        const auto bank = getSelectedBank (layer);
+        const auto& reference = references[layer];
         juce::ValueTree entry ("Layer");
         entry.setProperty ("id", layer == 0 ? "LayerAInstrument" : "LayerBInstrument", nullptr);
-        entry.setProperty ("path", bank.isValid() ? bank.getProperty ("path") : juce::var(), nullptr);
-        entry.setProperty ("cpt", bank.isValid() ? bank.getProperty ("cpt") : juce::var(), nullptr);
+        entry.setProperty ("path", reference.path, nullptr);
+        entry.setProperty ("cpt", reference.cpt, nullptr);
         state.appendChild (entry, nullptr);
     }
 
     return state;
+}
+
+void Lyrn2_BankManager::setReference (int layer, const juce::String& path, const juce::String& cpt)
+{
+    const std::lock_guard<std::mutex> guard (referenceLock);
+    references[layer == 1 ? 1 : 0] = { path, cpt };
 }
 
 void Lyrn2_BankManager::selectPatchInstruments (const juce::ValueTree& patch)
@@ -562,28 +606,38 @@ void Lyrn2_BankManager::notifyLoadError()
     notifyListeners ([this] (Listener& l) { l.onLoadError (this); });
 }
 
-void Lyrn2_BankManager::deleteBank (const juce::String& stem)
+juce::StringArray Lyrn2_BankManager::deleteBank (const juce::String& stem)
 {
+    juce::StringArray stayed;
+
+    // An archive is the user's purchase: it goes to the bin, where it can be
+    // restored from, and the main library never goes on a patch's word.
+    if (stem.trim().isEmpty() || stem.trim() == mainLibraryName)
+        return stayed;
+
+    bool removed = false;
+
     for (auto& folderPath : getBankFolders())
     {
         if (folderPath.isEmpty() || ! juce::File::isAbsolutePath (folderPath) || ! juce::File (folderPath).isDirectory())
             continue;
 
-        auto files = juce::File (folderPath).findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2");
-        std::sort (files.begin(), files.end(), [] (const juce::File& x, const juce::File& y)
-        {
-            return x.getFullPathName().compareIgnoreCase (y.getFullPathName()) < 0;
-        });
-
-        for (auto& file : files)
+        for (auto& file : juce::File (folderPath).findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2"))
         {
             if (getArchiveStem (file.getFullPathName()) != stem)
                 continue;
 
-            file.deleteFile();
-            init();
+            if (corvane::moveFileToTrash (file))
+                removed = true;
+            else
+                stayed.add (file.getFullPathName());
         }
     }
+
+    if (removed || ! stayed.isEmpty())
+        init();
+
+    return stayed;
 }
 
 //==============================================================================
@@ -602,6 +656,12 @@ void Lyrn2_BankManager::valueTreePropertyChanged (juce::ValueTree& tree, const j
     notifyListeners ([this] (Listener& l) { l.bankLoadStarted (this); });
 
     const auto layer = property == selectedB ? 1 : 0;
+
+    // Selections made here, by undo or redo too, are the layer's reference.
+    if (isReset)
+        setReference (layer, {}, {});
+    else
+        setReference (layer, tree.getProperty ("path").toString(), tree.getProperty ("cpt").toString());
 
     if (isReset)
     {

@@ -157,15 +157,25 @@ public:
     void stepBank (int layer, int delta);
     /** The library child flagged for the layer; invalid when it has none. */
     juce::ValueTree getSelectedBank (int layer) const;
-    /** "BankManager" {"Layer" {"id" "LayerAInstrument", "path", "cpt"}, the same for B}. */
+    /** "BankManager" {"Layer" {"id" "LayerAInstrument", "path", "cpt"}, the same
+        for B}: each layer's bank reference, which is the bank last chosen for
+        it, installed or not. A patch naming a bank that is missing, or a
+        refresh that drops the flags, leaves the reference as it was, so a save
+        writes what the patch had. Any thread. */
     juce::ValueTree getLayerState() const;
     /** Selects a patch's "LayerAInstrument" and "LayerBInstrument"; one
         onLoadError when either cannot be selected. */
     void selectPatchInstruments (const juce::ValueTree& patch);
     /** Tells every listener onLoadError, on this thread. */
     void notifyLoadError();
-    /** Deletes every archive in the bank folders with this stem and rebuilds. */
-    void deleteBank (const juce::String& stem);
+    /** Moves every archive in the bank folders with this stem to the recycle
+        bin (never deleting one for good, and never the main library's), then
+        rebuilds the library. The archives that could not be moved. */
+    juce::StringArray deleteBank (const juce::String& stem);
+
+    /** Where scan problems go: the present scan's at once, every later
+        scan's when it is made. */
+    void setErrorChannel (corvane::ErrorChannel* channel);
 
     /** The patch manager whose current patch patchLoaded() reads. */
     void setPatchManager (KvJuce_UniversalPatchManager* manager) noexcept { patchManager = manager; }
@@ -200,8 +210,10 @@ private:
     void notifyListeners (const std::function<void (Listener&)>& call);
     void postLibraryChanged();
     void postToListeners (std::function<void (Listener&)> call);
+    void reportProblems (const Scan& scan) const;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void setReference (int layer, const juce::String& path, const juce::String& cpt);
     void timerCallback() override;
     void queueJob (LoadBankJob* job);
     void replaceLayerSamples (int layer, SampleList& samples);
@@ -219,8 +231,18 @@ private:
     juce::ValueTree browseList;
     juce::ValueTree selection { "reset" };
 
+    struct Reference
+    {
+        juce::String path, cpt;
+    };
+
+    // Written on the message thread, read by hosts asking for the state.
+    mutable std::mutex referenceLock;
+    Reference references[2];
+
     SampleList layerSamples[2];
     KvJuce_UniversalPatchManager* patchManager = nullptr;
+    std::atomic<corvane::ErrorChannel*> errors { nullptr };
 
     JobSelector jobSelector;
     std::unique_ptr<juce::ThreadPool> pool;

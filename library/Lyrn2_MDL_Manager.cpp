@@ -29,29 +29,8 @@ bool Lyrn2_MDL_Manager::acceptsPatch (const juce::ValueTree& patch)
 
 void Lyrn2_MDL_Manager::trashArchives (const juce::String& stem)
 {
-    // As the bank manager's own archive deletion, but to the recycle bin: an
-    // archive is the user's purchase and must stay recoverable.
-    bool removed = false;
-
-    for (const auto& folderPath : banks.getBankFolders())
-    {
-        if (! juce::File::isAbsolutePath (folderPath) || ! juce::File (folderPath).isDirectory())
-            continue;
-
-        for (const auto& file : juce::File (folderPath).findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2"))
-        {
-            if (Lyrn2_BankManager::getArchiveStem (file.getFullPathName()) != stem)
-                continue;
-
-            if (corvane::moveFileToTrash (file))
-                removed = true;
-            else
-                report ("The archive \"" + file.getFullPathName() + "\" could not be moved to the recycle bin.");
-        }
-    }
-
-    if (removed)
-        banks.init();
+    for (const auto& path : banks.deleteBank (stem))
+        report ("The archive \"" + path + "\" could not be moved to the recycle bin.");
 }
 
 void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool notify)

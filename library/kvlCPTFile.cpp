@@ -1,5 +1,8 @@
 #include "library/kvlCPTFile.h"
 
+#include "core/RegularFile.h"
+
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -29,10 +32,11 @@ struct HandleCloser
 CPTFile::CPTFile (const juce::String& archivePath)
     : path (archivePath), archiveFile (juce::File::getCurrentWorkingDirectory().getChildFile (archivePath))
 {
-    handle = std::fopen (path.toRawUTF8(), "rb");
+    // Only a regular file: a FIFO named like an archive would block here.
+    handle = corvane::openRegularFile (path);
 
     if (handle == nullptr)
-        CPT_THROW ("Couldn't open file", Exception::cannotOpen);
+        CPT_THROW (errno == EINVAL ? "Not a regular file" : "Couldn't open file", Exception::cannotOpen);
 
     HandleCloser closer { handle };
 

@@ -1,5 +1,6 @@
 #include "library/kvlCPTFileInput.h"
 
+#include "core/RegularFile.h"
 #include "library/kvlException.h"
 
 #include <cstring>
@@ -16,7 +17,7 @@ CPTFileInput::CPTFileInput (const juce::String& path, juce::uint64 entryOffset, 
     : archivePath (path), offset (entryOffset), size (juce::jmax (0, entrySize)),
       key (cipherKey), enciphered (isEnciphered)
 {
-    handle = std::fopen (archivePath.toRawUTF8(), "rb");
+    handle = corvane::openRegularFile (archivePath);
 
     if (handle == nullptr)
         throw Exception ("Couldn't open file", moduleName(), __LINE__, Exception::cannotOpen);

@@ -2,13 +2,9 @@
 
 #include "core/DataFolders.h"
 
-#include <juce_events/juce_events.h>
+#include "tests/support/MessagePump.h"
 
-namespace juce
-{
-// The message loop's single step (JUCE's Linux event loop).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <juce_events/juce_events.h>
 
 namespace lyrntest
 {
@@ -35,10 +31,4 @@ struct TempDataRoot
 
     juce::File previous, folder;
 };
-
-/** Runs the message thread's queue until it is empty (call on the message thread). */
-inline void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
 } // namespace lyrntest

@@ -1,232 +1,840 @@
 #include "tools/ArtPainter.h"
 
-#include <functional>
+#include "editor/LayoutBoxes.h"
 
 namespace content
 {
 namespace
 {
-using FramePainter = std::function<void (juce::Graphics&, juce::Rectangle<float>, int frame, int numFrames)>;
+using Entry = ArtManifest::Entry;
+using Look = ArtManifest::Look;
+using Cut = ArtManifest::Cut;
 
-const juce::Colour panel { 0xff23262b };
-const juce::Colour ink { 0xffe8e4da };
+constexpr float pi = juce::MathConstants<float>::pi;
 
-juce::Image strip (int w, int h, int frames, bool vertical, const FramePainter& paint)
+// The instrument's palette.
+const juce::Colour ink (0xfffaebd7);        // titles and captions
+const juce::Colour panelTop (0xff2c2f34), panelBottom (0xff222428);
+const juce::Colour panelEdge (0xff41454c), panelShade (0xff111214);
+const juce::Colour groundTop (0xff1d1f22), groundBottom (0xff131416);
+const juce::Colour screenGlass (0xff0a0b0c);
+const juce::Colour capTop (0xff5a5f67), capBottom (0xff2b2e33);
+const juce::Colour orange (0xfffe5000);
+
+enum Weight
 {
-    juce::Image image (juce::Image::ARGB, vertical ? w : w * frames, vertical ? h * frames : h, true);
-    juce::Graphics g (image);
+    regular,
+    semiBold,
+    bold
+};
 
-    for (int f = 0; f < frames; ++f)
-    {
-        const juce::Rectangle<float> r ((float) (vertical ? 0 : f * w), (float) (vertical ? f * h : 0), (float) w, (float) h);
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (r.toNearestInt());
-        paint (g, r, f, frames);
-    }
-
-    return image;
+juce::Rectangle<float> toFloat (const LayoutBoxes::Box& b)
+{
+    return { (float) b.x, (float) b.y, (float) b.w, (float) b.h };
 }
 
-FramePainter knob (juce::Colour accent)
+// Frame k's area within its strip.
+juce::Rectangle<float> frameArea (const Entry& e, int k)
 {
-    return [accent] (juce::Graphics& g, juce::Rectangle<float> r, int frame, int frames)
+    return ArtManifest::getFrame (e, k).toFloat();
+}
+
+void fillGradient (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour top, juce::Colour bottom, float corner)
+{
+    g.setGradientFill (juce::ColourGradient::vertical (top, r.getY(), bottom, r.getBottom()));
+    g.fillRoundedRectangle (r, corner);
+}
+
+// Text in the given font, shrunk to fit the box when it is too wide.
+void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Font f,
+                 juce::Colour colour, int maxLines = 1)
+{
+    g.setColour (colour);
+    g.setFont (f);
+    g.drawFittedText (text, box.toNearestInt(), juce::Justification::centred, maxLines, 0.6f);
+}
+
+// ---- knobs -------------------------------------------------------------------
+
+// Rows at the foot of a knob box left free for the caption the background prints there.
+float knobCaptionBand (float boxHeight)
+{
+    return (float) juce::roundToInt (boxHeight * 0.19f);
+}
+
+void paintKnob (juce::Graphics& g, juce::Rectangle<float> frame, float position, juce::Colour tint)
+{
+    const auto area = frame.withTrimmedBottom (knobCaptionBand (frame.getHeight()));
+    const auto centre = area.getCentre();
+    const auto radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 4.0f;
+    const auto arcRadius = radius - radius * 0.07f;
+    const auto thickness = juce::jmax (2.0f, radius * 0.09f);
+    const auto start = -0.75f * pi, sweep = 1.5f * pi;
+    const auto angle = start + sweep * position;
+
+    juce::Path track;
+    track.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, start, start + sweep, true);
+    g.setColour (juce::Colour (0xff0e0f11));
+    g.strokePath (track, juce::PathStrokeType (thickness + 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.setColour (tint.withAlpha (0.16f));
+    g.strokePath (track, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    if (position > 0.0f)
     {
-        const auto b = r.reduced (r.getWidth() * 0.08f);
-        const auto centre = b.getCentre();
-        const auto radius = b.getWidth() * 0.5f;
-        const auto start = juce::MathConstants<float>::pi * 1.25f;
-        const auto sweep = juce::MathConstants<float>::pi * 1.5f;
-        const auto angle = start + sweep * (float) frame / (float) juce::jmax (1, frames - 1);
-
-        juce::Path track;
-        track.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, start, start + sweep, true);
-        g.setColour (ink.withAlpha (0.25f));
-        g.strokePath (track, juce::PathStrokeType (radius * 0.1f));
-
         juce::Path value;
-        value.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, start, angle, true);
-        g.setColour (accent);
-        g.strokePath (value, juce::PathStrokeType (radius * 0.1f));
-
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4f57), centre.x, b.getY(),
-                                                 juce::Colour (0xff1b1d21), centre.x, b.getBottom(), false));
-        g.fillEllipse (b.reduced (radius * 0.2f));
-
-        const auto tip = centre.getPointOnCircumference (radius * 0.65f, angle);
-        g.setColour (ink);
-        g.drawLine ({ centre.getPointOnCircumference (radius * 0.25f, angle), tip }, juce::jmax (1.5f, radius * 0.08f));
-    };
-}
-
-FramePainter labelled (juce::Colour accent, juce::StringArray labels)
-{
-    return [accent, labels] (juce::Graphics& g, juce::Rectangle<float> r, int frame, int)
-    {
-        g.setColour (juce::Colour (0xff101214));
-        g.fillRoundedRectangle (r.reduced (1.0f), 4.0f);
-        g.setColour (accent);
-        g.drawRoundedRectangle (r.reduced (1.5f), 4.0f, 1.0f);
-        g.setFont (r.getHeight() * 0.5f);
-        g.drawText (labels[frame % juce::jmax (1, labels.size())], r, juce::Justification::centred);
-    };
-}
-
-// Off and on (halves), or off, off hovered, on, on hovered (quarters).
-FramePainter toggle (juce::Colour accent, juce::String label)
-{
-    return [accent, label] (juce::Graphics& g, juce::Rectangle<float> r, int frame, int frames)
-    {
-        const bool on = frame >= frames / 2;
-        const bool hover = frames == 4 && (frame % 2) == 1;
-        const auto body = r.reduced (2.0f);
-        g.setColour (on ? accent : juce::Colour (0xff3a3e45).brighter (hover ? 0.3f : 0.0f));
-        g.fillRoundedRectangle (body, 5.0f);
-        g.setColour (ink.withAlpha (on ? 1.0f : 0.6f));
-        g.drawRoundedRectangle (body, 5.0f, 1.2f);
-
-        if (label.isNotEmpty())
-        {
-            g.setFont (r.getHeight() * 0.55f);
-            g.drawText (label, r, juce::Justification::centred);
-        }
-    };
-}
-
-FramePainter thumb (juce::Colour accent)
-{
-    return [accent] (juce::Graphics& g, juce::Rectangle<float> r, int, int)
-    {
-        g.setColour (accent);
-        g.fillRoundedRectangle (r.reduced (1.0f), 3.0f);
-        g.setColour (ink);
-        g.drawRoundedRectangle (r.reduced (1.5f), 3.0f, 1.0f);
-    };
-}
-
-FramePainter key (bool white, bool down)
-{
-    return [white, down] (juce::Graphics& g, juce::Rectangle<float> r, int, int)
-    {
-        const auto base = white ? juce::Colour (0xfff4f1ea) : juce::Colour (0xff17181a);
-        g.setGradientFill (juce::ColourGradient (base.darker (down ? 0.25f : 0.0f), r.getX(), r.getY(),
-                                                 base.darker (down ? 0.1f : 0.3f), r.getX(), r.getBottom(), false));
-        g.fillRoundedRectangle (r.reduced (1.0f, 0.0f), 3.0f);
-        g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.drawRoundedRectangle (r.reduced (1.0f, 0.0f), 3.0f, 1.0f);
-    };
-}
-
-juce::Image background (int w, int h)
-{
-    juce::Image image (juce::Image::RGB, w, h, true);
-    juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d3036), 0.0f, 0.0f,
-                                             juce::Colour (0xff15171a), 0.0f, (float) h, false));
-    g.fillAll();
-
-    // Panel outlines: two layer columns and the effect row.
-    g.setColour (ink.withAlpha (0.12f));
-    g.drawRoundedRectangle (juce::Rectangle<float> (20.0f, 20.0f, w * 0.5f - 30.0f, h * 0.62f), 10.0f, 2.0f);
-    g.drawRoundedRectangle (juce::Rectangle<float> (w * 0.5f + 10.0f, 20.0f, w * 0.5f - 30.0f, h * 0.62f), 10.0f, 2.0f);
-    g.drawRoundedRectangle (juce::Rectangle<float> (20.0f, h * 0.62f + 40.0f, w - 40.0f, h * 0.38f - 60.0f), 10.0f, 2.0f);
-
-    // A faint tape-reel motif.
-    for (auto cx : { w * 0.25f, w * 0.75f })
-    {
-        g.setColour (ink.withAlpha (0.05f));
-        g.drawEllipse (cx - 160.0f, h * 0.31f - 160.0f, 320.0f, 320.0f, 6.0f);
-        g.fillEllipse (cx - 30.0f, h * 0.31f - 30.0f, 60.0f, 60.0f);
+        value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, start, angle, true);
+        g.setColour (tint.withAlpha (0.35f));
+        g.strokePath (value, juce::PathStrokeType (thickness + 3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (tint);
+        g.strokePath (value, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    return image;
+    // Body: a shadow, a bevelled rim and a darker cap.
+    const auto bodyRadius = radius * 0.74f;
+    const auto body = juce::Rectangle<float> (bodyRadius * 2.0f, bodyRadius * 2.0f).withCentre (centre);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillEllipse (body.translated (0.0f, radius * 0.06f).expanded (radius * 0.04f));
+    g.setGradientFill (juce::ColourGradient::vertical (capTop, body.getY(), capBottom, body.getBottom()));
+    g.fillEllipse (body);
+    const auto cap = body.reduced (bodyRadius * 0.12f);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff34373d), cap.getY(), juce::Colour (0xff1c1e21), cap.getBottom()));
+    g.fillEllipse (cap);
+    g.setColour (juce::Colours::white.withAlpha (0.10f));
+    g.drawEllipse (cap.reduced (0.5f), 1.0f);
+
+    // Pointer from the cap's edge inwards, with a lit tip.
+    const auto inner = centre.getPointOnCircumference (bodyRadius * 0.35f, angle);
+    const auto outer = centre.getPointOnCircumference (bodyRadius * 0.92f, angle);
+    g.setColour (juce::Colour (0xffeeeae2));
+    g.drawLine ({ inner, outer }, juce::jmax (2.0f, radius * 0.07f));
+    g.setColour (tint);
+    const auto dot = juce::jmax (2.0f, radius * 0.05f);
+    g.fillEllipse (juce::Rectangle<float> (dot * 2.0f, dot * 2.0f).withCentre (outer));
 }
 
-juce::Image lock (bool closed)
+// ---- faders --------------------------------------------------------------------
+
+void paintFader (juce::Graphics& g, juce::Rectangle<float> frame, bool vertical, juce::Colour tint)
 {
-    juce::Image image (juce::Image::ARGB, 24, 24, true);
-    juce::Graphics g (image);
-    g.setColour (ink);
-    g.fillRoundedRectangle (5.0f, 11.0f, 14.0f, 11.0f, 2.0f);
+    const auto side = frame.getWidth();
+    auto cap = vertical ? frame.withSizeKeepingCentre (side * 0.80f, side * 0.42f)
+                        : frame.withSizeKeepingCentre (side * 0.42f, side * 0.80f);
+
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillRoundedRectangle (cap.translated (0.0f, 3.0f).expanded (2.0f), 5.0f);
+    fillGradient (g, cap, capTop, capBottom, 4.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.drawRoundedRectangle (cap.reduced (0.5f), 4.0f, 1.0f);
+
+    // Grip grooves either side of the lit line.
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    for (int i = 1; i <= 2; ++i)
+    {
+        const auto d = (float) i * side * 0.07f;
+        if (vertical)
+        {
+            g.fillRect (cap.getX() + 6.0f, cap.getCentreY() - d - 1.0f, cap.getWidth() - 12.0f, 1.5f);
+            g.fillRect (cap.getX() + 6.0f, cap.getCentreY() + d, cap.getWidth() - 12.0f, 1.5f);
+        }
+        else
+        {
+            g.fillRect (cap.getCentreX() - d - 1.0f, cap.getY() + 6.0f, 1.5f, cap.getHeight() - 12.0f);
+            g.fillRect (cap.getCentreX() + d, cap.getY() + 6.0f, 1.5f, cap.getHeight() - 12.0f);
+        }
+    }
+
+    g.setColour (tint);
+    if (vertical)
+        g.fillRect (cap.getX() + 3.0f, cap.getCentreY() - 1.5f, cap.getWidth() - 6.0f, 3.0f);
+    else
+        g.fillRect (cap.getCentreX() - 1.5f, cap.getY() + 3.0f, 3.0f, cap.getHeight() - 6.0f);
+}
+
+// ---- screens -------------------------------------------------------------------
+
+void paintScreenText (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& text, juce::Font f, juce::Colour tint)
+{
+    const auto glass = frame.reduced (3.0f);
+    g.setColour (juce::Colour (0xff3a3d43));
+    g.fillRoundedRectangle (frame.reduced (1.0f), 6.0f);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15171a), glass.getY(), screenGlass, glass.getBottom()));
+    g.fillRoundedRectangle (glass, 4.5f);
+
+    // The text as large as the glass allows: on one line, or broken at its
+    // spaces into two when that lets it be larger.
+    const auto textBox = glass.reduced (glass.getWidth() * 0.06f, glass.getHeight() * 0.08f);
+    auto heightFor = [&] (const juce::StringArray& lines)
+    {
+        auto widest = 0.0f;
+        for (auto& line : lines)
+            widest = juce::jmax (widest, f.withHeight (100.0f).getStringWidthFloat (line) / 100.0f);
+
+        return juce::jmin (f.getHeight(), textBox.getWidth() / juce::jmax (0.01f, widest), textBox.getHeight() * 0.9f / (float) lines.size());
+    };
+
+    const juce::StringArray oneLine (text);
+    const juce::StringArray twoLines (text.upToFirstOccurrenceOf (" ", false, false), text.fromFirstOccurrenceOf (" ", false, false));
+    const bool broken = text.containsChar (' ') && heightFor (twoLines) > heightFor (oneLine);
+    const auto lines = broken ? twoLines : oneLine;
+    const auto font = f.withHeight (heightFor (lines));
+    const auto shown = lines.joinIntoString ("\n");
+
+    for (auto offset : { juce::Point<float> (-1.0f, 0.0f), juce::Point<float> (1.0f, 0.0f),
+                         juce::Point<float> (0.0f, -1.0f), juce::Point<float> (0.0f, 1.0f) })
+        drawFitted (g, shown, textBox + offset, font, tint.withAlpha (0.22f), lines.size());
+
+    drawFitted (g, shown, textBox, font, tint, lines.size());
+
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.fillRoundedRectangle (glass.withHeight (glass.getHeight() * 0.45f), 4.5f);
+}
+
+// ---- buttons -------------------------------------------------------------------
+
+// State of a frame of a button strip: lit, and hovered or pressed.
+struct ButtonState
+{
+    bool on = false, hover = false, pressed = false;
+};
+
+ButtonState stateOf (const Entry& e, int k)
+{
+    switch (e.cut)
+    {
+        case Cut::halves:           return { k == 1, false, false };
+        case Cut::quarters:         return { k == 1 || k == 3, k == 2, k == 3 };
+        case Cut::quartersOnFourth: return { k == 1 || k == 3, k == 2, k == 3 };
+        default:                    return {};
+    }
+}
+
+void paintToggle (juce::Graphics& g, juce::Rectangle<float> frame, ButtonState s, const juce::String& text,
+                  juce::Font f, juce::Colour tint)
+{
+    const auto inset = juce::jmax (4.0f, frame.getWidth() * 0.09f);
+    auto body = frame.reduced (inset);
+    const auto corner = body.getHeight() * 0.16f;
+
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillRoundedRectangle (body.translated (0.0f, 2.0f).expanded (1.5f), corner);
+
+    if (s.on)
+    {
+        const auto lit = s.pressed ? tint.darker (0.25f) : tint;
+        g.setColour (tint.withAlpha (0.25f));
+        g.fillRoundedRectangle (body.expanded (2.5f), corner + 2.0f);
+        fillGradient (g, body, lit.brighter (0.15f), lit.darker (0.35f), corner);
+    }
+    else
+    {
+        const auto top = s.hover ? juce::Colour (0xff4b4f57) : juce::Colour (0xff3a3d44);
+        fillGradient (g, body, top, juce::Colour (0xff1f2125), corner);
+    }
+
+    g.setColour (s.on ? juce::Colours::white.withAlpha (0.35f) : juce::Colour (0xff585c64));
+    g.drawRoundedRectangle (body.reduced (0.5f), corner, 1.0f);
+
+    if (text.isNotEmpty())
+    {
+        const auto height = juce::jmin (body.getHeight() * 0.5f, body.getWidth() * (text.length() > 1 ? 0.36f : 0.6f));
+        const auto colour = s.on ? juce::Colour (0xff15171a) : tint.withAlpha (s.hover ? 1.0f : 0.8f);
+        drawFitted (g, text, body.reduced (2.0f), f.withHeight (height), colour);
+    }
+}
+
+void paintLed (juce::Graphics& g, juce::Rectangle<float> frame, bool on, juce::Colour tint)
+{
+    const auto lens = frame.reduced (frame.getWidth() * 0.22f);
+    g.setColour (juce::Colour (0xff0c0d0e));
+    g.fillEllipse (lens.expanded (3.0f));
+    g.setColour (juce::Colour (0xff4a4e55));
+    g.drawEllipse (lens.expanded (2.5f), 1.0f);
+
+    if (on)
+    {
+        g.setColour (tint.withAlpha (0.35f));
+        g.fillEllipse (lens.expanded (2.0f));
+        g.setGradientFill (juce::ColourGradient (tint.brighter (0.6f), lens.getCentreX(), lens.getCentreY() - lens.getHeight() * 0.2f,
+                                                 tint.darker (0.3f), lens.getRight(), lens.getBottom(), true));
+    }
+    else
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a2418), lens.getCentreX(), lens.getCentreY() - lens.getHeight() * 0.2f,
+                                                 juce::Colour (0xff1c0d09), lens.getRight(), lens.getBottom(), true));
+    }
+
+    g.fillEllipse (lens);
+    g.setColour (juce::Colours::white.withAlpha (on ? 0.6f : 0.15f));
+    g.fillEllipse (lens.withSizeKeepingCentre (lens.getWidth() * 0.35f, lens.getHeight() * 0.22f).translated (0.0f, -lens.getHeight() * 0.22f));
+}
+
+// A toggle switch: the lever up when off, down when on.
+void paintLever (juce::Graphics& g, juce::Rectangle<float> frame, bool on, juce::Colour tint)
+{
+    const auto plate = frame.reduced (frame.getWidth() * 0.12f, frame.getHeight() * 0.06f);
+    fillGradient (g, plate, juce::Colour (0xff34373d), juce::Colour (0xff1b1d20), plate.getWidth() * 0.18f);
+    g.setColour (juce::Colour (0xff585c64));
+    g.drawRoundedRectangle (plate.reduced (0.5f), plate.getWidth() * 0.18f, 1.0f);
+
+    const auto slot = plate.withSizeKeepingCentre (plate.getWidth() * 0.22f, plate.getHeight() * 0.72f);
+    g.setColour (juce::Colour (0xff08090a));
+    g.fillRoundedRectangle (slot, slot.getWidth() * 0.5f);
+
+    const auto knobSide = plate.getWidth() * 0.72f;
+    const auto knobY = on ? slot.getBottom() - knobSide * 0.5f : slot.getY() + knobSide * 0.5f;
+    const auto knob = juce::Rectangle<float> (knobSide, knobSide).withCentre ({ slot.getCentreX(), knobY });
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillEllipse (knob.translated (0.0f, 2.0f));
+    g.setGradientFill (juce::ColourGradient::vertical (capTop.brighter (0.2f), knob.getY(), capBottom, knob.getBottom()));
+    g.fillEllipse (knob);
+    g.setColour (tint.withAlpha (on ? 1.0f : 0.45f));
+    g.fillEllipse (knob.reduced (knobSide * 0.34f));
+}
+
+void paintWidthIcon (juce::Graphics& g, juce::Rectangle<float> frame, bool lit, bool wide, juce::Colour tint)
+{
+    g.setColour (lit ? tint : tint.withAlpha (0.25f));
+    const auto c = frame.getCentre();
+
+    if (wide)
+    {
+        // Outward arrows: the stereo image spread.
+        juce::Path p;
+        const auto w = frame.getWidth() * 0.8f, h = frame.getHeight() * 0.6f;
+        p.addTriangle (c.x, c.y - h * 0.5f, c.x - w * 0.5f, c.y - h * 0.2f, c.x + w * 0.5f, c.y - h * 0.2f);
+        p.addTriangle (c.x, c.y + h * 0.5f, c.x - w * 0.5f, c.y + h * 0.2f, c.x + w * 0.5f, c.y + h * 0.2f);
+        p.addRectangle (c.x - 1.5f, c.y - h * 0.2f, 3.0f, h * 0.4f);
+        g.fillPath (p);
+    }
+    else
+    {
+        // One point: the image narrowed to the centre.
+        const auto d = frame.getWidth() * 0.6f;
+        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (c), 2.0f);
+        g.fillEllipse (juce::Rectangle<float> (d * 0.4f, d * 0.4f).withCentre (c));
+    }
+}
+
+void paintLock (juce::Graphics& g, juce::Rectangle<float> frame, bool closed, juce::Colour tint)
+{
+    const auto body = juce::Rectangle<float> (frame.getWidth() * 0.56f, frame.getHeight() * 0.4f)
+                          .withCentre ({ frame.getCentreX(), frame.getY() + frame.getHeight() * 0.66f });
+    const auto shackleWidth = body.getWidth() * 0.62f;
+    const auto lift = closed ? 0.0f : frame.getHeight() * 0.1f;
+    const auto shift = closed ? 0.0f : body.getWidth() * 0.3f;
+
     juce::Path shackle;
-    shackle.addCentredArc (closed ? 12.0f : 16.0f, 10.0f, 5.0f, 6.0f, 0.0f,
-                           -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, true);
-    g.strokePath (shackle, juce::PathStrokeType (2.0f));
-    return image;
+    shackle.startNewSubPath (body.getCentreX() - shackleWidth * 0.5f + shift, body.getY() + 1.0f - (closed ? 0.0f : lift));
+    shackle.lineTo (body.getCentreX() - shackleWidth * 0.5f + shift, body.getY() - body.getHeight() * 0.35f - lift);
+    shackle.addCentredArc (body.getCentreX() + shift, body.getY() - body.getHeight() * 0.35f - lift,
+                           shackleWidth * 0.5f, shackleWidth * 0.5f, 0.0f, -0.5f * pi, 0.5f * pi, false);
+    shackle.lineTo (body.getCentreX() + shackleWidth * 0.5f + shift, body.getY() + 1.0f);
+    g.setColour (tint);
+    g.strokePath (shackle, juce::PathStrokeType (frame.getWidth() * 0.075f));
+
+    g.fillRoundedRectangle (body, 2.5f);
+    g.setColour (juce::Colour (0xff15171a));
+    const auto hole = juce::Rectangle<float> (body.getWidth() * 0.16f, body.getHeight() * 0.42f).withCentre (body.getCentre());
+    g.fillRoundedRectangle (hole, hole.getWidth() * 0.5f);
 }
 
-juce::Image resizeIcon()
+void paintKey (juce::Graphics& g, juce::Rectangle<float> frame, bool white, bool down)
 {
-    juce::Image image (juce::Image::ARGB, 24, 24, true);
-    juce::Graphics g (image);
-    g.setColour (ink.withAlpha (0.8f));
+    if (white)
+    {
+        const auto lip = down ? 8.0f : 16.0f;
+        auto key = frame;
+        g.setColour (juce::Colour (0xff0a0a0a));
+        g.fillRect (key);
+        key = key.withTrimmedRight (1.0f);
+        fillGradient (g, key, down ? juce::Colour (0xffd9d4c9) : juce::Colour (0xfff7f4ee),
+                      down ? juce::Colour (0xffcfc9bc) : juce::Colour (0xffe8e3d8), 4.0f);
+
+        // The front edge, and a shadow under the black keys' row when pressed.
+        const auto front = key.removeFromBottom (lip);
+        fillGradient (g, front, juce::Colour (0xffcdc7ba), juce::Colour (0xff9c968a), 4.0f);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha (down ? 0.35f : 0.18f), frame.getY(),
+                                                           juce::Colours::transparentBlack, frame.getY() + (down ? 40.0f : 18.0f)));
+        g.fillRect (frame.withHeight (down ? 40.0f : 18.0f));
+    }
+    else
+    {
+        g.setColour (juce::Colour (0xff050505));
+        g.fillRoundedRectangle (frame, 3.0f);
+        auto top = frame.reduced (frame.getWidth() * 0.12f, 0.0f).withTrimmedBottom (down ? 8.0f : 18.0f);
+        fillGradient (g, top, down ? juce::Colour (0xff1f2022) : juce::Colour (0xff3a3b3f),
+                      down ? juce::Colour (0xff121314) : juce::Colour (0xff1a1b1d), 3.0f);
+        // The key's front slope catches a little light.
+        const auto slope = top.withTop (top.getBottom() - top.getHeight() * 0.12f).reduced (1.0f, 0.0f);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.0f), slope.getY(),
+                                                           juce::Colours::white.withAlpha (down ? 0.05f : 0.12f), slope.getBottom()));
+        g.fillRoundedRectangle (slope, 2.0f);
+    }
+}
+
+void paintRangeHandle (juce::Graphics& g, juce::Rectangle<float> frame, juce::Colour tint)
+{
+    // A tab with a pointer at its foot, over the key it marks.
+    const auto tab = frame.withTrimmedBottom (frame.getHeight() * 0.3f).reduced (3.0f, 2.0f);
+    juce::Path p;
+    p.addRoundedRectangle (tab, 4.0f);
+    p.addTriangle (tab.getCentreX() - tab.getWidth() * 0.22f, tab.getBottom() - 1.0f,
+                   tab.getCentreX() + tab.getWidth() * 0.22f, tab.getBottom() - 1.0f,
+                   tab.getCentreX(), frame.getBottom() - 1.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillPath (p, juce::AffineTransform::translation (0.0f, 1.5f));
+    g.setGradientFill (juce::ColourGradient::vertical (tint.brighter (0.2f), tab.getY(), tint.darker (0.4f), frame.getBottom()));
+    g.fillPath (p);
+    g.setColour (juce::Colours::black.withAlpha (0.4f));
+    for (int i = -1; i <= 1; ++i)
+        g.fillRect (tab.getCentreX() + (float) i * 6.0f - 1.0f, tab.getY() + 6.0f, 2.0f, tab.getHeight() - 12.0f);
+}
+
+void paintResizeIcon (juce::Graphics& g, juce::Rectangle<float> frame, juce::Colour tint)
+{
+    g.setColour (tint);
     for (int i = 0; i < 3; ++i)
-        g.drawLine (8.0f + 5.0f * i, 22.0f, 22.0f, 8.0f + 5.0f * i, 1.5f);
-    return image;
+    {
+        const auto d = frame.getWidth() * (0.25f + 0.22f * (float) i);
+        g.drawLine (frame.getRight() - 4.0f, frame.getBottom() - 4.0f - d, frame.getRight() - 4.0f - d, frame.getBottom() - 4.0f, 3.0f);
+    }
+}
+
+// ---- background ----------------------------------------------------------------
+
+bool isPictureBox (const LayoutBoxes::Box& box)
+{
+    using Kind = LayoutBoxes::Kind;
+    return box.kind != Kind::area && box.kind != Kind::panel && box.kind != Kind::helper && box.kind != Kind::caption;
+}
+
+// A panel's title sits at its top, as tall as the room above the controls
+// under it allows: centred, or over whichever control leaves more room.
+void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
+{
+    constexpr float tallest = 26.0f, top = 7.0f;
+    const auto r = toFloat (panel);
+    const auto halfWidth = titleFont.withHeight (tallest).getStringWidthFloat (panel.caption) * 0.5f + 4.0f;
+
+    auto roomAt = [&] (float centre)
+    {
+        auto room = tallest;
+
+        for (auto& box : LayoutBoxes::boxes)
+        {
+            const bool inside = box.x >= panel.x && box.getRight() <= panel.getRight() && box.y >= panel.y && box.y < panel.getBottom();
+            const bool under = (float) box.x < centre + halfWidth && (float) box.getRight() > centre - halfWidth;
+
+            if (isPictureBox (box) && inside && under)
+                room = juce::jmin (room, (float) (box.y - panel.y) - top - 3.0f);
+        }
+
+        return room;
+    };
+
+    auto centre = r.getCentreX();
+    auto height = roomAt (centre);
+
+    for (auto& box : LayoutBoxes::boxes)
+    {
+        const auto x = (float) box.x + (float) box.w * 0.5f;
+
+        if (isPictureBox (box) && x - halfWidth > r.getX() + 12.0f && x + halfWidth < r.getRight() - 12.0f && roomAt (x) > height)
+        {
+            centre = x;
+            height = roomAt (x);
+        }
+    }
+
+    height = juce::jmax (16.0f, height);
+    drawFitted (g, panel.caption, { centre - halfWidth, r.getY() + top, halfWidth * 2.0f, height + 2.0f },
+                titleFont.withHeight (height), ink.withAlpha (0.88f));
+}
+
+void paintPanel (juce::Graphics& g, const LayoutBoxes::Box& box, juce::Font titleFont)
+{
+    const auto r = toFloat (box).reduced (5.0f);
+    g.setColour (panelShade);
+    g.fillRoundedRectangle (r.expanded (2.0f).translated (0.0f, 2.0f), 11.0f);
+    fillGradient (g, r, panelTop, panelBottom, 10.0f);
+    g.setColour (panelEdge);
+    g.drawRoundedRectangle (r.reduced (0.5f), 10.0f, 1.5f);
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.drawLine (r.getX() + 12.0f, r.getY() + 2.0f, r.getRight() - 12.0f, r.getY() + 2.0f, 1.0f);
+
+    if (*box.caption != 0)
+        paintPanelTitle (g, box, titleFont);
+}
+
+void paintGroove (juce::Graphics& g, const LayoutBoxes::Box& box)
+{
+    const bool vertical = box.h > box.w;
+    const auto thumb = (float) juce::jmin (box.w, box.h);
+    const auto r = toFloat (box);
+    const auto slot = vertical ? juce::Rectangle<float> (7.0f, r.getHeight() - thumb + 10.0f).withCentre (r.getCentre())
+                               : juce::Rectangle<float> (r.getWidth() - thumb + 10.0f, 7.0f).withCentre (r.getCentre());
+
+    // Scale marks either side of the travel.
+    g.setColour (ink.withAlpha (0.28f));
+    for (int i = 0; i <= 10; ++i)
+    {
+        const auto t = (float) i / 10.0f;
+        const auto major = i % 5 == 0;
+        const auto length = major ? 12.0f : 7.0f;
+        if (vertical)
+        {
+            const auto y = slot.getY() + 5.0f + t * (slot.getHeight() - 10.0f);
+            g.fillRect (slot.getX() - 9.0f - length, y - 0.75f, length, 1.5f);
+            g.fillRect (slot.getRight() + 9.0f, y - 0.75f, length, 1.5f);
+        }
+        else
+        {
+            const auto x = slot.getX() + 5.0f + t * (slot.getWidth() - 10.0f);
+            g.fillRect (x - 0.75f, slot.getY() - 9.0f - length, 1.5f, length);
+            g.fillRect (x - 0.75f, slot.getBottom() + 9.0f, 1.5f, length);
+        }
+    }
+
+    g.setColour (juce::Colour (0xff060607));
+    g.fillRoundedRectangle (slot, 3.5f);
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.drawRoundedRectangle (slot.expanded (1.0f), 4.0f, 1.0f);
+}
+
+void paintBezel (juce::Graphics& g, const LayoutBoxes::Box& box)
+{
+    const auto r = toFloat (box).expanded (3.0f);
+    g.setColour (juce::Colour (0xff0d0e10));
+    g.fillRoundedRectangle (r, 8.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.07f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 8.0f, 1.0f);
+}
+
+// Where the background prints a box's caption, by its kind; empty for none.
+juce::Rectangle<float> captionArea (const LayoutBoxes::Box& box)
+{
+    using Kind = LayoutBoxes::Kind;
+    const auto r = toFloat (box);
+
+    switch (box.kind)
+    {
+        case Kind::knob:    return r.withTop (r.getBottom() - knobCaptionBand (r.getHeight()));
+        case Kind::slider:  return { r.getX() - 10.0f, r.getBottom() + 1.0f, r.getWidth() + 20.0f, box.h > box.w ? 26.0f : 22.0f };
+        case Kind::screen:  return { r.getX() - 12.0f, r.getBottom() + 4.0f, r.getWidth() + 24.0f, 24.0f };
+        case Kind::caption: return r;
+        default:            return {};
+    }
+}
+
+void paintCaption (juce::Graphics& g, const LayoutBoxes::Box& box, juce::Font f)
+{
+    const auto area = captionArea (box);
+
+    if (*box.caption == 0 || area.isEmpty())
+        return;
+
+    // Large caption boxes hold a faint title; the rest are control captions.
+    const bool title = area.getHeight() > 60.0f;
+    const auto fill = box.kind == LayoutBoxes::Kind::caption ? 0.95f : 0.76f;
+    const auto height = title ? area.getHeight() * 0.78f : juce::jmin (22.0f, area.getHeight() * fill);
+    drawFitted (g, box.caption, area, f.withHeight (height), ink.withAlpha (title ? 0.3f : 0.8f));
+}
+
+void paintKeyBed (juce::Graphics& g, const LayoutBoxes::Box& box)
+{
+    const auto r = toFloat (box);
+    const auto bed = r.expanded (10.0f, 0.0f).withTop (r.getY() - 14.0f).withBottom (r.getBottom() + 10.0f);
+    g.setColour (panelShade);
+    g.fillRoundedRectangle (bed.expanded (2.0f), 8.0f);
+    fillGradient (g, bed, juce::Colour (0xff17181b), juce::Colour (0xff0b0b0c), 7.0f);
+    g.setColour (juce::Colour (0xff6e1c1c));
+    g.fillRect (r.getX(), r.getY() - 5.0f, r.getWidth(), 5.0f);
+}
+
+// The background, drawn from the box table; a caption can be left out.
+void paintBackground (juce::Graphics& g, juce::Font titleFont, juce::Font captionFont, const char* captionLeftOut)
+{
+    using Kind = LayoutBoxes::Kind;
+    const juce::Rectangle<float> all (0.0f, 0.0f, (float) LayoutBoxes::backgroundWidth, (float) LayoutBoxes::backgroundHeight);
+
+    g.setGradientFill (juce::ColourGradient::vertical (groundTop, 0.0f, groundBottom, all.getBottom()));
+    g.fillRect (all);
+
+    for (auto& box : LayoutBoxes::boxes)
+        if (box.kind == Kind::panel)
+            paintPanel (g, box, titleFont);
+
+    for (auto& box : LayoutBoxes::boxes)
+    {
+        if (box.kind == Kind::slider)
+            paintGroove (g, box);
+        else if (box.kind == Kind::screen)
+            paintBezel (g, box);
+        else if (box.kind == Kind::keyboard)
+            paintKeyBed (g, box);
+    }
+
+    for (auto& box : LayoutBoxes::boxes)
+        if (box.kind != Kind::panel && juce::String (box.name) != captionLeftOut)
+            paintCaption (g, box, captionFont);
+}
+
+// ---- embedded glyphs ------------------------------------------------------------
+
+juce::Path heartPath (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    p.startNewSubPath (x + w * 0.5f, y + h);
+    p.cubicTo (x + w * 0.15f, y + h * 0.72f, x, y + h * 0.5f, x, y + h * 0.28f);
+    p.cubicTo (x, y + h * 0.08f, x + w * 0.16f, y, x + w * 0.28f, y);
+    p.cubicTo (x + w * 0.4f, y, x + w * 0.47f, y + h * 0.08f, x + w * 0.5f, y + h * 0.17f);
+    p.cubicTo (x + w * 0.53f, y + h * 0.08f, x + w * 0.6f, y, x + w * 0.72f, y);
+    p.cubicTo (x + w * 0.84f, y, x + w, y + h * 0.08f, x + w, y + h * 0.28f);
+    p.cubicTo (x + w, y + h * 0.5f, x + w * 0.85f, y + h * 0.72f, x + w * 0.5f, y + h);
+    p.closeSubPath();
+    return p;
+}
+
+void paintGlyph (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& glyph, juce::Font f, juce::Colour c)
+{
+    const auto s = juce::jmin (r.getWidth(), r.getHeight());
+    const auto stroke = juce::PathStrokeType (s * 0.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const auto box = r.withSizeKeepingCentre (s, s).reduced (s * 0.12f);
+    g.setColour (c);
+
+    if (glyph == "exit")
+    {
+        juce::Path p;
+        p.startNewSubPath (box.getTopLeft());
+        p.lineTo (box.getBottomRight());
+        p.startNewSubPath (box.getTopRight());
+        p.lineTo (box.getBottomLeft());
+        g.strokePath (p, stroke);
+    }
+    else if (glyph == "heart")
+    {
+        g.fillPath (heartPath (box.withSizeKeepingCentre (box.getWidth(), box.getHeight() * 0.9f)));
+    }
+    else if (glyph == "heart outline")
+    {
+        g.strokePath (heartPath (box.withSizeKeepingCentre (box.getWidth(), box.getHeight() * 0.9f).reduced (s * 0.04f)),
+                      juce::PathStrokeType (s * 0.08f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+    }
+    else if (glyph == "sort")
+    {
+        for (int i = 0; i < 4; ++i)
+            g.fillRoundedRectangle (box.getX(), box.getY() + box.getHeight() * (0.05f + 0.26f * (float) i),
+                                    box.getWidth() * (1.0f - 0.22f * (float) i), s * 0.09f, s * 0.04f);
+    }
+    else if (glyph == "refresh")
+    {
+        juce::Path arc;
+        const auto c0 = box.getCentre();
+        const auto rad = box.getWidth() * 0.42f;
+        arc.addCentredArc (c0.x, c0.y, rad, rad, 0.0f, 0.35f * pi, 1.85f * pi, true);
+        g.strokePath (arc, stroke);
+        const auto tip = c0.getPointOnCircumference (rad, 1.85f * pi);
+        juce::Path head;
+        head.addTriangle (tip.x - s * 0.16f, tip.y - s * 0.02f, tip.x + s * 0.14f, tip.y - s * 0.14f, tip.x + s * 0.06f, tip.y + s * 0.17f);
+        g.fillPath (head);
+    }
+    else if (glyph == "folder")
+    {
+        const auto f0 = r.reduced (r.getWidth() * 0.06f, r.getHeight() * 0.1f);
+        juce::Path p;
+        p.addRoundedRectangle (f0.getX(), f0.getY(), f0.getWidth() * 0.42f, f0.getHeight() * 0.3f, 2.5f);
+        p.addRoundedRectangle (f0.getX(), f0.getY() + f0.getHeight() * 0.16f, f0.getWidth(), f0.getHeight() * 0.84f, 3.0f);
+        g.fillPath (p);
+    }
+    else if (glyph == "delete")
+    {
+        const auto lid = box.withHeight (s * 0.1f).withY (box.getY() + s * 0.06f);
+        g.fillRoundedRectangle (lid, s * 0.03f);
+        g.fillRoundedRectangle (lid.withSizeKeepingCentre (s * 0.26f, s * 0.08f).translated (0.0f, -s * 0.06f), s * 0.03f);
+        const auto can = juce::Rectangle<float> (box.getX() + box.getWidth() * 0.12f, lid.getBottom() + s * 0.05f,
+                                                 box.getWidth() * 0.76f, box.getBottom() - lid.getBottom() - s * 0.05f);
+        juce::Path body;
+        body.addRoundedRectangle (can, s * 0.05f);
+        for (int i = 0; i < 3; ++i)
+            body.addRectangle (can.getX() + can.getWidth() * (0.22f + 0.26f * (float) i), can.getY() + can.getHeight() * 0.16f,
+                               s * 0.05f, can.getHeight() * 0.66f);
+        body.setUsingNonZeroWinding (false);
+        g.fillPath (body);
+    }
+    else if (glyph == "plus" || glyph == "minus")
+    {
+        const auto bar = box.withSizeKeepingCentre (box.getWidth(), s * 0.16f);
+        g.fillRoundedRectangle (bar, s * 0.05f);
+        if (glyph == "plus")
+            g.fillRoundedRectangle (box.withSizeKeepingCentre (s * 0.16f, box.getHeight()), s * 0.05f);
+    }
+    else // a letter in a ring
+    {
+        g.drawEllipse (box.reduced (s * 0.02f), s * 0.07f);
+        drawFitted (g, glyph, box, f.withHeight (box.getHeight() * 0.62f), c);
+    }
+}
+
+void paintLogo (juce::Graphics& g, juce::Rectangle<float> r, juce::Font f, juce::Colour mark, juce::Colour dot)
+{
+    // The maker's mark: its name, with a dot after it.
+    const auto dotSide = r.getHeight() * 0.2f;
+    const auto text = r.withTrimmedRight (dotSide * 1.6f);
+    drawFitted (g, "CORVANE", text, f.withHeight (r.getHeight() * 0.78f), mark);
+    const auto textWidth = juce::jmin (text.getWidth(), f.withHeight (r.getHeight() * 0.78f).getStringWidthFloat ("CORVANE"));
+    const auto dotX = text.getCentreX() + textWidth * 0.5f + dotSide * 0.35f;
+    g.setColour (dot);
+    g.fillEllipse (dotX, r.getCentreY() + r.getHeight() * 0.16f, dotSide, dotSide);
 }
 } // namespace
 
-std::vector<ArtPainter::Asset> ArtPainter::paintAll()
+// ---- the painter --------------------------------------------------------------
+
+juce::File ArtPainter::getFontPackageFolder()
 {
-    std::vector<Asset> assets;
-    auto add = [&assets] (juce::String name, juce::Image image) { assets.push_back ({ std::move (name), std::move (image) }); };
+#ifdef LYRN_FONT_PACKAGE_FOLDER
+    return juce::File (LYRN_FONT_PACKAGE_FOLDER);
+#else
+    return {};
+#endif
+}
 
-    const std::pair<const char*, juce::Colour> layers[] = {
-        { "Layer A/", juce::Colour (0xffe8913a) }, { "Layer B/", juce::Colour (0xff3ab5b0) },
-        { "Link/", juce::Colour (0xffa77bd6) }, { "Offset/", juce::Colour (0xff9aa0a8) } };
-
-    for (auto& [folder, accent] : layers)
+ArtPainter::Typefaces ArtPainter::loadTypefaces (const juce::File& folder)
+{
+    auto load = [&folder] (const char* path) -> juce::Typeface::Ptr
     {
-        const juce::String f (folder);
-        add (f + "small-knob.png", strip (56, 56, 127, true, knob (accent)));
-        add (f + "big-knob.png", strip (96, 96, 127, true, knob (accent)));
-        add (f + "slider-vertical.png", strip (30, 16, 1, true, thumb (accent)));
-        add (f + "slider-horizontal.png", strip (16, 30, 1, false, thumb (accent)));
-        add (f + "lfo-shape.png", strip (120, 40, 5, true, labelled (accent, { "SINE", "TRI", "SAW", "SQUARE", "S&H" })));
-        add (f + "lfo-destination.png", strip (120, 40, 4, true, labelled (accent, { "PITCH", "FILTER", "AMP", "PAN" })));
-        add (f + "filter-type.png", strip (90, 36, 2, true, labelled (accent, { "TRW", "OB" })));
-        add (f + "filter-mode.png", strip (90, 36, 3, true, labelled (accent, { "LP", "BP", "HP" })));
-        add (f + "bend-range.png", strip (60, 36, 13, true, labelled (accent, { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" })));
-        add (f + "sync.png", strip (60, 30, 2, true, toggle (accent, "SYNC")));
-        add (f + "slider-keyboard.png", strip (24, 40, 1, true, thumb (accent)));
+        juce::MemoryBlock data;
+        if (folder == juce::File() || ! folder.getChildFile (path).loadFileAsData (data) || data.isEmpty())
+            return nullptr;
+
+        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    };
+
+    return { load ("oswald/400Regular/Oswald_400Regular.ttf"),
+             load ("oswald/600SemiBold/Oswald_600SemiBold.ttf"),
+             load ("oswald/700Bold/Oswald_700Bold.ttf") };
+}
+
+ArtPainter::ArtPainter (LabelSource labels, Typefaces typefaces)
+    : labelSource (std::move (labels)), faces (std::move (typefaces))
+{
+}
+
+juce::Font ArtPainter::font (float height, int weight) const
+{
+    const auto& face = weight == bold ? faces.bold : weight == semiBold ? faces.semiBold : faces.regular;
+
+    if (face != nullptr)
+        return juce::Font (face).withHeight (height);
+
+    return juce::Font (height, weight == regular ? juce::Font::plain : juce::Font::bold);
+}
+
+juce::StringArray ArtPainter::getFrameLabels (const Entry& e) const
+{
+    if (! e.labels.isEmpty())
+        return e.labels;
+
+    juce::StringArray labels;
+
+    for (int k = 0; k < e.frames && e.labelParameter.isNotEmpty(); ++k)
+        labels.add (labelSource != nullptr ? labelSource (e.labelParameter, k) : juce::String());
+
+    return labels;
+}
+
+juce::Image ArtPainter::paint (const Entry& e) const
+{
+    const bool opaque = e.look == Look::background;
+    juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, e.width, e.getStripHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const auto labels = getFrameLabels (e);
+
+    for (int k = 0; k < e.frames; ++k)
+    {
+        const auto frame = frameArea (e, k);
+        const auto position = e.frames > 1 ? (float) k / (float) (e.frames - 1) : 0.0f;
+        const auto state = stateOf (e, k);
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (frame.toNearestInt());
+
+        switch (e.look)
+        {
+            case Look::knob:        paintKnob (g, frame, position, e.tint); break;
+            case Look::fader:       paintFader (g, frame, e.text == "vertical", e.tint); break;
+            case Look::display:     paintScreenText (g, frame, labels[k], font (frame.getHeight() * 0.42f, regular), e.tint); break;
+            case Look::toggle:      paintToggle (g, frame, state, e.text, font (20.0f, semiBold), e.tint); break;
+            case Look::led:         paintLed (g, frame, state.on, e.tint); break;
+            case Look::lever:       paintLever (g, frame, state.on, e.tint); break;
+            case Look::widthIcon:   paintWidthIcon (g, frame, (e.text == "wide") == state.on, e.text == "wide", e.tint); break;
+            case Look::lock:        paintLock (g, frame, e.text == "closed", e.tint); break;
+            case Look::key:         paintKey (g, frame, e.text.startsWith ("white"), e.text.endsWith ("down")); break;
+            case Look::rangeHandle: paintRangeHandle (g, frame, e.tint); break;
+            case Look::resizeIcon:  paintResizeIcon (g, frame, e.tint); break;
+            case Look::background:  paintBackground (g, font (26.0f, semiBold), font (20.0f, regular), ""); break;
+            case Look::logo:        paintLogo (g, frame, font (100.0f, semiBold), e.tint, e.text == "white" ? orange : e.tint); break;
+            case Look::glyph:       paintGlyph (g, frame, e.text, font (100.0f, bold), e.tint); break;
+
+            case Look::voicesLabel:
+            {
+                // The background under the label without the caption it covers, then the label.
+                static constexpr auto& box = LayoutBoxes::get ("Gui.VoicesLabel");
+                g.setOrigin (-box.x, -box.y);
+                paintBackground (g, font (26.0f, semiBold), font (20.0f, regular), "Ensemble.ToneCaption");
+                g.setOrigin (box.x, box.y);
+                paintCaption (g, { "", 0, 0, box.w, box.h, LayoutBoxes::Kind::caption, e.text.toRawUTF8() }, font (20.0f, regular));
+                break;
+            }
+        }
     }
 
-    const juce::Colour white (0xfff0ede6), orange (0xffe8913a), teal (0xff3ab5b0), green (0xff58c060), red (0xffd9534f);
+    return image;
+}
 
-    add ("lyrn4-background.png", background (2600, 1300));
-    add ("voices-label.png", strip (200, 40, 1, true, labelled (white, { "VOICES" })));
-    add ("ResizeIcon.png", resizeIcon());
-    add ("Lock-closed.png", lock (true));
-    add ("Lock-open.png", lock (false));
-    add ("led.png", strip (24, 24, 2, true, [] (juce::Graphics& g, juce::Rectangle<float> r, int frame, int)
+juce::String ArtPainter::check (const Entry& e, const juce::Image& image)
+{
+    if (! image.isValid() || image.getWidth() != e.width || image.getHeight() != e.getStripHeight())
+        return e.name + ": painted " + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight())
+               + ", its row says " + juce::String (e.width) + " x " + juce::String (e.height) + " x " + juce::String (e.frames);
+
+    if (! image.hasAlphaChannel())
+        return {};
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int k = 0; k < e.frames; ++k)
     {
-        g.setColour (frame == 0 ? juce::Colour (0xff402018) : juce::Colour (0xffff5a2a));
-        g.fillEllipse (r.reduced (4.0f));
-    }));
-    add ("icon-width-off.png", strip (40, 40, 2, true, toggle (white, "<>")));
-    add ("icon-width-on.png", strip (40, 40, 2, true, toggle (orange, "<>")));
-    add ("keys/white-key-up.png", strip (48, 240, 1, true, key (true, false)));
-    add ("keys/white-key-down.png", strip (48, 240, 1, true, key (true, true)));
-    add ("keys/black-key-up.png", strip (28, 150, 1, true, key (false, false)));
-    add ("keys/black-key-down.png", strip (28, 150, 1, true, key (false, true)));
-    add ("knobs/knob-effects.png", strip (72, 72, 127, true, knob (teal)));
-    add ("knobs/small-knob-white.png", strip (48, 48, 127, true, knob (white)));
-    add ("sliders/slider-balance.png", strip (16, 30, 1, false, thumb (white)));
-    add ("displays/phaser-mode.png", strip (120, 40, 2, true, labelled (teal, { "4 STAGE", "8 STAGE" })));
-    add ("displays/chorus-mode.png", strip (120, 40, 4, true, labelled (teal, { "I", "II", "I+II", "WIDE" })));
-    add ("displays/ensemble-voices.png", strip (120, 40, 4, true, labelled (teal, { "2", "3", "4", "6" })));
-    add ("displays/reverb-preset.png", strip (120, 40, 5, true, labelled (teal, { "SLAP", "SMALL", "MEDIUM", "LARGE", "HUGE" })));
-    add ("buttons/a-small.png", strip (40, 24, 4, true, toggle (orange, "A")));
-    add ("buttons/b-small.png", strip (40, 24, 4, true, toggle (teal, "B")));
-    add ("buttons/sync-white.png", strip (40, 24, 4, true, toggle (white, "SYNC")));
-    add ("buttons/width.png", strip (60, 30, 2, true, toggle (white, "WIDTH")));
-    add ("buttons/ensemble-type.png", strip (60, 30, 2, true, toggle (teal, "TYPE")));
-    add ("buttons/copy.png", strip (60, 24, 4, true, toggle (white, "COPY")));
-    add ("buttons/paste.png", strip (60, 24, 4, true, toggle (white, "PASTE")));
-    add ("buttons/a-big.png", strip (80, 40, 4, true, toggle (orange, "A")));
-    add ("buttons/b-big.png", strip (80, 40, 4, true, toggle (teal, "B")));
-    add ("buttons/link.png", strip (80, 40, 4, true, toggle (juce::Colour (0xffa77bd6), "LINK")));
-    add ("buttons/s-green.png", strip (40, 40, 4, true, toggle (green, "S")));
-    add ("buttons/s-red.png", strip (40, 40, 4, true, toggle (red, "S")));
+        bool drawn = false;
+
+        for (int y = k * e.height; y < (k + 1) * e.height && ! drawn; ++y)
+            for (int x = 0; x < e.width && ! drawn; ++x)
+                drawn = pixels.getPixelColour (x, y).getAlpha() != 0;
+
+        if (! drawn)
+            return e.name + ": frame " + juce::String (k) + " is blank";
+    }
+
+    return {};
+}
+
+std::vector<ArtPainter::Asset> ArtPainter::paintAll (ArtManifest::Place place, juce::String& error) const
+{
+    std::vector<Asset> assets;
+
+    for (auto& e : ArtManifest::getEntries())
+    {
+        if (e.place != place)
+            continue;
+
+        auto image = paint (e);
+        error = check (e, image);
+
+        if (error.isNotEmpty())
+            return {};
+
+        assets.push_back ({ e.name, std::move (image) });
+    }
 
     return assets;
 }
@@ -235,10 +843,10 @@ juce::MemoryBlock ArtPainter::encodePng (const juce::Image& image)
 {
     juce::MemoryBlock data;
     juce::MemoryOutputStream out (data, false);
-    juce::PNGImageFormat png;
-    png.writeImageToStream (image, out);
+    juce::PNGImageFormat().writeImageToStream (image, out);
     out.flush();
     data.setSize (out.getDataSize());
     return data;
 }
+
 } // namespace content

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "tools/ArtManifest.h"
 
+#include <functional>
 #include <vector>
 
 namespace content
 {
-/** Draws our own editor artwork: knob and switch film strips, keys, buttons,
-    displays and the background, under the entry names the editor asks for. */
+/** Draws our own editor artwork, every image of the art manifest: knob and
+    display film strips, buttons, keys, icons, the logos and the background,
+    which it lays out from the editor's box table. Output is deterministic:
+    the same manifest, fonts and labels give the same pixels. */
 class ArtPainter
 {
 public:
@@ -17,11 +20,44 @@ public:
         juce::Image image;
     };
 
-    /** Every image of the resource container; layer controls once per layer
-        folder ("Layer A/", "Layer B/", "Link/", "Offset/"). */
-    static std::vector<Asset> paintAll();
+    /** The value text of a parameter's k-th value (k from 0); empty when unknown. */
+    using LabelSource = std::function<juce::String (const juce::String& parameterId, int k)>;
 
-    /** PNG bytes of an image. */
+    /** The typefaces the art prints with: Oswald for titles and labels. */
+    struct Typefaces
+    {
+        juce::Typeface::Ptr regular, semiBold, bold;
+    };
+
+    /** Oswald from the fonts package; a missing file leaves that face empty
+        and the painter uses JUCE's default face instead. */
+    static Typefaces loadTypefaces (const juce::File& fontPackageFolder = getFontPackageFolder());
+
+    /** The folder the fonts package installs into (resources/fonts/node_modules/@expo-google-fonts). */
+    static juce::File getFontPackageFolder();
+
+    explicit ArtPainter (LabelSource labels = {}, Typefaces typefaces = loadTypefaces());
+
+    /** The texts a labelled row prints, frame by frame. */
+    juce::StringArray getFrameLabels (const ArtManifest::Entry& entry) const;
+
+    /** Paints one row: a strip of width x (height x frames). */
+    juce::Image paint (const ArtManifest::Entry& entry) const;
+
+    /** Every row of a place, in manifest order. Each picture is checked
+        against its row; a failure leaves the list empty and says why. */
+    std::vector<Asset> paintAll (ArtManifest::Place place, juce::String& error) const;
+
+    /** Why a picture does not fit its row (wrong size, a blank frame); empty when it fits. */
+    static juce::String check (const ArtManifest::Entry& entry, const juce::Image& image);
+
+    /** PNG bytes of an image (embedded images). */
     static juce::MemoryBlock encodePng (const juce::Image& image);
+
+private:
+    juce::Font font (float height, int weight) const;
+
+    LabelSource labelSource;
+    Typefaces faces;
 };
 } // namespace content

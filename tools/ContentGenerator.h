@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/ArtPainter.h"
 #include "tools/SampleSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,6 +40,7 @@ public:
         double sampleRate = 44100.0;
         int firstNote = 48;
         int numNotes = 49;
+        bool resources = true; // the resource container: its art takes seconds to paint
     };
 
     /** The entry that marks the main library. */
@@ -57,11 +59,20 @@ public:
         {"folder", "display-name", "collection", "category", "timbres"} per bank. */
     static juce::ValueTree makeCatalogue (const std::vector<ArchiveSpec>& archives);
 
+    /** The art's frame labels: each labelled parameter's value texts, read
+        from this parameter tree (the instrument's own). */
+    static ArtPainter::LabelSource makeLabelSource (juce::AudioProcessorValueTreeState& parameters);
+
+    /** A picture as the resource container holds it (the strip format). */
+    static juce::MemoryBlock encodeForContainer (const ArtManifest::Entry& entry, const juce::Image& image);
+
+    /** Paints every container image of the art manifest, labelled from the
+        instrument's value texts, and writes them as one archive. */
     static bool writeResourceContainer (const juce::File& file, bool enciphered, juce::uint32 seed);
 
     /** One factory patch: its metadata, its two layer banks ("cpt" archive
         name and bank folder, empty for none) and the parameters it moves from
-        their defaults, as normalised values. */
+        their defaults, in each parameter's own units (not normalised). */
     struct PatchSpec
     {
         juce::String name, author, collection, category, types, timbres, notes;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+
 namespace PluginHost
 {
 void addFormats (juce::AudioPluginFormatManager& formats)
@@ -130,21 +132,27 @@ bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& result, ju
     return true;
 }
 
-juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
-                                 double sampleRate, int blockSize, double seconds)
+namespace
 {
-    const auto totalSamples = (int) std::ceil (seconds * sampleRate);
+/** Renders in host blocks of blockSize, the sequence's events placed in the
+    blocks they fall into, until maxSamples are written or finished (the
+    output so far, the samples rendered) answers true after a block. */
+juce::AudioBuffer<float> renderBlocks (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
+                                       double sampleRate, int blockSize, int maxSamples,
+                                       const std::function<bool (const juce::AudioBuffer<float>&, int)>& finished)
+{
     const auto channels = juce::jmax (1, processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> out (channels, totalSamples);
+    juce::AudioBuffer<float> out (channels, juce::jmax (0, maxSamples));
     out.clear();
 
     juce::AudioBuffer<float> block (juce::jmax (channels, processor.getTotalNumInputChannels()), juce::jmax (1, blockSize));
     juce::MidiBuffer midi;
     int eventIndex = 0;
+    int pos = 0;
 
-    for (int pos = 0; pos < totalSamples; pos += blockSize)
+    while (pos < maxSamples)
     {
-        const int n = juce::jmin (blockSize, totalSamples - pos);
+        const int n = juce::jmin (blockSize, maxSamples - pos);
         block.setSize (block.getNumChannels(), n, false, false, true);
         block.clear();
         midi.clear();
@@ -167,9 +175,51 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::Mi
 
         for (int ch = 0; ch < channels; ++ch)
             out.copyFrom (ch, pos, block, ch, 0, n);
+
+        pos += n;
+
+        if (finished && finished (out, pos))
+            break;
     }
 
+    out.setSize (channels, pos, true, false, true);
     return out;
+}
+} // namespace
+
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
+                                 double sampleRate, int blockSize, double seconds)
+{
+    return renderBlocks (processor, sequence, sampleRate, blockSize, (int) std::ceil (seconds * sampleRate), {});
+}
+
+juce::AudioBuffer<float> renderToSilence (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
+                                          double sampleRate, int blockSize, const SilenceRule& rule, bool& fellSilent)
+{
+    const auto end = (int) std::ceil (sequence.getEndTime() * sampleRate);
+    const auto quietSamples = juce::jmax (1, (int) std::ceil (rule.quietSeconds * sampleRate));
+    const auto threshold = juce::Decibels::decibelsToGain (rule.thresholdDecibels, -1000.0f);
+    int loudUntil = end; // one past the last sample at or above the threshold, never before the end
+    int scanned = 0;
+    fellSilent = false;
+
+    return renderBlocks (processor, sequence, sampleRate, blockSize,
+                         end + (int) std::ceil (rule.maxTailSeconds * sampleRate),
+                         [&] (const juce::AudioBuffer<float>& out, int rendered)
+                         {
+                             for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                             {
+                                 const auto* data = out.getReadPointer (ch);
+
+                                 for (int i = scanned; i < rendered; ++i)
+                                     if (! (std::abs (data[i]) < threshold)) // NaN counts as loud
+                                         loudUntil = juce::jmax (loudUntil, i + 1);
+                             }
+
+                             scanned = rendered;
+                             fellSilent = rendered - loudUntil >= quietSamples;
+                             return fellSilent;
+                         });
 }
 
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error)

@@ -28,6 +28,20 @@ bool readMidiFile (const juce::File& file, juce::MidiMessageSequence& result, ju
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
                                  double sampleRate, int blockSize, double seconds);
 
+/** When a render may stop after its last event: once every channel has stayed
+    below the threshold for quietSeconds, or maxTailSeconds after the event. */
+struct SilenceRule
+{
+    float thresholdDecibels = -90.0f;
+    double quietSeconds = 0.5;
+    double maxTailSeconds = 10.0;
+};
+
+/** Renders the sequence, then its tail until the rule says stop; fellSilent
+    tells whether the output fell silent (false: cut at maxTailSeconds). */
+juce::AudioBuffer<float> renderToSilence (juce::AudioProcessor& processor, const juce::MidiMessageSequence& sequence,
+                                          double sampleRate, int blockSize, const SilenceRule& rule, bool& fellSilent);
+
 /** Writes a 24-bit WAV file. */
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file, juce::String& error);
 } // namespace PluginHost

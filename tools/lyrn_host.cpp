@@ -9,16 +9,28 @@
 
 namespace
 {
+const char* const usageText =
+    "usage: lyrn-host <plug-in> [options]   load a built plug-in: a .vst3 bundle or a VST2 .so\n"
+    "       lyrn-host --engine [options]    play the instrument built into this tool\n"
+    "options:\n"
+    "  --info            print the plug-in's identity, buses and parameters, then stop\n"
+    "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
+    "  --out file.wav    write the render here as 24-bit WAV (default: lyrn-demo.wav in the\n"
+    "                    working folder)\n"
+    "  --seconds s       render exactly s seconds (default: to the last event, then on until\n"
+    "                    the output stays below -90 dBFS for 0.5 s, at most 10 s more)\n"
+    "  --rate hz         sample rate (default 48000)\n"
+    "  --block n         host block size (default 512)\n"
+    "  --mono            ask for a mono output\n"
+    "  --settle s        seconds to let a loaded plug-in read its sample banks before it plays\n"
+    "                    (default 1; it loads them in the background, as in a host)\n"
+    "  --samples folder  with --engine: the folder's .aif/.wav files, in name order from root\n"
+    "                    note 48, go to both layers (default: generated tones)\n"
+    "  --help            print this text\n";
+
 int usage()
 {
-    std::cerr << "usage: lyrn-host <plugin.vst3|plugin.so> [--info] [--midi file.mid] [--out file.wav]\n"
-                 "                 [--seconds s] [--rate hz] [--block n] [--mono] [--settle s]\n"
-                 "       lyrn-host --engine [--samples folder] [--midi file.mid] [--out file.wav] ...\n"
-                 "  --engine   plays the instrument built into this tool, samples handed to both layers\n"
-                 "             directly: the .aif/.wav files of --samples in name order from root note 48,\n"
-                 "             or generated tones\n"
-                 "  --settle   seconds to let a loaded plug-in read its sample banks before it plays\n"
-                 "             (default 1; it loads them in the background, as in a host)\n";
+    std::cerr << usageText;
     return 2;
 }
 
@@ -72,6 +84,12 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usageText;
+        return 0;
+    }
 
     const bool engine = args.contains ("--engine");
 
@@ -165,9 +183,6 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    if (seconds <= 0.0)
-        seconds = phrase.getEndTime() + 4.0;
-
     // A host plays in real time; this render runs much faster, so give the
     // instrument's background bank loading the time a host would.
     if (instance != nullptr && settle > 0.0)
@@ -175,8 +190,13 @@ int main (int argc, char** argv)
 
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
-    const auto audio = PluginHost::render (*processor, phrase, rate, block, seconds);
+    bool fellSilent = true;
+    const auto audio = seconds > 0.0 ? PluginHost::render (*processor, phrase, rate, block, seconds)
+                                     : PluginHost::renderToSilence (*processor, phrase, rate, block, {}, fellSilent);
     processor->releaseResources();
+
+    if (! fellSilent)
+        std::cerr << "warning: the output had not fallen below -90 dBFS 10 s after the last event\n";
 
     if (outFile == juce::File())
         outFile = juce::File::getCurrentWorkingDirectory().getChildFile ("lyrn-demo.wav");

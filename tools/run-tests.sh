@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds the project and runs every test: once in release, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds only the threaded
-# tests under ThreadSanitizer (no plug-ins, no benchmarks) and runs them.
+# Builds the project and runs every test: once in release (no benchmarks: ctest
+# does not run them), once under AddressSanitizer and UndefinedBehaviorSanitizer
+# with clang (all but the gui-heavy tests); then builds only the threaded tests
+# under ThreadSanitizer and the fuzz targets, both without the GUI, and runs
+# them. Prints each stage's build and test seconds and the total.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,30 +13,66 @@ export CCACHE_BASEDIR="$root"
 
 "$root/tools/install-deps.sh"
 
-# run <build folder> [--target <target> --label <label>] <cmake options...>
+# The display tests need an X server: without one, a virtual display and a
+# window manager, ended by their process ids when the script ends.
+xvfb_pid=""
+openbox_pid=""
+stop_display() {
+  if [ -n "$openbox_pid" ]; then kill "$openbox_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+if [ -z "${DISPLAY:-}" ]; then
+  trap stop_display EXIT
+  trap 'exit 130' INT TERM
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  tries=0
+  while [ ! -s "$display_file" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  DISPLAY=":$(cat "$display_file")"
+  export DISPLAY
+  rm -f "$display_file"
+  openbox >/dev/null 2>&1 &
+  openbox_pid=$!
+fi
+
+started=$(date +%s)
+summary=""
+
+# run <build folder> [--target <target> --label <label>] [--exclude <label>] <cmake options...>
 run() {
   build="$root/build/$1"; shift
-  target=all; label=""
+  target=all; label=""; exclude=""
   if [ "${1:-}" = --target ]; then target=$2; label=$4; shift 4; fi
+  if [ "${1:-}" = --exclude ]; then exclude=$2; shift 2; fi
   start=$(date +%s)
   cmake -S "$root" -B "$build" -G Ninja "$@"
   cmake --build "$build" -j "$jobs" --target "$target"
   built=$(date +%s)
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 ${label:+-L "$label"})
-  echo "$(basename "$build"): build $((built - start)) s, tests $(($(date +%s) - built)) s"
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 ${label:+-L "$label"} ${exclude:+-LE "$exclude"})
+  line="$(basename "$build"): build $((built - start)) s, tests $(($(date +%s) - built)) s"
+  echo "$line"
+  summary="$summary$line
+"
 }
 
-run release -DCMAKE_BUILD_TYPE=Release
+run release -DCMAKE_BUILD_TYPE=Release -DLYRN_BUILD_BENCHMARKS=OFF
 if [ "${LYRN_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRN_SANITIZERS=address,undefined -DLYRN_BUILD_BENCHMARKS=OFF
+    run asan --exclude gui-heavy \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DLYRN_SANITIZERS=address,undefined -DLYRN_BUILD_BENCHMARKS=OFF
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     run tsan --target lyrn_thread_tests --label threads \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRN_SANITIZERS=thread -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_BENCHMARKS=OFF
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRN_SANITIZERS=thread \
+      -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_GUI=OFF -DLYRN_BUILD_BENCHMARKS=OFF
 fi
 if [ "${LYRN_SKIP_FUZZ:-0}" != 1 ]; then
   run fuzz --target lyrn_fuzzers --label fuzz \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLYRN_BUILD_FUZZERS=ON -DLYRN_FUZZ_SECONDS=60 -DLYRN_FUZZ_RUNS=2000 \
-    -DLYRN_BUILD_TESTS=OFF -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_BENCHMARKS=OFF
+    -DLYRN_BUILD_TESTS=OFF -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_GUI=OFF -DLYRN_BUILD_BENCHMARKS=OFF
 fi
+
+printf '%s' "$summary"
+echo "total: $(($(date +%s) - started)) s"

@@ -1,60 +1,7 @@
-#include "browser/KvJuce_AlertWithThread.h"
 #include "browser/KvJuce_UPB_CollectionFile.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 #include "library/PatchFixture.h"
-
-namespace
-{
-struct Task : KvJuce_AlertWithThread
-{
-    Task() : KvJuce_AlertWithThread ("BUSY") {}
-
-    void run() override
-    {
-        progress = 0.5;
-        while (! threadShouldExit() && ! finish)
-            wait (5);
-        progress = 1.0;
-    }
-
-    void threadComplete (bool interrupted) override
-    {
-        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        results.push_back (interrupted);
-    }
-
-    std::atomic<bool> finish { false };
-    bool onMessageThread = false;
-    std::vector<bool> results;
-};
-} // namespace
-
-TEST (AlertWithThread, CompletesOnTheMessageThreadAndTellsAnInterruption)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    Task task;
-    EXPECT_EQ (task.getThreadName(), "KvJuce_AlertWithThread");
-    EXPECT_EQ (task.progress.load(), 0.0);
-
-    task.finish = true;
-    task.launchThread();
-    EXPECT_TRUE (task.isBusy() && task.isAlertShowing());
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! task.results.empty(); }));
-    EXPECT_EQ (task.results, std::vector<bool> { false });
-    EXPECT_TRUE (task.onMessageThread);
-    EXPECT_FALSE (task.isBusy() || task.isAlertShowing());
-    EXPECT_EQ (task.progress.load(), 1.0);
-
-    // Launched again, and the alert taken down while the work still runs.
-    task.finish = false;
-    task.launchThread();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return task.progress.load() == 0.5; }));
-    task.dismissAlert();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return task.results.size() == 2; }));
-    EXPECT_EQ (task.results, (std::vector<bool> { false, true }));
-    EXPECT_FALSE (task.isThreadRunning());
-}
 
 TEST (BrowserTrees, SavePanelInputAndCollectionFile)
 {

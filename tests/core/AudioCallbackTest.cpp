@@ -1,6 +1,5 @@
 #include "core/Lyrn2AudioProcessor.h"
-#include "library/PatchFixture.h"
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "support/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
@@ -274,7 +273,12 @@ TEST_F (Callback, MasterGainRampsOverOneBlockThenHolds)
 }
 
 // The message thread comes first and goes last.
-struct TempoAndTransport : ::testing::Test, lyrn::test::MessageThread, Rig
+struct MessageThreadFirst
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+struct TempoAndTransport : ::testing::Test, MessageThreadFirst, Rig
 {
     HostPlayHead host;
 
@@ -422,7 +426,7 @@ TEST_F (RealtimeCallback, NeitherAllocatesNorLocks)
         const int n = block == 5 ? 0 : 512 - block * 37;
         target.setSize (target.getNumChannels(), n, false, false, true);
 
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         check.excuseLock (&processor->getLayerSynthesiser (0).getLock());
         check.excuseLock (&processor->getLayerSynthesiser (1).getLock());
         processor->processBlock (target, midi);

@@ -1,9 +1,8 @@
 // The whole callback under the realtime checker, with the instrument playing.
 
 #include "core/AsyncAudioParameterListener.h"
-#include "library/PatchFixture.h"
-#include "support/MessageThread.h"
 #include "support/RealtimeCheck.h"
+#include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +44,7 @@ std::vector<const void*> juceDeliveryLocks (Lyrn2AudioProcessor& processor)
 {
     std::vector<const void*> found;
     NoListener probe;
-    lyrn::test::RealtimeCheck finder;
+    lyrntest::RealtimeCheck finder;
 
     for (auto* p : processor.getParameters())
     {
@@ -73,7 +72,7 @@ std::vector<const void*> juceDeliveryLocks (Lyrn2AudioProcessor& processor)
 // own note locks and the locks JUCE takes inside a parameter change's delivery.
 TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
 {
-    lyrn::test::MessageThread messageThread;
+    const juce::ScopedJuceInitialiser_GUI juce;
     InstrumentRig rig (48000.0, 512);
     auto& processor = rig.processor;
     auto& params = processor.getParameters();
@@ -120,7 +119,7 @@ TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
         midi.ensureSize (4096);
         juce::Random random (5);
 
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
 
         for (const auto* lock : deliveryLocks)
             check.excuseLock (lock);

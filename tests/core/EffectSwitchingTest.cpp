@@ -1,6 +1,5 @@
 // Switching effect units in and out, and the chain stopping while nothing sounds.
 
-#include "TestFolders.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "tools/SampleFiles.h"
 
@@ -202,7 +201,6 @@ namespace
     nothing, another note. Returns interleaved stereo; notes which block stopped. */
 std::vector<float> renderWithSilence (bool idleStopping, int& firstStoppedBlock, bool& stoppedAtTheEnd)
 {
-    const lyrntest::TempDataRoot dataRoot; // the default settings, whatever other tests saved
     auto processor = std::make_unique<Lyrn2AudioProcessor>();
     processor->setIdleStopping (idleStopping);
 

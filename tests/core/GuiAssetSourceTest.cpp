@@ -2,6 +2,7 @@
 #include "tests/TestFolders.h"
 #include "tools/ArtPainter.h"
 #include "tools/CPTWriter.h"
+#include "tools/ContentGenerator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,17 +34,13 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
 
+    // One entry in the container's own format, one PNG, one broken.
     content::CPTWriter w;
-    juce::Image sync;
-    for (auto& asset : content::ArtPainter::paintAll())
-    {
-        if (asset.name == "Layer B/sync.png")
-        {
-            sync = asset.image;
-            w.addFile (asset.name, content::ArtPainter::encodePng (asset.image));
-        }
-    }
-    ASSERT_TRUE (sync.isValid());
+    const auto& syncEntry = *content::ArtManifest::find ("Layer B/sync.png");
+    const auto sync = content::ArtPainter().paint (syncEntry);
+    const auto lock = content::ArtPainter().paint (*content::ArtManifest::find ("Lock-open.png"));
+    w.addFile (syncEntry.name, content::ContentGenerator::encodeForContainer (syncEntry, sync));
+    w.addFile ("Lock-open.png", content::ArtPainter::encodePng (lock));
     w.addFile ("junk.png", juce::MemoryBlock (100, true));
     const juce::File container (corvane::getGuiAssetContainerFile());
     ASSERT_TRUE (w.write (container, true, 5));
@@ -54,7 +51,8 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     const auto image = source.getLayerImage ("sync.png", 1);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getBounds(), sync.getBounds());
-    EXPECT_EQ (image.getPixelAt (30, 45), sync.getPixelAt (30, 45));
+    EXPECT_EQ (image.getPixelAt (30, 75), sync.getPixelAt (30, 75));
+    EXPECT_EQ (source.getImage ("Lock-open.png").getBounds(), lock.getBounds());
 
     EXPECT_FALSE (source.getImage ("Layer A/sync.png").isValid());
     EXPECT_FALSE (source.getImage ("junk.png").isValid());
@@ -63,4 +61,32 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     // The second request comes from the cache, not the archive.
     container.deleteFile();
     EXPECT_TRUE (source.getImage ("Layer B/sync.png").isValid());
+}
+
+// Widgets read the process-wide source; a test puts its own in its place, so
+// one process can show them a missing and a present container in turn.
+TEST (GuiAssetSource, ATestPutsItsOwnSourceInPlaceOfTheProcessWideOne)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+
+    content::CPTWriter w;
+    w.addFile ("dot.png", content::ArtPainter::encodePng (juce::Image (juce::Image::ARGB, 4, 4, true)));
+    const auto file = root.folder.getChildFile ("data.cpt2");
+    ASSERT_TRUE (w.write (file, false, 0));
+
+    GuiAssetSource present (file.getFullPathName());
+    GuiAssetSource missing (root.folder.getChildFile ("none.cpt2").getFullPathName());
+    {
+        const GuiAssetSource::ScopedInstance usePresent (present);
+        EXPECT_EQ (&GuiAssetSource::getInstance(), &present);
+        EXPECT_TRUE (GuiAssetSource::getInstance().getImage ("dot.png").isValid());
+        {
+            const GuiAssetSource::ScopedInstance useMissing (missing);
+            EXPECT_TRUE (GuiAssetSource::getInstance().isContainerMissing());
+            EXPECT_FALSE (GuiAssetSource::getInstance().getImage ("dot.png").isValid());
+        }
+        EXPECT_EQ (&GuiAssetSource::getInstance(), &present);
+    }
+    EXPECT_NE (&GuiAssetSource::getInstance(), &present);
 }

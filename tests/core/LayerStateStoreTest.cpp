@@ -1,7 +1,7 @@
 #include "core/CompressedValueTree.h"
 #include "core/LayerParameterIDs.h"
 #include "core/Lyrn2AudioProcessor.h"
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "TestFolders.h"
 #include "tools/ContentGenerator.h"
 
@@ -15,7 +15,7 @@ using Values = std::array<float, LayerParam::numLayerParameters>;
 
 struct LayerStore : ::testing::Test
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
     std::unique_ptr<Lyrn2AudioProcessor> processor = std::make_unique<Lyrn2AudioProcessor>();
 
@@ -50,7 +50,7 @@ struct LayerStore : ::testing::Test
 
         ASSERT_TRUE (corvane::saveCompressedValueTree (content::ContentGenerator::makeCatalogue (archives), corvane::getBankCatalogueFile()));
         processor = std::make_unique<Lyrn2AudioProcessor>();
-        lyrn::test::MessageThread::dispatchPending();
+        lyrntest::pumpMessages();
     }
 
     juce::String selectedPath (int layer)

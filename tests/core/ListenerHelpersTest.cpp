@@ -5,8 +5,7 @@
 #include "core/PolledUpdate.h"
 #include "core/Timer.h"
 #include "core/ValueTreeListener.h"
-#include "library/PatchFixture.h"
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "support/ParameterTreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +16,11 @@
 
 namespace
 {
-using lyrn::test::MessageThread;
-using lyrn::test::ParameterTreeProcessor;
+using lyrntest::ParameterTreeProcessor;
 
 struct ListenerHelpers : ::testing::Test
 {
-    MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     ParameterTreeProcessor processor;
     std::vector<float> received;
     std::function<void (float)> record = [this] (float v) { received.push_back (v); };
@@ -165,7 +163,7 @@ TEST_F (ListenerHelpers, AtomicValueListenerMirrorsItsValue)
     listener.value.referTo (tree.getPropertyAsValue ("gain", nullptr));
     listener.value.addListener (&listener);
     tree.setProperty ("gain", 0.25, nullptr);
-    MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
     EXPECT_FLOAT_EQ (listener.get(), 0.25f);
     listener.value.removeListener (&listener);
 }

@@ -2,7 +2,7 @@
 #include "core/CompressedValueTree.h"
 #include "core/LayerParameterIDs.h"
 #include "core/Lyrn2AudioProcessor.h"
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "support/ParameterTreeFixture.h"
 #include "support/RealtimeCheck.h"
 #include "TestFolders.h"
@@ -19,7 +19,7 @@ namespace
 /** A processor in a temporary data root, with its controller manager. */
 struct MidiCC : ::testing::Test
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
     std::unique_ptr<Lyrn2AudioProcessor> processor = std::make_unique<Lyrn2AudioProcessor>();
 
@@ -230,7 +230,7 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
     for (int round = 1; round < 4; ++round)
     {
         fill (round);
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         processor->processBlock (buffer, midi);
         EXPECT_EQ (check.allocations(), 0u) << "round " << round;
     }
@@ -280,7 +280,7 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
 TEST (MidiCCProps, PropsFilesWithoutMappingsStartEmpty)
 {
     const lyrntest::TempDataRoot root;
-    lyrn::test::ParameterTreeProcessor fixture;
+    lyrntest::ParameterTreeProcessor fixture;
     const auto file = root.folder.getChildFile ("props.corvane");
     const auto path = file.getFullPathName();
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-using lyrn::test::ParameterTreeProcessor;
+using lyrntest::ParameterTreeProcessor;
 
 /** A unit with one mirror of each form; callbacks are recorded with the thread they ran on. */
 struct RecordingUnit : corvane::AudioProcessorBase

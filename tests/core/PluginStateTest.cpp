@@ -257,7 +257,7 @@ TEST_F (PluginState, ProgramChangeLoadsTheSlotsPatchOffTheAudioThread)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::programChange (3, 5), 0);
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         manager.getProgramChangeReceiver().processMidi (midi);
         EXPECT_EQ (check.allocations(), 0u);
         EXPECT_EQ (check.locks(), 0u);
@@ -277,4 +277,35 @@ TEST_F (PluginState, ProgramChangeLoadsTheSlotsPatchOffTheAudioThread)
     }
     EXPECT_EQ (manager.getCurrentPatchName(), "Vellum Air Choir");
     EXPECT_EQ (p->getValueTreeState().getParameter ("MasterGain")->getValue(), 0.05f);
+}
+
+TEST_F (PluginState, ProgramChangeAddressesSlotsByTheirPlace)
+{
+    auto p = makeProcessor();
+    auto& manager = p->getPatchManager();
+    auto slots = manager.getUPBProps()->getChildWithName ("ProgChangeSlots");
+    slots.getChildWithName ("Slot6").setProperty ("assigned_patch", "Vellum Air Choir", nullptr);
+    slots.getChildWithName ("Slot2").setProperty ("assigned_patch", "Choir Over Bass", nullptr);
+
+    const auto program = [&] (int number)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, number), 0);
+        manager.getProgramChangeReceiver().processMidi (midi);
+        lyrntest::pumpUntil ([&] { return manager.getProgramChangeReceiver().getPendingProgram() < 0; });
+        lyrntest::pumpMessages();
+        return manager.getCurrentPatchName();
+    };
+
+    // "Slot6" moved to the front: program 0 is its patch.
+    slots.moveChild (slots.indexOf (slots.getChildWithName ("Slot6")), 0, nullptr);
+    EXPECT_EQ (program (0), "Vellum Air Choir");
+
+    // A list without "Slot1": program 1 is the child at index 1, "Slot2".
+    slots.removeChild (slots.getChildWithName ("Slot1"), nullptr);
+    EXPECT_EQ (slots.getChild (1).getType().toString(), "Slot2");
+    EXPECT_EQ (program (1), "Choir Over Bass");
+
+    // Past the last child: nothing.
+    EXPECT_EQ (program (127), "Choir Over Bass");
 }

@@ -1,3 +1,4 @@
+#include "core/EditorFactory.h"
 #include "core/Lyrn2AudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,17 @@ TEST (Processor, ToneBlocksAreBuiltButNeverPrepared)
     EXPECT_EQ (p.getWarmth().getLowPass().getFrequency(), 450.0f);
     EXPECT_EQ (p.getWarmth().getSampleRate(), 44100.0f);
     EXPECT_EQ (p.getWaveshaper().getDrive(), 0.0f);
+}
+
+// The editor is the GUI library's, which this executable does not link: no
+// factory is registered, and the host gets JUCE's generic editor.
+TEST (Processor, WithoutTheGuiTheEditorIsJucesGenericOne)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Lyrn2AudioProcessor p;
+    ASSERT_EQ (EditorFactory::get(), nullptr);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
 }
 
 TEST (Processor, AaxTypedInstanceMatchesVst3TypedOne)

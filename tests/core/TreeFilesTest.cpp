@@ -48,6 +48,11 @@ TEST (DataFolders, LegacyFolderComesFromTheFirstExistingPrefsEntry)
     // The first line wins even when only the second names an existing folder.
     prefs.replaceWithText ("other = \"x\"\nlibrary_folder = \"" + first.getFullPathName() + "\"\nlibrary_folder = \"" + second.getFullPathName() + "\"\n");
     EXPECT_EQ (getLegacyLibraryFolder(), root.folder.getFullPathName() + "/CommonAppData/Corvane/Lyrn IV/Tarrowline Library/");
+
+    // Keys keep their case: another spelling is another key.
+    first.createDirectory();
+    prefs.replaceWithText ("Library_Folder = \"" + first.getFullPathName() + "\"\nlibrary_folder = \"" + second.getFullPathName() + "\"\n");
+    EXPECT_EQ (getLegacyLibraryFolder(), second.getFullPathName());
 }
 
 TEST (DataFolders, GlobalDirectoryListFromThePropsFile)

@@ -194,7 +194,7 @@ TEST (CDSPEnsemble, EdgeCases)
 // would otherwise play fully wet until a parameter moved), then follows their changes.
 TEST (CDSPEnsemble, LearnsItsParametersAtBindingThenFollowsThem)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     fixture.set ("EnsembleMix", 0.25f);
     fixture.set ("EnsembleTone", 0.0f);
     fixture.set ("EnsembleDetune", 0.6f);
@@ -274,7 +274,7 @@ TEST (CDSPEnsemble, LongCallsAreSlicedWithoutAllocating)
     auto a = noise (3000, 3), b = a;
 
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         run (*sliced, a, 3000);
         EXPECT_EQ (check.allocations(), 0u);
         EXPECT_EQ (check.locks(), 0u);

@@ -51,7 +51,7 @@ struct EffectSettings
             fixture.set (id, value);
     }
 
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
 };
 
 /** A chorus built after its parameters were set, then prepared. */
@@ -334,7 +334,7 @@ TEST (ChorusFx, LongerCallsThanPreparedAreSplitWithoutAllocating)
     auto a = sine (2, 1000, 0.013);
     auto b = sine (2, 1000, 0.013);
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         small.chorus.process (0, 1000, a);
         EXPECT_EQ (check.allocations(), 0u);
         EXPECT_EQ (check.locks(), 0u);

@@ -38,7 +38,7 @@ struct LayerEQ
             eq.process (buffer, start, std::min (64, buffer.getNumSamples() - start));
     }
 
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     EQ eq;
 };
 
@@ -190,7 +190,7 @@ TEST (LayerEQ, FiniteAndRealTimeAtEveryRate)
             juce::AudioBuffer<float> mono (1, 64);
             mono.clear();
 
-            lyrn::test::RealtimeCheck check;
+            lyrntest::RealtimeCheck check;
             f.process (buffer);
             f.eq.process (mono, 0, 64);
             f.eq.process (buffer, 4090, 64);
@@ -209,7 +209,7 @@ TEST (LayerEQ, FiniteAndRealTimeAtEveryRate)
 
 TEST (LayerEQ, NoiseSeedsDifferPerChannelAndInstance)
 {
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     std::vector<std::unique_ptr<EQ>> units;
     std::set<std::uint32_t> seeds;
 

@@ -70,7 +70,7 @@ struct Chain
         reverb->process (block, n);
     }
 
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     std::unique_ptr<Width> width;
     std::unique_ptr<PhaserFx> phaser;
     std::unique_ptr<ChorusFx> chorus;
@@ -99,7 +99,7 @@ TEST (EffectChain, EveryRateAndBlockSizeIsFiniteWithoutAllocating)
             bool finite = true;
             juce::Random random (1);
 
-            lyrn::test::RealtimeCheck check;
+            lyrntest::RealtimeCheck check;
 
             for (int start = 0; start < total; start += blockSize)
             {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-using lyrn::test::LayerRig;
+using lyrntest::LayerRig;
 
 namespace
 {
@@ -52,7 +52,7 @@ TEST (LayerRealtime, NotesStealingAndSampleSwapsNeitherAllocateNorLock)
     events.push_back (juce::MidiMessage::noteOn (1, 50, 1.0f)); // steals a released voice
 
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         check.excuseLock (&rig.synth.getLock());      // the two locks the layer takes by design,
         check.excuseLock (&rig.synth.getStealLock()); // uncontended while playing
     check.excuseLock (&rig.synth.getStealLock());
@@ -103,7 +103,7 @@ TEST (LayerRealtime, NotesStealingAndSampleSwapsNeitherAllocateNorLock)
         }
     });
 
-    lyrn::test::RealtimeCheck check;
+    lyrntest::RealtimeCheck check;
     check.excuseLock (&rig.synth.getLock());
     check.excuseLock (&rig.synth.getStealLock());
 

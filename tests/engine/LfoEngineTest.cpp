@@ -181,7 +181,7 @@ TEST (LfoOsc, ShapeChangeKeepsPhaseAndGlidesWithoutAllocating)
     const double phase = osc.getShape().getPhase();
 
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         osc.setShapeClass (LfoOsc::saw);
         osc.setShapeClass (LfoOsc::redNoise);
         osc.setShapeClass (LfoOsc::unipolarSquare);
@@ -280,7 +280,7 @@ TEST (TimeUnit, TempoStaysAt120UnlessFollowing)
 
 TEST (TavLfoQueueable, AmountThresholdActivatesAndRestartsAtPhaseZero)
 {
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     corvane::TavLfoQueueable lfo (tree.tree);
     float out[64];
 

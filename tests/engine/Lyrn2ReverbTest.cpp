@@ -60,7 +60,7 @@ struct ReverbRig
         reverb.prepare (rate, blockSize); // the mixer starts at the present mix
     }
 
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     Lyrn2Reverb reverb { fixture.tree, 44100.0f };
 };
 } // namespace
@@ -181,7 +181,7 @@ TEST (Lyrn2Reverb, LongerBlockThanAnnouncedIsProcessedInPieces)
 
     juce::AudioBuffer<float> a (input), b (input);
     {
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         whole.reverb.process (a, 1000);
         EXPECT_EQ (check.allocations(), 0u);
         EXPECT_EQ (check.locks(), 0u);
@@ -242,7 +242,7 @@ TEST (Lyrn2Reverb, ResetEmptiesTheTailAndMixZeroIsDry)
 
 TEST (Lyrn2Reverb, PresetIgnoresRepeatsBadIndexesAndLockedParameters)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     Lyrn2Reverb reverb (fixture.tree, 44100.0f);
 
     struct Counter : juce::AudioProcessorParameter::Listener

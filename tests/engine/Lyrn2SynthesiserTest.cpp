@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using lyrn::test::LayerRig;
+using lyrntest::LayerRig;
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-using lyrn::test::LayerRig;
+using lyrntest::LayerRig;
 using lyrn::SampleFile;
 
 namespace

@@ -47,7 +47,7 @@ struct LayerLfo
 
     float periodInSamples() const { return lfo.getOscillator().getPeriod() * lfo.getUnitSampleRate(); }
 
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     Pellar_LFO lfo;
 };
 } // namespace
@@ -192,7 +192,7 @@ TEST (PellarLfo, ShapeChoicesAndTheirValues)
 
 TEST (PellarLfo, LayersBindTheirOwnRow)
 {
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     Pellar_LFO a (0, tree.tree), b (1, tree.tree);
     tree.set (1, LayerParam::LFOSync, 1.0f);
     tree.set (1, LayerParam::LFOShape, 3.0f);
@@ -220,7 +220,7 @@ TEST (PellarLfo, RendersFiniteValuesInRealTimeAtEveryRate)
             f.set (LayerParam::LFOFadeIn, 10.0f);
             f.lfo.setTempo (999.0f);
 
-            lyrn::test::RealtimeCheck check;
+            lyrntest::RealtimeCheck check;
             float peak = 0.0f;
 
             for (int block = 0; block < 200; ++block)

@@ -111,7 +111,7 @@ TEST (KvlLFO, RendersOneSineCyclePerPeriodFromPhaseZero)
 
 TEST (PhaserFx, StartsFromThePresentRateAndSyncBeforeAnyCallback)
 {
-    lyrn::test::EffectParameterProcessor fixture; // PhaserRate 0.5, sync on
+    lyrntest::EffectParameterProcessor fixture; // PhaserRate 0.5, sync on
     PhaserFx phaser (fixture.tree, fixture.timeInfo, 44100.0f);
 
     for (int channel = 0; channel < 2; ++channel)
@@ -137,7 +137,7 @@ TEST (PhaserFx, StartsFromThePresentRateAndSyncBeforeAnyCallback)
 
 TEST (PhaserFx, NotchesMoveAtTheFreeOrSynchronisedRate)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     fixture.set ("PhaserDepth", 1.0f);
     fixture.set ("PhaserMix", 1.0f);
     PhaserFx phaser (fixture.tree, fixture.timeInfo, 44100.0f);
@@ -160,7 +160,7 @@ TEST (PhaserFx, NotchesMoveAtTheFreeOrSynchronisedRate)
 
 TEST (PhaserFx, DepthSweepsTheCentreWithinItsLimitsAndMixZeroIsDry)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     fixture.set ("PhaserSync", 0.0f);
     fixture.set ("PhaserRate", 1.0f); // 5 Hz
     fixture.set ("PhaserCentreFreq", 300.0f);
@@ -206,7 +206,7 @@ TEST (PhaserFx, DepthSweepsTheCentreWithinItsLimitsAndMixZeroIsDry)
 
 TEST (PhaserFx, SyncSwitchIsReadFromTheUnitAndTheLockHoldsIt)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     PhaserFx phaser (fixture.tree, fixture.timeInfo, 44100.0f);
     EXPECT_TRUE (phaser.isSynchronised());
 

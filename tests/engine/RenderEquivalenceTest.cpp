@@ -59,7 +59,7 @@ struct Wired
 template <typename Model>
 void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0)
 {
-    lyrn::test::FilterParameterProcessor p;
+    lyrntest::FilterParameterProcessor p;
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
 
@@ -184,7 +184,7 @@ struct PlainFilter1
 // modulation and sample rate.
 TEST (RenderEquivalence, Filter1MatchesItsPlainDefinition)
 {
-    lyrn::test::FilterParameterProcessor p;
+    lyrntest::FilterParameterProcessor p;
     Wired<TrwVCF> filter (p.filterTree, 48000.0f, 1000.0f, 0.3f, 0, 1.5f);
     PlainFilter1 plain;
     std::mt19937 rng (3);
@@ -234,7 +234,7 @@ namespace
 {
 /** Layer A with both kinds of sample (stereo tones on even roots, a mono loop on odd ones)
     and its filter, LFO and envelopes moving. */
-struct BusyLayer : lyrn::test::LayerRig
+struct BusyLayer : lyrntest::LayerRig
 {
     explicit BusyLayer (bool filtersTogether)
     {
@@ -415,7 +415,7 @@ TEST (RenderEquivalence, PhaserChannelsSideBySideMatchOneAtATime)
 // silence (the guard), non-finite input, loud input, odd block lengths.
 TEST (RenderEquivalence, EqChannelsSideBySideMatchOneAfterTheOther)
 {
-    lyrn::test::LayerParameterTree tree;
+    lyrntest::LayerParameterTree tree;
     EQ together (tree.tree, 44100.0f, 0), alone (tree.tree, 44100.0f, 0);
 
     for (auto* eq : { &together, &alone })

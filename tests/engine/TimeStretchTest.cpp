@@ -91,7 +91,7 @@ TEST (TimeStretch, EngineStreamsAtThePitchStep)
 
 TEST (TimeStretch, WrapperRebuildsItsEngine)
 {
-    lyrn::test::ParameterTreeProcessor p;
+    lyrntest::ParameterTreeProcessor p;
     const int liveBefore = ResamplingTimeStretchEngine::getLiveInstances();
     {
         Lyrn2_ElastiqueProcessor wrapper (p.tree, nullptr);
@@ -130,7 +130,7 @@ TEST (TimeStretch, WrapperRebuildsItsEngine)
 // turns, each leaves exactly one wrapper, and an algorithm change uses the last rate.
 TEST (TimeStretch, SlotsRebuildOneAtATime)
 {
-    lyrn::test::ParameterTreeProcessor p;
+    lyrntest::ParameterTreeProcessor p;
     const int liveBefore = ResamplingTimeStretchEngine::getLiveInstances();
     {
         TimeStretchSlots slots (p.tree, nullptr);
@@ -162,7 +162,7 @@ TEST (TimeStretch, SlotsRebuildOneAtATime)
 // "ElastiqueAlgorithm" change; the other 48 hold no wrapper.
 TEST (TimeStretch, LayerRebuildsTheFirstSixteenVoicesOnly)
 {
-    lyrn::test::LayerRig rig (96000.0);
+    lyrntest::LayerRig rig (96000.0);
     const auto& voices = rig.synth.getLayerVoices();
     ASSERT_EQ (voices.size(), 64);
 

@@ -25,7 +25,7 @@ void run (TrwEnsemble& ensemble, std::vector<float>& left, std::vector<float>& r
 }
 
 /** The ensemble built after the parameters are set, so they hold from the start. */
-std::unique_ptr<TrwEnsemble> makeEnsemble (lyrn::test::EffectParameterProcessor& fixture, float rate,
+std::unique_ptr<TrwEnsemble> makeEnsemble (lyrntest::EffectParameterProcessor& fixture, float rate,
                                            float mix, float detune, int voices)
 {
     fixture.set ("EnsembleMix", mix);
@@ -69,7 +69,7 @@ TEST (TrwEnsemble, PansTheHeardLinesAtTheirDelaysAtEveryRate)
         for (int voices = 0; voices < 4; ++voices)
         {
             SCOPED_TRACE (testing::Message() << rate.hz << " Hz, voices " << voices);
-            lyrn::test::EffectParameterProcessor fixture;
+            lyrntest::EffectParameterProcessor fixture;
             auto ensemble = makeEnsemble (fixture, rate.hz, 1.0f, 0.0f, voices);
             EXPECT_EQ (ensemble->getLine (4).getRingSize(), rate.ring);
 
@@ -106,7 +106,7 @@ TEST (TrwEnsemble, DetuneSetsTheSwingOfTheDelay)
 
     for (const float detune : { 0.0f, 0.5f, 1.0f })
     {
-        lyrn::test::EffectParameterProcessor fixture;
+        lyrntest::EffectParameterProcessor fixture;
         auto ensemble = makeEnsemble (fixture, rate, 1.0f, detune, 0);
         std::vector<float> left ((size_t) (2.6f * rate)), right (left.size());
 
@@ -142,7 +142,7 @@ TEST (TrwEnsemble, DetuneSetsTheSwingOfTheDelay)
 // different lines.
 TEST (TrwEnsemble, WidensAMonoSourceAndMixZeroIsDry)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     auto wide = makeEnsemble (fixture, 48000.0f, 1.0f, 0.5f, 3);
     juce::Random random (3);
     std::vector<float> left (48000), right (48000);

@@ -2,7 +2,6 @@
 #include "engine/OB_Filters.h"
 #include "engine/TrwVCF.h"
 #include "support/FilterParameterFixture.h"
-#include "support/MessageThread.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@
 
 namespace
 {
-using lyrn::test::FilterParameterProcessor;
+using lyrntest::FilterParameterProcessor;
 
 /** A filter model wired to its own 64-sample buffers, as a voice wires it. */
 struct Wired
@@ -352,7 +351,7 @@ struct WiredStage
 
 TEST (VoiceFilters, StageFollowsItsLayersParameters)
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     FilterParameterProcessor p;
     using namespace LayerParam;
     p.setLayer (1, FilterCutoff, 1000.0f);
@@ -408,7 +407,7 @@ TEST (VoiceFilters, StageFollowsItsLayersParameters)
 // switched either way and back again halfway through a crossing.
 TEST (VoiceFilters, StageSwitchesModelsWithoutAClick)
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
     FilterParameterProcessor p;
     using namespace LayerParam;
     p.setLayer (0, FilterCutoff, 700.0f);

@@ -35,7 +35,7 @@ int firstNonZero (const juce::AudioBuffer<float>& bus, int channel)
 
 TEST (Width, DelaysChannelOneBy200SamplesAtEveryRate)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     Width width (200, fixture.tree, 44100.0f);
     fixture.set ("Width", 1.0f);
 
@@ -57,7 +57,7 @@ TEST (Width, DelaysChannelOneBy200SamplesAtEveryRate)
 
 TEST (Width, OffPassesThroughAndOnStartsFromSilence)
 {
-    lyrn::test::EffectParameterProcessor fixture;
+    lyrntest::EffectParameterProcessor fixture;
     Width width (200, fixture.tree, 44100.0f);
 
     fixture.set ("Width", 1.0f);

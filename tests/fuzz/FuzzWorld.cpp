@@ -2,16 +2,12 @@
 
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
+#include "tests/support/MessagePump.h"
 #include "tools/ContentGenerator.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-namespace juce
-{
-// The message loop's single step (JUCE's Linux event loop).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace lyrnfuzz::world
 {
@@ -76,7 +72,7 @@ Lyrn2AudioProcessor& processor()
 
 void pump()
 {
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    lyrntest::pumpMessages();
 }
 
 juce::File sandbox() { return sandboxFolder; }

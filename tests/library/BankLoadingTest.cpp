@@ -1,5 +1,6 @@
 #include "core/CompressedValueTree.h"
 #include "core/Lyrn2AudioProcessor.h"
+#include "core/Trash.h"
 #include "engine/Lyrn2Sound.h"
 #include "engine/Lyrn2Synthesiser.h"
 #include "library/Lyrn2_BankManager.h"
@@ -249,10 +250,12 @@ TEST_F (BankLoading, ASelectedBankLoadsItsSamplesOnThePoolThread)
     lyrntest::pumpMessages();
     EXPECT_EQ (listenerA.joined(), "");
 
-    // A missing path: the layer loses its bank, its samples stay, no job.
+    // A missing path: the layer loses its bank, its samples stay, no job; it
+    // keeps the reference it was given, for the next save.
     EXPECT_FALSE (manager->selectBank ("Library", "Library/Nowhere", 0));
     EXPECT_FALSE (manager->getSelectedBank (0).isValid());
     EXPECT_EQ (manager->getNumPendingJobs(), 0);
+    EXPECT_EQ (manager->getLayerState().getChild (0)["path"].toString(), "Library/Nowhere");
 
     // An empty path for B queues a clear; the request flag is down again at once.
     ASSERT_TRUE (manager->selectBank ({}, {}, 1));
@@ -326,6 +329,12 @@ TEST_F (BankLoading, BrokenEntriesLeaveTheirSlotsEmptyAndReportTheError)
         ASSERT_TRUE (archiveFile.replaceWithData (whole.getData(), whole.getSize()));
         manager->init();
         lyrntest::pumpMessages();
+
+        // A rescan keeps the layer's bank: empty the layer, so that the
+        // selection below loads again.
+        ASSERT_TRUE (manager->selectBank ({}, {}, 0));
+        waitForLoads();
+        listenerA.takeLoads();
 
         // The archive changes after the selection, before its job runs.
         juce::WaitableEvent started, release;
@@ -419,14 +428,19 @@ TEST_F (BankLoading, PatchesUndoAndSteppingSelectThroughTheSameFlags)
     waitForLoads();
 }
 
-TEST_F (BankLoading, DeletingABankRemovesEveryArchiveWithItsStem)
+TEST_F (BankLoading, DeletingABankMovesEveryArchiveWithItsStemToTheBin)
 {
     const auto lib = root.libraryFolder(), user = juce::File (corvane::getUserPatchesFolder());
     ASSERT_TRUE (user.createDirectory());
     ASSERT_TRUE (lib.getChildFile ("Dusk_Tapes.cpt2").copyFileTo (user.getChildFile ("Dusk_Tapes.cpt2")));
     ASSERT_TRUE (lib.getChildFile ("Dusk_Tapes.cpt2").copyFileTo (user.getChildFile ("Dusk_Tapes.old.cpt2")));
 
-    manager->deleteBank ("Dusk_Tapes");
+    // The main library never goes.
+    for (auto* stem : { "Library", " Library ", "" })
+        EXPECT_TRUE (manager->deleteBank (stem).isEmpty());
+
+    EXPECT_TRUE (lib.getChildFile ("Library.cpt2").exists());
+    EXPECT_TRUE (manager->deleteBank ("Dusk_Tapes").isEmpty());
     lyrntest::pumpMessages();
 
     EXPECT_FALSE (lib.getChildFile ("Dusk_Tapes.cpt2").exists());
@@ -435,6 +449,12 @@ TEST_F (BankLoading, DeletingABankRemovesEveryArchiveWithItsStem)
     EXPECT_TRUE (lib.getChildFile ("Library.cpt2").exists());
     EXPECT_EQ (manager->getLibrary().getNumChildren(), 3);
     EXPECT_EQ (manager->getCptForPath (organ), "");
+
+    // Both are in the bin, whole.
+    const auto binned = corvane::getDataRootTrashFolder().findChildFiles (juce::File::findFiles, false, "Dusk_Tapes*.cpt2");
+    ASSERT_EQ (binned.size(), 2);
+    for (const auto& f : binned)
+        EXPECT_EQ (f.getSize(), user.getChildFile ("Dusk_Tapes.old.cpt2").getSize());
 }
 
 TEST_F (BankLoading, DestroyingTheManagerWaitsForTheRunningLoadAndDropsQueuedOnes)

@@ -150,6 +150,20 @@ TEST_F (MetadataLibrary, RebuildSortsFilesIntoEntriesDuplicatesAndInvalids)
     extra.getChildFile ("root.xml").replaceWithText ("<preset/>");
     extra.getChildFile ("text.xml").replaceWithText ("plain text");
 
+    // Complete metadata, but files the loader refuses: they are no entries.
+    const auto init = factoryFolder().getChildFile ("Init.xml").loadFileAsString();
+    extra.getChildFile ("twice.xml").replaceWithText (init.replace ("name=\"Init\"", "name=\"Twice\" name=\"Again\""));
+    auto noData = readPatch (factoryFolder().getChildFile ("Init.xml"));
+    noData.getChildWithName ("metadata").setProperty ("name", "No Data", nullptr);
+    noData.removeChild (noData.getChildWithName ("parameter_data"), nullptr);
+    KvJuce_UniversalPatchManager::writePatchFile (noData, extra.getChildFile ("nodata.xml"));
+
+    for (auto* name : { "twice.xml", "nodata.xml" })
+    {
+        library().addPatchFile (extra.getChildFile (name));
+        EXPECT_FALSE (entry ("Twice").isValid() || entry ("No Data").isValid()) << name;
+    }
+
     juce::StringArray legacyLines;
     for (int i = 1; i <= 66; ++i)
         legacyLines.add (i == 66 ? "Old Preset.dorn" : juce::String (i) + ":0.5");
@@ -173,7 +187,7 @@ TEST_F (MetadataLibrary, RebuildSortsFilesIntoEntriesDuplicatesAndInvalids)
     EXPECT_EQ (library().getLibraryTree().getNumChildren(), (int) content::ContentGenerator::factoryPatches().size());
     EXPECT_FALSE (entry ("Orphan").isValid());
     EXPECT_EQ (library().getDuplicateList().size(), 1u);
-    EXPECT_EQ (library().getInvalidList().size(), 3u); // a ".dorn" that is no legacy preset is no patch either
+    EXPECT_EQ (library().getInvalidList().size(), 5u); // a ".dorn" that is no legacy preset is no patch either
     ASSERT_EQ (library().getLegacyList().size(), 1u);
     EXPECT_TRUE (library().getLegacyList()[0].endsWith ("Old Preset.dorn"));
     EXPECT_EQ (corvane::loadCompressedValueTree (library().getLibraryFile()).getNumChildren(), library().getLibraryTree().getNumChildren());

@@ -11,23 +11,6 @@
 
 namespace lyrntest
 {
-/** Runs the message loop (timers included) until done() holds or the time is up. */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-    }
-
-    return true;
-}
-
 /** A data root holding our generated content (tiny banks, catalogue, factory
     patches) and no settings or library file yet; the test thread is the
     message thread. */

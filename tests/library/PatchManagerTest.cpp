@@ -1,6 +1,10 @@
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "library/PatchFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <thread>
 
 namespace
@@ -286,4 +290,109 @@ TEST_F (PatchManager, StepPatchFollowsLibraryOrderWithoutWrapping)
     manager().selectPatchByName (last);
     manager().stepPatch (1);
     EXPECT_EQ (manager().getCurrentPatchName(), last);
+}
+
+TEST_F (PatchManager, SavesWriteTheBanksThePatchHad)
+{
+    // A patch whose B bank is not installed keeps that reference.
+    const auto original = factoryFolder().getChildFile ("Z Evizev Ivevid.xml");
+    auto missingB = readPatch (original);
+    missingB.getChildWithName ("metadata").setProperty ("name", "Missing B", nullptr);
+    missingB.getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerBInstrument").setProperty ("path", "Library/Gone/Away", nullptr);
+    ASSERT_TRUE (userFolder().createDirectory());
+    const auto missingFile = userFolder().getChildFile ("Missing B.xml");
+    ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (missingB, missingFile));
+
+    auto& banks = processor->getBankManager();
+    const auto refresh = [this, &banks]
+    {
+        const auto a = banks.getSelectedBank (0)["path"].toString(), b = banks.getSelectedBank (1)["path"].toString();
+        manager().rebuildLibrary (nullptr);
+        lyrntest::pumpMessages();
+
+        // The samples keep playing, so the banks stay selected, with no new load.
+        EXPECT_EQ (banks.getSelectedBank (0)["path"].toString(), a);
+        EXPECT_EQ (banks.getSelectedBank (1)["path"].toString(), b);
+        EXPECT_EQ (banks.getNumPendingJobs(), 0);
+    };
+
+    struct Case { const char* name; juce::File loaded; std::function<void()> between; };
+
+    for (const auto& c : { Case { "refresh, then save", original, refresh },
+                           Case { "a missing B bank, then save", missingFile, [] {} } })
+    {
+        SCOPED_TRACE (c.name);
+        manager().loadPatchFile (c.loaded.getFullPathName());
+        ASSERT_TRUE (lyrntest::pumpUntil ([&banks] { return banks.getNumPendingJobs() == 0; }));
+        c.between();
+
+        ASSERT_TRUE (manager().savePatch (saveInput ("Saved Again"), userFolder().getFullPathName()));
+        lyrntest::pumpMessages();
+
+        const auto saved = readPatch (userFolder().getChildFile ("Saved Again.xml")).getChildWithName ("parameter_data");
+        const auto loaded = readPatch (c.loaded).getChildWithName ("parameter_data");
+
+        for (auto* id : { "LayerAInstrument", "LayerBInstrument" })
+        {
+            EXPECT_TRUE (saved.getChildWithProperty ("id", id).isEquivalentTo (loaded.getChildWithProperty ("id", id)))
+                << id << ": " << saved.getChildWithProperty ("id", id).toXmlString();
+        }
+    }
+}
+
+TEST_F (PatchManager, ADamagedLibraryFileIsRebuiltAtStartAndKeptOnce)
+{
+    const auto file = corvane::getMetadataLibraryFile();
+
+    // The second start finds the same damage (a folder it may not write, say):
+    // still one copy of it.
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE (start);
+        processor.reset();
+        ASSERT_TRUE (file.replaceWithText ("a damaged library"));
+        processor = makeProcessor();
+
+        EXPECT_EQ (manager().getCurrentPatchName(), "Z Evizev Ivevid");
+        EXPECT_EQ (manager().getLibraryTree().getNumChildren(), (int) content::ContentGenerator::factoryPatches().size());
+        EXPECT_TRUE (corvane::loadCompressedValueTree (file).hasType ("MD_LIB"));
+        EXPECT_TRUE (manager().getErrorChannel().getMessages().joinIntoString ("\n").contains ("rebuilt"));
+
+        const auto copies = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable");
+        ASSERT_EQ (copies.size(), 1);
+        EXPECT_EQ (copies[0].loadFileAsString(), "a damaged library");
+    }
+}
+
+TEST_F (PatchManager, AFifoNamedLikeAnArchiveOrAPatchIsListedAndNeverWaitedFor)
+{
+    processor.reset();
+    corvane::getMetadataLibraryFile().deleteFile(); // the start scans the patch folders too
+    ASSERT_TRUE (userFolder().createDirectory());
+    const auto archive = root.libraryFolder().getChildFile ("Fifo.cpt2"), patch = userFolder().getChildFile ("Fifo.xml");
+
+    for (const auto& fifo : { archive, patch })
+        ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::WaitableEvent started;
+    std::thread host ([&] { processor = makeProcessor(); started.signal(); });
+    const bool inTime = started.wait (30000); // a reader blocked on a FIFO waits for ever
+
+    if (! inTime)
+        for (const auto& fifo : { archive, patch })
+            if (const auto fd = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                close (fd); // lets a blocked reader see the end
+
+    host.join();
+    ASSERT_TRUE (inTime) << "the instance waited on a FIFO";
+
+    const auto problems = processor->getBankManager().getScanProblems();
+    EXPECT_TRUE (std::any_of (problems.begin(), problems.end(), [&] (const auto& p)
+    {
+        return p.path == archive.getFullPathName() && p.message.contains ("regular");
+    }));
+
+    const auto& invalid = manager().getLibrary().getInvalidList();
+    EXPECT_NE (std::find (invalid.begin(), invalid.end(), patch.getFullPathName()), invalid.end());
+    EXPECT_EQ (manager().getCurrentPatchName(), "Z Evizev Ivevid");
 }

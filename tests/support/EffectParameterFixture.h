@@ -5,20 +5,21 @@
 #include "core/ProcessorParameterFloat.h"
 #include "core/ProcessorParameterInt.h"
 #include "core/TimeInfo.h"
+#include "tests/support/StubProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-namespace lyrn::test
+namespace lyrntest
 {
 /** A bare processor holding the instrument's effect parameters (same IDs,
     kinds, ranges and defaults as the real layout), for driving the effect
     units without the instrument. */
-class EffectParameterProcessor : public juce::AudioProcessor
+class EffectParameterProcessor : public StubProcessor
 {
 public:
-    EffectParameterProcessor() : tree (*this, nullptr, "parameter_data", createLayout()) {}
+    EffectParameterProcessor() : StubProcessor ("Effects"), tree (*this, nullptr, "parameter_data", createLayout()) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     {
@@ -86,24 +87,7 @@ public:
                 b->setBlocked (blocked);
     }
 
-    const juce::String getName() const override                          { return "Effects"; }
-    void prepareToPlay (double, int) override                            {}
-    void releaseResources() override                                     {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                         { return 0.0; }
-    bool acceptsMidi() const override                                    { return false; }
-    bool producesMidi() const override                                   { return false; }
-    juce::AudioProcessorEditor* createEditor() override                  { return nullptr; }
-    bool hasEditor() const override                                      { return false; }
-    int getNumPrograms() override                                        { return 1; }
-    int getCurrentProgram() override                                     { return 0; }
-    void setCurrentProgram (int) override                                {}
-    const juce::String getProgramName (int) override                     { return {}; }
-    void changeProgramName (int, const juce::String&) override           {}
-    void getStateInformation (juce::MemoryBlock&) override               {}
-    void setStateInformation (const void*, int) override                 {}
-
     juce::AudioProcessorValueTreeState tree;
     kvl::TimeInfo timeInfo;
 };
-} // namespace lyrn::test
+} // namespace lyrntest

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace lyrn::test
+namespace lyrntest
 {
 /** A bare processor holding the four filter parameters of both layers, with the instrument's
     ranges and defaults (cutoff logarithmic 20..20000 Hz, default 20000). */
@@ -49,4 +49,4 @@ public:
 
     juce::AudioProcessorValueTreeState filterTree;
 };
-} // namespace lyrn::test
+} // namespace lyrntest

@@ -3,18 +3,19 @@
 #include "core/LayerParameterIDs.h"
 #include "core/ProcessorParameterFloat.h"
 #include "core/ProcessorParameterInt.h"
+#include "tests/support/StubProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace lyrn::test
+namespace lyrntest
 {
 /** A bare processor whose tree holds the LFO and EQ parameters of both layers,
     with the instrument's IDs, ranges and defaults, for driving the layer LFO
     and the layer EQ without the instrument. */
-class LayerParameterTree : public juce::AudioProcessor
+class LayerParameterTree : public StubProcessor
 {
 public:
-    LayerParameterTree() : tree (*this, nullptr, "parameter_data", createLayout()) {}
+    LayerParameterTree() : StubProcessor ("LayerParameterTree"), tree (*this, nullptr, "parameter_data", createLayout()) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     {
@@ -58,23 +59,6 @@ public:
         p.setValueNotifyingHost (p.convertTo0to1 (value));
     }
 
-    const juce::String getName() const override                          { return "LayerParameterTree"; }
-    void prepareToPlay (double, int) override                            {}
-    void releaseResources() override                                     {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                         { return 0.0; }
-    bool acceptsMidi() const override                                    { return false; }
-    bool producesMidi() const override                                   { return false; }
-    juce::AudioProcessorEditor* createEditor() override                  { return nullptr; }
-    bool hasEditor() const override                                      { return false; }
-    int getNumPrograms() override                                        { return 1; }
-    int getCurrentProgram() override                                     { return 0; }
-    void setCurrentProgram (int) override                                {}
-    const juce::String getProgramName (int) override                     { return {}; }
-    void changeProgramName (int, const juce::String&) override           {}
-    void getStateInformation (juce::MemoryBlock&) override               {}
-    void setStateInformation (const void*, int) override                 {}
-
     juce::AudioProcessorValueTreeState tree;
 };
-} // namespace lyrn::test
+} // namespace lyrntest

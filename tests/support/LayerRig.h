@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace lyrn::test
+namespace lyrntest
 {
 /** Layer A of a prepared instrument, driven directly: events, sub-blocks of 64
     samples, samples handed over as the bank loader does. */
@@ -90,4 +90,4 @@ struct LayerRig
     juce::AudioBuffer<float> out { 2, 64 };
     std::vector<float> left, right;
 };
-} // namespace lyrn::test
+} // namespace lyrntest

@@ -202,7 +202,7 @@ void operator delete[] (void* p, std::align_val_t) noexcept                 { st
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept      { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept    { std::free (p); }
 
-namespace lyrn::test
+namespace lyrntest
 {
 RealtimeCheck::RealtimeCheck() noexcept
 {
@@ -227,4 +227,4 @@ void RealtimeCheck::excuseLock (const void* mutex) noexcept
     if (counters.numExcused < maxExcused)
         counters.excused[counters.numExcused++] = mutex;
 }
-} // namespace lyrn::test
+} // namespace lyrntest

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace lyrn::test
+namespace lyrntest
 {
 /** Counts, on the calling thread only, the heap allocations, the blocking
     mutex locks and the file accesses (opening or inspecting a path) made while
@@ -14,7 +14,7 @@ namespace lyrn::test
     opendir, stat and access (all wrapped). A lock can be excused by
     address, for locks the audio thread is meant to take (a layer's note lock).
 
-        lyrn::test::RealtimeCheck check;
+        lyrntest::RealtimeCheck check;
         processor.processBlock (buffer, midi);
         EXPECT_EQ (check.allocations(), 0);
 */
@@ -44,4 +44,10 @@ public:
     void pause() noexcept;
     void resume() noexcept;
 };
-} // namespace lyrn::test
+} // namespace lyrntest
+
+// The name the check had before the tests shared one namespace.
+namespace lyrn::test
+{
+using ::lyrntest::RealtimeCheck;
+}

@@ -14,7 +14,7 @@ TEST (RealtimeCheck, CountsAllocationsAndBlockingLocksOnItsThread)
     std::unique_ptr<int> fromNew;
     juce::HeapBlock<float> fromMalloc;
 
-    lyrn::test::RealtimeCheck check;
+    lyrntest::RealtimeCheck check;
     check.excuseLock (&excused);
 
     fromNew = std::make_unique<int> (1);
@@ -36,7 +36,7 @@ TEST (RealtimeCheck, CountsAllocationsAndBlockingLocksOnItsThread)
 TEST (RealtimeCheck, CountsFileAccesses)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-realtime-check");
-    lyrn::test::RealtimeCheck check;
+    lyrntest::RealtimeCheck check;
     [[maybe_unused]] const bool exists = file.exists();
     check.pause();
     EXPECT_GE (check.fileAccesses(), 1u);

@@ -1,6 +1,7 @@
 // The built VST3 and VST2 plug-ins, loaded through JUCE's hosting classes and
 // put through what a strict validator and a strict host do to an instrument.
 
+#include "tests/support/MessagePump.h"
 #include "tools/PluginHost.h"
 #include "validation/ValidationSupport.h"
 
@@ -8,10 +9,6 @@
 
 using namespace lyrn::validation;
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -27,12 +24,6 @@ const Format formats[] = {
 };
 
 constexpr int numOwnParameters = 117; // ours come first; the VST3 client adds its own after them
-
-void pumpMessages()
-{
-    for (int idle = 0; idle < 3;)
-        idle = juce::dispatchNextMessageOnSystemQueue (true) ? 0 : idle + 1;
-}
 
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 {
@@ -220,7 +211,7 @@ TEST_P (PluginValidation, StateSurvivesAFreshInstanceByteForByte)
         auto fresh = load (48000.0, 512, false);
         ASSERT_NE (fresh, nullptr);
         fresh->setStateInformation (first.getData(), (int) first.getSize());
-        pumpMessages();
+        lyrntest::pumpMessages();
         const auto second = stateOf (*fresh);
 
         EXPECT_TRUE (first == second) << first.getSize() << " and " << second.getSize() << " bytes";
@@ -311,7 +302,7 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
         SCOPED_TRACE (i);
         const auto chunk = hostChunkFor (GetParam(), goodHostChunk, chunks[i]);
         instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
-        pumpMessages();
+        lyrntest::pumpMessages();
         expectRendersCleanly (*instance);
 
         if (testing::Test::HasFailure())
@@ -320,7 +311,7 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
 
     // And a good chunk still restores.
     instance->setStateInformation (goodHostChunk.getData(), (int) goodHostChunk.getSize());
-    pumpMessages();
+    lyrntest::pumpMessages();
     EXPECT_NEAR (instance->getParameters()[2]->getValue(), 0.3f, 1.0e-6f);
 }
 

@@ -2,7 +2,7 @@
 // patches loading on other threads, samples arriving from the loader, all while
 // the audio thread renders. Built alone under ThreadSanitizer (see README).
 
-#include "support/MessageThread.h"
+#include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 #include "validation/ValidationSupport.h"
 
@@ -68,7 +68,7 @@ void waitForBlocks (const AudioThread& audio, int count)
 
 struct ThreadValidation : ::testing::Test
 {
-    lyrn::test::MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI juce;
 };
 
 // The host saves and restores state on a thread of its own while the audio
@@ -105,13 +105,12 @@ TEST_F (ThreadValidation, StateRestoredFromAnotherThreadWhileRendering)
         hostDone = true;
     });
 
-    while (! hostDone)
-        lyrn::test::MessageThread::dispatchPending();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return hostDone.load(); }, 120000));
 
     host.join();
     waitForBlocks (audio, 4);
     audio.stop();
-    lyrn::test::MessageThread::dispatchPending();
+    lyrntest::pumpMessages();
 
     EXPECT_EQ (audio.badSamples.load(), 0);
     EXPECT_NEAR (processor.getParameters()[2]->getValue(), 0.9f, 1.0e-6f);
@@ -142,7 +141,7 @@ TEST_F (ThreadValidation, PatchesLoadWhileRendering)
     {
         processor.getPatchManager().applyPatch (patches[round % 2]);
         processor.patchLoaded();
-        lyrn::test::MessageThread::dispatchPending();
+        lyrntest::pumpMessages();
         waitForBlocks (audio, 2);
     }
 

@@ -25,6 +25,7 @@ int main (int argc, char** argv)
                           .getChildFile ("lyrn-validation-" + juce::Uuid().toString());
     content::ContentGenerator::Options options;
     options.loopSeconds = 0.25;
+    options.resources = false; // no editor opens here
     juce::StringArray written;
 
     if (! content::ContentGenerator::generateAll (root, options, written))

@@ -1,0 +1,23 @@
+#include "browser/gui/BrowserPopupMenu.h"
+
+void BrowserPopupMenu::show (std::function<void (int)> callback, juce::Component* component)
+{
+    if (tickedItemId > 0 && getNumItems() > 0)
+    {
+        for (juce::PopupMenu::MenuItemIterator items (*this, true); items.next();)
+        {
+            auto& item = items.getItem();
+
+            if (item.itemID != 0)
+                item.isTicked = item.itemID == tickedItemId;
+        }
+    }
+
+    setLookAndFeel (component != nullptr ? &component->getLookAndFeel() : &juce::LookAndFeel::getDefaultLookAndFeel());
+
+    const auto mouse = juce::Desktop::getMousePosition();
+    showMenuAsync (juce::PopupMenu::Options()
+                       .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
+                       .withStandardItemHeight ((int) itemHeight),
+                   std::move (callback));
+}

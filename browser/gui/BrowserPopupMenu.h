@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** A popup menu of the browser (list popups, the sort menu, the save panel's
+    auto-fill): shown at the mouse with the look-and-feel of the component it
+    belongs to, optionally with one item ticked. Message thread only. */
+class BrowserPopupMenu : public juce::PopupMenu
+{
+public:
+    /** Ticks the item whose ID is tickedItemId (when above 0) and unticks every
+        other one, in submenus too; then shows the menu asynchronously at the
+        mouse. The callback receives the chosen ID, or 0 when dismissed. */
+    void show (std::function<void (int)> callback, juce::Component* component);
+
+    /** Standard item height; owners change it with the editor's scale. */
+    float itemHeight = 30.0f;
+    /** The item to tick when shown; 0 leaves the ticks as they are. */
+    int tickedItemId = 0;
+};

@@ -1,0 +1,21 @@
+# Fails when a GUI source (gui_lib/, editor/, browser/gui/) includes an engine
+# header: the GUI reaches the instance only through the models the processor
+# owns. Run as a test: cmake -DROOT=<source folder> -P LyrnGuiIncludeCheck.cmake
+file(GLOB_RECURSE gui_files "${ROOT}/gui_lib/*" "${ROOT}/editor/*" "${ROOT}/browser/gui/*")
+set(offending)
+set(checked 0)
+foreach(file IN LISTS gui_files)
+    if(NOT file MATCHES "\\.(h|hpp|cpp|inl)$")
+        continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](\\.\\./)*engine/")
+    foreach(line IN LISTS lines)
+        list(APPEND offending "${file}: ${line}")
+    endforeach()
+endforeach()
+if(offending)
+    list(JOIN offending "\n" offending)
+    message(FATAL_ERROR "GUI files include engine headers:\n${offending}")
+endif()
+message(STATUS "${checked} GUI files include no engine header")

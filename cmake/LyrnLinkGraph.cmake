@@ -1,0 +1,75 @@
+# Checks the project's link graph when the build is configured: the targets
+# must form a DAG (CMake itself accepts cycles between static libraries), and a
+# target may restrict which targets link it:
+#
+#     set_property(TARGET lyrn_gui PROPERTY LYRN_LINKED_ONLY_BY LyrnIV lyrn_gui_tests)
+#
+# Call lyrn_check_link_graph() once every target exists.
+
+# Every target defined in a folder and the folders below it.
+function(_lyrn_collect_targets folder out)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subfolders)
+        _lyrn_collect_targets("${sub}" more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The project targets a target links, directly.
+function(_lyrn_link_edges target out)
+    set(edges)
+    get_target_property(type ${target} TYPE)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property IN LISTS properties)
+        get_target_property(linked ${target} ${property})
+        if(NOT linked)
+            continue()
+        endif()
+        foreach(item IN LISTS linked)
+            # $<LINK_ONLY:x> and similar wrappers name a target too.
+            string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" item "${item}")
+            if(item IN_LIST _lyrn_project_targets AND NOT item IN_LIST edges)
+                list(APPEND edges ${item})
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} ${edges} PARENT_SCOPE)
+endfunction()
+
+# Depth-first search; a target met again while still on the path closes a cycle.
+function(_lyrn_visit target path)
+    get_property(state GLOBAL PROPERTY _lyrn_visit_${target})
+    if(state STREQUAL "done")
+        return()
+    endif()
+    if(state STREQUAL "open")
+        list(FIND path ${target} start)
+        list(SUBLIST path ${start} -1 cycle)
+        list(APPEND cycle ${target})
+        string(REPLACE ";" " -> " cycle "${cycle}")
+        message(FATAL_ERROR "The link graph has a cycle: ${cycle}")
+    endif()
+    set_property(GLOBAL PROPERTY _lyrn_visit_${target} open)
+    list(APPEND path ${target})
+    _lyrn_link_edges(${target} edges)
+    foreach(next IN LISTS edges)
+        get_target_property(allowed ${next} LYRN_LINKED_ONLY_BY)
+        if(allowed AND NOT target IN_LIST allowed)
+            message(FATAL_ERROR "${target} links ${next}, which only ${allowed} may link")
+        endif()
+        _lyrn_visit(${next} "${path}")
+    endforeach()
+    set_property(GLOBAL PROPERTY _lyrn_visit_${target} done)
+endfunction()
+
+function(lyrn_check_link_graph)
+    _lyrn_collect_targets("${PROJECT_SOURCE_DIR}" _lyrn_project_targets)
+    foreach(target IN LISTS _lyrn_project_targets)
+        _lyrn_visit(${target} "")
+    endforeach()
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace corvane::gui
+{
+/** The GUI's two typefaces, "Oswald" (regular, semi-bold, bold) and
+    "Sintony" (regular, bold), from the font files compiled into the GUI.
+
+    JUCE asks the default look-and-feel for every typeface, so every
+    look-and-feel of ours answers getTypefaceForFont with getTypefaceForFont
+    here. JUCE's typeface cache keeps what it was told: a font resolved
+    before such a look-and-feel became the default keeps its face until
+    juce::Typeface::clearTypefaceCache(). */
+class Fonts
+{
+public:
+    /** Our face for a font named "Oswald" (its style picks regular, "SemiBold"
+        or bold), "Oswald SemiBold" or "Sintony" (regular or bold); nullptr for
+        any other name, or when that face's data does not load. */
+    static juce::Typeface::Ptr find (const juce::Font& font);
+
+    /** Our face for our names; the system's face for a name it has; the
+        default sans-serif face otherwise (JUCE would give an empty face that
+        draws no text). */
+    static juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font);
+
+    /** A typeface from font file data; nullptr when it is not a font that loads. */
+    static juce::Typeface::Ptr load (const void* data, size_t size);
+};
+} // namespace corvane::gui

@@ -1,0 +1,366 @@
+#include "gui_lib/KvJuce_UPB_LookAndFeel.h"
+
+#include "browser/gui/TextBar.h"
+#include "gui_lib/EmbeddedImages.h"
+#include "gui_lib/Fonts.h"
+
+KvJuce_UPB_LookAndFeel::KvJuce_UPB_LookAndFeel (std::unique_ptr<UPB_StyleSheet> sheet)
+    : styleSheet (sheet != nullptr ? std::move (sheet) : std::make_unique<UPB_StyleSheet>())
+{
+    styleSheet->onChange = [this] { applyStyleSheetColours(); };
+    KvJuce_UPB_LookAndFeel::applyStyleSheetColours();
+}
+
+KvJuce_UPB_LookAndFeel::~KvJuce_UPB_LookAndFeel()
+{
+    styleSheet->onChange = nullptr;
+}
+
+juce::Font KvJuce_UPB_LookAndFeel::getBrowserOswaldFont()
+{
+    return juce::Font ("Oswald", 39.0f * browserFontScale, juce::Font::plain);
+}
+
+juce::Typeface::Ptr KvJuce_UPB_LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    return corvane::gui::Fonts::getTypefaceForFont (font);
+}
+
+void KvJuce_UPB_LookAndFeel::applyStyleSheetColours()
+{
+    const auto text = styleSheet->getTextColour();
+    const auto accent = styleSheet->getAccentColour();
+    const auto background = styleSheet->getBackgroundColour();
+    const auto control = styleSheet->getControlColour();
+    const juce::Colour clear (0x00ffffff);
+
+    setColour (juce::ListBox::textColourId, text);
+    setColour (juce::ListBox::outlineColourId, accent);
+    setColour (juce::ListBox::backgroundColourId, clear);
+    setColour (juce::Label::textColourId, text);
+    setColour (juce::TextButton::textColourOnId, text);
+    setColour (juce::TextButton::textColourOffId, text);
+    setColour (juce::TextButton::buttonColourId, background);
+    setColour (juce::ScrollBar::thumbColourId, accent);
+    setColour (juce::ScrollBar::backgroundColourId, background);
+    setColour (juce::ResizableWindow::backgroundColourId, background);
+    setColour (juce::TextEditor::backgroundColourId, background.brighter (0.4f));
+    setColour (juce::TextEditor::textColourId, text);
+    setColour (juce::PopupMenu::backgroundColourId, background);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, background.brighter (0.75f));
+    setColour (juce::PopupMenu::textColourId, text);
+    setColour (juce::PopupMenu::highlightedTextColourId, text);
+    setColour (juce::PopupMenu::headerTextColourId, text);
+    setColour (juce::Slider::textBoxOutlineColourId, clear);
+    setColour (juce::ProgressBar::backgroundColourId, control);
+    setColour (juce::ProgressBar::foregroundColourId, accent);
+    setColour (juce::CaretComponent::caretColourId, accent);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, background.brighter (0.75f));
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, text);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, text);
+}
+
+juce::ColourGradient KvJuce_UPB_LookAndFeel::makeBodyGradient (int height) const
+{
+    const auto control = styleSheet->getControlColour();
+    return juce::ColourGradient (control.withBrightness (0.22f), 2.0f, 0.0f,
+                                 control.darker (0.4f), 2.0f, (float) ((height - 4) + 2), false);
+}
+
+juce::Colour KvJuce_UPB_LookAndFeel::resolveOverlayKey (juce::Colour overlay) const
+{
+    switch (overlay.getARGB())
+    {
+        case 0xffff0000: return juce::Colour (0xffffffff);
+        case 0xff008000: return juce::Colour (0xffcccccc);
+        case 0xff0000ff: return styleSheet->getAccentColour();
+        default:         return overlay;
+    }
+}
+
+//==============================================================================
+void KvJuce_UPB_LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int, int width, int,
+                                            bool, int thumbStart, int thumbSize, bool isMouseOver, bool)
+{
+    // The thumb is laid out vertically whatever the bar's direction: the
+    // browser has vertical bars only.
+    auto colour = scrollbar.findColour (juce::ScrollBar::thumbColourId);
+
+    if (isMouseOver)
+        colour = colour.brighter (0.25f);
+
+    g.setColour (colour);
+    g.fillRoundedRectangle ((float) x + 1.0f, (float) thumbStart + 1.0f,
+                            (float) juce::jmax (0, width - 2), (float) juce::jmax (0, thumbSize - 2), 8.0f);
+}
+
+std::unique_ptr<juce::FocusOutline> KvJuce_UPB_LookAndFeel::createFocusOutlineForComponent (juce::Component& component)
+{
+    struct TextBarWindowProperties : juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& c) override { return c.getScreenBounds(); }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            g.setColour (juce::Colours::white.darker (0.25f));
+            g.drawRoundedRectangle (3.0f, 3.0f, (float) (width - 6), (float) (height - 6), 8.0f, 3.0f);
+        }
+    };
+
+    struct WindowProperties : juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& c) override { return c.getScreenBounds(); }
+
+        void drawOutline (juce::Graphics& g, int width, int) override
+        {
+            g.setColour (juce::Colours::white);
+            g.drawLine (0.0f, 0.0f, (float) width, 0.0f, 5.0f);
+        }
+    };
+
+    if (component.getName() == "textbar")
+        return std::make_unique<juce::FocusOutline> (std::make_unique<TextBarWindowProperties>());
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<WindowProperties>());
+}
+
+void KvJuce_UPB_LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                                   bool highlighted, bool down)
+{
+    const auto control = styleSheet->getControlColour();
+    const int w = button.getWidth(), h = button.getHeight();
+
+    if (down)
+        g.setColour (control.withBrightness (0.1f));
+    else if (highlighted)
+        g.setColour (control.withBrightness (0.3f));
+    else
+        g.setGradientFill (makeBodyGradient (h));
+
+    g.fillRoundedRectangle (2.0f, 2.0f, (float) juce::jmax (0, w - 4), (float) juce::jmax (0, h - 4), 8.0f);
+    g.setColour (styleSheet->getAccentColour());
+    g.drawRoundedRectangle (4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 8), 8.0f, 2.0f);
+}
+
+juce::Font KvJuce_UPB_LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    auto font = getBrowserOswaldFont();
+    font.setHeight ((float) buttonHeight * buttonFontRatio * browserFontScale);
+    return font;
+}
+
+void KvJuce_UPB_LookAndFeel::drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW, int imageH,
+                                              const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton& button)
+{
+    if (image == nullptr || ! image->isValid())
+        return;
+
+    if (! button.isEnabled())
+        imageOpacity *= 0.3f;
+
+    const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                               .getTransformToFit (image->getBounds().toFloat(),
+                                                   juce::Rectangle<int> (imageX, imageY, imageW, imageH).toFloat());
+
+    if (! overlayColour.isOpaque())
+    {
+        g.setOpacity (imageOpacity);
+        g.drawImageTransformed (*image, placement, false);
+    }
+
+    if (! overlayColour.isTransparent())
+    {
+        g.setColour (resolveOverlayKey (overlayColour));
+        g.drawImageTransformed (*image, placement, true);
+    }
+}
+
+void KvJuce_UPB_LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    auto* bar = dynamic_cast<TextBar*> (&editor);
+
+    if (bar == nullptr)
+    {
+        juce::LookAndFeel_V4::fillTextEditorBackground (g, width, height, editor);
+        return;
+    }
+
+    g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 8.0f);
+
+    if (bar->isEmpty())
+    {
+        g.setColour (juce::Colour (0x80ffffff));
+        g.setFont (editor.getFont());
+        g.drawText (bar->getPlaceholderText(), juce::Rectangle<int> (5, 5, width - 10, height - 10),
+                    editor.getJustificationType(), true);
+    }
+}
+
+void KvJuce_UPB_LookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
+
+juce::Font KvJuce_UPB_LookAndFeel::getPopupMenuFont()
+{
+    return styleSheet->getDefaultFont();
+}
+
+juce::Font KvJuce_UPB_LookAndFeel::getLabelFont (juce::Label&)
+{
+    return styleSheet->getDefaultFont();
+}
+
+void KvJuce_UPB_LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                               float, float, juce::Slider& slider)
+{
+    // A fixed 270-degree sweep, whatever the slider's own angles.
+    constexpr float sweepStart = -135.0f, sweep = 270.0f;
+    const auto control = styleSheet->getControlColour();
+    const auto accent = styleSheet->getAccentColour();
+    const float cx = (float) x + (float) width * 0.5f, cy = (float) y + (float) height * 0.5f;
+    const float rx = (float) (width / 2 - 12), ry = (float) (height / 2 - 12);
+    const float valueAngle = juce::degreesToRadians (position * sweep + sweepStart);
+    const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    juce::Path track;
+    track.addCentredArc (cx, cy, rx, ry, 0.0f, juce::degreesToRadians (sweepStart),
+                         juce::degreesToRadians (sweepStart + sweep), true);
+    g.setColour (control.withBrightness (0.28f));
+    g.strokePath (track, stroke);
+
+    juce::Path value;
+    value.addCentredArc (cx, cy, rx, ry, 0.0f, juce::degreesToRadians (sweepStart), valueAngle, true);
+    g.setColour (accent);
+    g.strokePath (value, stroke);
+
+    const int sw = slider.getWidth(), sh = slider.getHeight();
+    const juce::Rectangle<float> body (20.0f, 20.0f, (float) juce::jmax (0, sw - 40), (float) juce::jmax (0, sh - 40));
+    g.setColour (control.withBrightness (0.18f));
+    g.fillEllipse (body);
+    g.setColour (juce::Colours::black);
+    g.drawEllipse (body, 2.0f);
+
+    const juce::Rectangle<float> cap (35.0f, 35.0f, (float) juce::jmax (0, sw - 70), (float) juce::jmax (0, sh - 70));
+    g.setGradientFill (juce::ColourGradient (control.withBrightness (0.28f), 35.0f, 35.0f,
+                                             control.withBrightness (0.22f), 35.0f, (float) (sh - 35), false));
+    g.fillEllipse (cap);
+    g.setColour (juce::Colours::black);
+    g.drawEllipse (cap, 2.0f);
+
+    const float distance = (float) width * 0.5f - 27.5f;
+    const juce::Point<float> pointer (cx + distance * std::sin (valueAngle), cy - distance * std::cos (valueAngle));
+    g.setColour (accent);
+    g.fillEllipse (pointer.x - 4.0f, pointer.y - 4.0f, 8.0f, 8.0f);
+}
+
+void KvJuce_UPB_LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                                              double progress, const juce::String& text)
+{
+    if (width == height)
+    {
+        juce::LookAndFeel_V4::drawProgressBar (g, bar, width, height, progress, text);
+        return;
+    }
+
+    const float r = (float) height * 0.5f;
+    const juce::Rectangle<float> whole (0.0f, 0.0f, (float) width, (float) height);
+    const auto foreground = bar.findColour (juce::ProgressBar::foregroundColourId);
+
+    g.setColour (bar.findColour (juce::ProgressBar::backgroundColourId));
+    g.fillRoundedRectangle (whole, r);
+    g.setColour (foreground);
+    g.drawRoundedRectangle (2.0f, 2.0f, (float) (width - 4), (float) (height - 4), r, 2.0f);
+
+    {
+        // Values outside 0..1 mean "unknown" to JUCE's bar: drawn empty or full.
+        const juce::Graphics::ScopedSaveState state (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (whole, r);
+        g.reduceClipRegion (clip);
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) (juce::jlimit (0.0, 1.0, progress) * width), (float) height, r);
+    }
+
+    if (text.isNotEmpty())
+    {
+        auto font = styleSheet->getDefaultFont();
+        font.setHeight ((float) height * 0.6f);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (text, whole, juce::Justification::centred, false);
+    }
+}
+
+//==============================================================================
+void KvJuce_UPB_LookAndFeel::drawMidiNoteSlider (juce::Graphics& g, juce::Slider& slider)
+{
+    const int w = slider.getWidth(), h = slider.getHeight();
+
+    g.setGradientFill (makeBodyGradient (h));
+    g.fillRect (2, 2, w - 4, h - 4);
+    g.setColour (styleSheet->getAccentColour());
+    g.drawRoundedRectangle (4.0f, 4.0f, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 8), 8.0f, 2.0f);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (getBrowserOswaldFont());
+    g.drawText (slider.getTextFromValue (slider.getValue()),
+                juce::Rectangle<float> ((float) w * 0.25f, 0.0f, (float) w * 0.5f, (float) h),
+                juce::Justification::centred, true);
+}
+
+namespace
+{
+void drawUpbLogo (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto logo = corvane::gui::EmbeddedImages::get (KvJuce_UPB_LookAndFeel::logoImageName);
+
+    if (logo.isValid())
+        g.drawImage (logo, area, juce::RectanglePlacement::stretchToFit);
+}
+} // namespace
+
+void KvJuce_UPB_LookAndFeel::drawAlertBox (juce::Graphics& g, juce::Rectangle<int> area, juce::String title, juce::String message)
+{
+    // Sizes in double and truncated, as the alert lays out its buttons.
+    const double s = browserFontScale;
+    const int bw = (int) (area.getWidth() * 0.5 * s);
+    const int bh = (int) (area.getHeight() * 0.5 * s);
+    const juce::Rectangle<int> box (area.getX() + (area.getWidth() - bw) / 2, area.getY() + (area.getHeight() - bh) / 2, bw, bh);
+    const double bx = box.getX(), by = box.getY();
+    const auto part = [&] (double fx, double fy, double fw, double fh)
+    {
+        return juce::Rectangle<int> ((int) (bx + bw * fx), (int) (by + bh * fy), (int) (bw * fw), (int) (bh * fh));
+    };
+
+    g.setColour (findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillRect (box);
+    drawUpbLogo (g, { (float) bx + 15.0f, (float) by + 15.0f, (float) bh * 0.625f, (float) bh * 0.25f });
+    g.setColour (styleSheet->getAccentColour());
+    g.drawRect (box, 2);
+
+    g.setColour (juce::Colours::white);
+    auto titleFont = getBrowserOswaldFont();
+    titleFont.setHeight (titleFont.getHeight() * 1.35f);
+    g.setFont (titleFont);
+    g.drawFittedText (title, part (0.25, 0.05, 0.5, 0.15), juce::Justification::centred, 1);
+
+    auto messageFont = styleSheet->getDefaultFont();
+    messageFont.setHeight (messageFont.getHeight() * 1.35f);
+    g.setFont (messageFont);
+    g.drawFittedText (message, part (0.2, 0.3, 0.6, 0.35), juce::Justification::centred, 6, 1.0f);
+}
+
+void KvJuce_UPB_LookAndFeel::drawNotificationBox (juce::Graphics& g, juce::Rectangle<int> area, juce::String, juce::String message)
+{
+    const auto box = area.reduced (20);
+
+    g.setColour (findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillRect (box);
+    g.setColour (styleSheet->getAccentColour());
+    g.drawRect (box, 2);
+    drawUpbLogo (g, { (float) box.getX() + 15.0f, (float) box.getY() + 15.0f, (float) box.getHeight() * 0.375f, (float) box.getHeight() * 0.15f });
+
+    auto font = styleSheet->getDefaultFont();
+    font.setHeight (font.getHeight() * 1.35f);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+    g.drawFittedText (message, box.reduced (20), juce::Justification::centred, 6, 1.0f);
+}

@@ -1,0 +1,27 @@
+// The GUI tests. The main thread is the message thread; every test gets a
+// data root of its own. With --write-container <root> the executable instead
+// writes the resource container below that root (ctest's fixture) and ends.
+
+#include "core/DataFolders.h"
+#include "tests/gui/support/GuiContainer.h"
+#include "tests/gui/support/MissingAssets.h"
+#include "tests/support/DataRootPerTest.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc == 3 && juce::String (argv[1]) == "--write-container")
+        return lyrntest::GuiContainer::write (juce::File (juce::String::fromUTF8 (argv[2]))) ? 0 : 1;
+
+    const auto root = lyrntest::DataRootPerTest::install ("lyrn-gui-tests-");
+    testing::UnitTest::GetInstance()->listeners().Append (new lyrntest::ForgetMissingAssetsPerTest());
+    const auto result = RUN_ALL_TESTS();
+    root.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,96 @@
+#include "gui_lib/EmbeddedImages.h"
+#include "gui_lib/Fonts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// What every look-and-feel of ours does.
+struct FontsLookAndFeel : juce::LookAndFeel_V4
+{
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override { return corvane::gui::Fonts::getTypefaceForFont (font); }
+};
+
+// Installs it as the default (JUCE asks the default for every typeface) with
+// a fresh typeface cache, and takes it away again.
+struct DefaultFontsLookAndFeel
+{
+    DefaultFontsLookAndFeel()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~DefaultFontsLookAndFeel()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    FontsLookAndFeel lookAndFeel;
+};
+} // namespace
+
+TEST (Fonts, OswaldAndSintonyResolveToTheEmbeddedFacesAndOtherNamesToTheDefaultFace)
+{
+    DefaultFontsLookAndFeel installed;
+
+    const struct
+    {
+        const char* name;
+        int style;
+        const char* face;
+        const char* faceStyle;
+    } cases[] = {
+        { "Oswald", juce::Font::plain, "Oswald", "Regular" },
+        { "Oswald", juce::Font::bold, "Oswald", "Bold" },
+        { "Oswald SemiBold", juce::Font::plain, "Oswald", "SemiBold" },
+        { "Oswald", juce::Font::plain, "Oswald", "Regular" },
+        { "Sintony", juce::Font::plain, "Sintony", "Regular" },
+        { "Sintony", juce::Font::bold, "Sintony", "Bold" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + (c.style == juce::Font::bold ? " bold" : ""));
+        const juce::Font font (c.name, 29.0f, c.style);
+        const auto face = font.getTypefacePtr();
+        ASSERT_NE (face, nullptr);
+        EXPECT_EQ (face->getName(), c.face);
+        EXPECT_EQ (face->getStyle(), c.faceStyle);
+        EXPECT_EQ (face, corvane::gui::Fonts::find (font));
+        EXPECT_GT (font.getStringWidthFloat ("Lyrn IV"), 0.0f);
+    }
+
+    // JUCE alone would give an empty face for an unknown name: no text at all.
+    const juce::Font unknown ("No Such Family", 29.0f, juce::Font::plain);
+    const juce::Font fallback (juce::Font::getDefaultSansSerifFontName(), 29.0f, juce::Font::plain);
+    EXPECT_EQ (corvane::gui::Fonts::find (unknown), nullptr);
+    EXPECT_EQ (unknown.getTypefacePtr()->getName(), fallback.getTypefacePtr()->getName());
+
+    if (fallback.getTypefacePtr()->getName().isEmpty())
+        GTEST_SKIP() << "this system has no fonts of its own";
+
+    EXPECT_GT (unknown.getStringWidthFloat ("Lyrn IV"), 0.0f);
+    EXPECT_TRUE (corvane::gui::EmbeddedImages::getMissingNames().isEmpty());
+}
+
+TEST (Fonts, DataThatIsNoFontGivesNoFace)
+{
+    // JUCE alone crashes on data FreeType refuses.
+    const char notAFont[] = "not a font at all, just some text of sufficient length";
+    EXPECT_EQ (corvane::gui::Fonts::load (notAFont, sizeof (notAFont)), nullptr);
+    EXPECT_EQ (corvane::gui::Fonts::load (nullptr, 0), nullptr);
+
+    const auto oswald = corvane::gui::EmbeddedImages::getData ("Oswald_400Regular.ttf");
+    ASSERT_FALSE (oswald.isEmpty());
+    EXPECT_EQ (corvane::gui::Fonts::load (oswald.data, 2048), nullptr);
+
+    juce::MemoryBlock damaged (oswald.data, (size_t) oswald.size);
+    damaged.fillWith (0xff);
+    EXPECT_EQ (corvane::gui::Fonts::load (damaged.getData(), damaged.getSize()), nullptr);
+
+    const auto face = corvane::gui::Fonts::load (oswald.data, (size_t) oswald.size);
+    ASSERT_NE (face, nullptr);
+    EXPECT_EQ (face->getName(), "Oswald");
+}

@@ -1,0 +1,89 @@
+// The host tool as the README's set-up runs it: the demo through the built
+// VST3 with our generated content, and the option list the README quotes.
+
+#include "validation/ValidationSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+using namespace lyrn::validation;
+
+namespace
+{
+/** Runs the host tool with these arguments; its output, and its exit code. */
+juce::String runHostTool (const juce::StringArray& arguments, int& exitCode)
+{
+    juce::StringArray command { LYRN_HOST_PATH };
+    command.addArray (arguments);
+    juce::ChildProcess tool;
+    exitCode = -1;
+
+    if (! tool.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return "cannot start " + command.joinIntoString (" ");
+
+    const auto output = tool.readAllProcessOutput();
+    exitCode = tool.waitForProcessToFinish (60000) ? (int) tool.getExitCode() : -1;
+    return output;
+}
+
+struct TempFolder
+{
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("lyrn-host-tool-" + juce::Uuid().toString());
+};
+} // namespace
+
+// The demo renders the phrase through the built VST3 and goes on until its tail
+// has died away: the file's last 0.1 s is below -90 dBFS, the phrase itself is
+// well audible and never reaches full scale.
+TEST (HostTool, DemoEndsOnSilence)
+{
+    TempFolder temp;
+    const auto wav = temp.folder.getChildFile ("lyrn-demo.wav");
+    int exitCode = 0;
+    const auto output = runHostTool ({ LYRN_VST3_PATH, "--out", wav.getFullPathName() }, exitCode);
+    ASSERT_EQ (exitCode, 0) << output;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr) << output;
+
+    const auto rate = reader->sampleRate;
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+
+    // The phrase ends at 8.5 s; its tail may take at most 10 s more.
+    EXPECT_GT (audio.getNumSamples(), (int) (8.5 * rate));
+    EXPECT_LE (audio.getNumSamples(), (int) (18.5 * rate) + 512);
+
+    const int last = (int) (0.1 * rate);
+    SampleCheck end, whole;
+    end.add (audio, audio.getNumSamples() - last, last);
+    whole.add (audio);
+    EXPECT_LT (decibels (end.peak), -90.0f) << output;
+    EXPECT_GT (decibels (whole.peak), -20.0f);
+    EXPECT_LT (whole.peak, 1.0f);
+    EXPECT_TRUE (whole.clean());
+}
+
+// The README quotes the tool's own usage text whole, as an indented block.
+TEST (HostTool, ReadmeQuotesTheWholeOptionList)
+{
+    int exitCode = 0;
+    const auto usage = runHostTool ({ "--help" }, exitCode);
+    ASSERT_EQ (exitCode, 0) << usage;
+    ASSERT_TRUE (usage.contains ("--seconds"));
+
+    juce::StringArray quoted;
+    quoted.addLines (usage.trimEnd());
+
+    for (auto& line : quoted)
+        line = "    " + line;
+
+    const auto readme = juce::File (LYRN_README_PATH).loadFileAsString().replace ("\r\n", "\n");
+    EXPECT_TRUE (readme.contains (quoted.joinIntoString ("\n") + "\n")) << "the README should quote:\n" << quoted.joinIntoString ("\n");
+}
