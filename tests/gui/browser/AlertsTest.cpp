@@ -156,6 +156,14 @@ TEST_F (Alerts, StackedAlertsAndAHiddenOwner)
     click (newest()->getButton (0));
     EXPECT_FALSE (owner.isVisible());
 
+    // One over a visible owner that is hidden meanwhile leaves it hidden.
+    alert ("OK", "", "");
+    lyrntest::pumpMessages();
+    owner.setVisible (false);
+    click (newest()->getButton (0));
+    EXPECT_FALSE (owner.isVisible());
+    owner.setVisible (true);
+
     // Destroying the manager takes open alerts without an answer.
     alert ("OK", "", "");
     events.clear();
@@ -232,6 +240,15 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     EXPECT_EQ (completions, 1);
     release = true;
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return completions == 2; }));
+
+    // A task destroyed before its poll takes its alert down with it.
+    manager = std::make_unique<KvJuce_UPB_AlertManager> (&owner);
+    auto going = std::make_unique<ThreadTasks::RefreshPatchesClass> (manager.get());
+    going->workFunction = [] {};
+    going->launchThread();
+    EXPECT_EQ (manager->getPanels().size(), 1u);
+    going.reset();
+    EXPECT_TRUE (manager->getPanels().empty());
 }
 
 // Display: the owner is a real window, so a notification is seen and fades.
