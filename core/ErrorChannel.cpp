@@ -28,6 +28,15 @@ juce::StringArray ErrorChannel::getMessages() const
     return messages;
 }
 
+juce::StringArray ErrorChannel::takeMessages()
+{
+    const juce::ScopedLock guard (lock);
+    juce::StringArray taken;
+    taken.swapWith (messages);
+    delivered = 0;
+    return taken;
+}
+
 juce::String ErrorChannel::getLastMessage() const
 {
     const juce::ScopedLock guard (lock);

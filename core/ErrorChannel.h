@@ -29,6 +29,9 @@ public:
 
     /** Every message reported so far, oldest first. */
     juce::StringArray getMessages() const;
+    /** Every message reported so far, oldest first, removed from the channel
+        in one step: what one reader takes, no later reader sees. */
+    juce::StringArray takeMessages();
     juce::String getLastMessage() const;
     void clear();
 

@@ -4,25 +4,132 @@
 
 namespace
 {
-// Until the instrument GUI's background image gives the natural size.
-constexpr int provisionalWidth = 800;
-constexpr int provisionalHeight = 600;
+const juce::Identifier editorWidthId ("width");
+const juce::Identifier editorHeightId ("height");
+
+// Calls f on every component below root, a parent before its children.
+template <typename Function>
+void forEachDescendant (juce::Component& root, Function&& f)
+{
+    for (auto* child : root.getChildren())
+    {
+        f (*child);
+        forEachDescendant (*child, f);
+    }
+}
 } // namespace
 
-Lyrn2AudioProcessorEditor::Lyrn2AudioProcessorEditor (Lyrn2AudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor), userSettings (processor.getUserSettings())
+Lyrn2AudioProcessorEditor::Lyrn2AudioProcessorEditor (Lyrn2AudioProcessor& processorToUse)
+    : juce::AudioProcessorEditor (processorToUse),
+      processor (processorToUse),
+      userSettings (processorToUse.getUserSettings()),
+      container (processorToUse, *this)
 {
-    setSize (provisionalWidth, provisionalHeight);
+    container.initialiseFrameComponent();
+
+    auto& gui = container.getGUI();
+    gui.setVisible (true);
+    container.addAndMakeVisible (gui);
+    gui.toBack();
+
+    // Without a readable background the box table's size stands in, so the
+    // scale never divides by zero; the GUI then shows its missing-resource panel.
+    const auto& background = gui.getBackgroundImage();
+    const bool haveBackground = background.isValid() && background.getWidth() > 0 && background.getHeight() > 0;
+    naturalWidth = (float) (haveBackground ? background.getWidth() : LayoutBoxes::backgroundWidth);
+    naturalHeight = (float) ((haveBackground ? background.getHeight() : LayoutBoxes::backgroundHeight)
+                             + container.getFrame().getHeaderHeight() + container.getFrame().getFooterHeight());
+
+    setResizable (true, true);
+
+    if (auto* constrainer = getConstrainer())
+    {
+        const double ratio = naturalWidth / naturalHeight;
+        constrainer->setFixedAspectRatio (ratio > 0.0 ? ratio : 0.0);
+        // A floor on the height as well: a bounds check stops at an empty
+        // rectangle before it applies the ratio. The ceiling only catches
+        // damaged stored sizes; no screen is four natural sizes wide.
+        constrainer->setSizeLimits (minimumWidth, juce::roundToInt (minimumWidth / ratio),
+                                    maximumScale * (int) naturalWidth, maximumScale * (int) naturalHeight);
+    }
+
+    setSize ((int) naturalWidth, (int) naturalHeight);
+
+    addAndMakeVisible (container);
+    container.setBounds (0, 0, (int) naturalWidth, (int) naturalHeight);
+
+    setBounds (getFirstBounds());
+
+    commandManager.registerAllCommandsForTarget (&gui);
+    // The GUI answers the commands wherever the keyboard focus is in the window.
+    commandManager.setFirstCommandTarget (&gui);
+    addKeyListener (commandManager.getKeyMappings());
+
+    initialised = true;
 }
 
-Lyrn2AudioProcessorEditor::~Lyrn2AudioProcessorEditor() = default;
-
-juce::AudioProcessorEditor* Lyrn2AudioProcessorEditor::create (Lyrn2AudioProcessor& processor)
+Lyrn2AudioProcessorEditor::~Lyrn2AudioProcessorEditor()
 {
-    return new Lyrn2AudioProcessorEditor (processor);
+    removeKeyListener (commandManager.getKeyMappings());
+    commandManager.setFirstCommandTarget (nullptr);
+}
+
+juce::AudioProcessorEditor* Lyrn2AudioProcessorEditor::create (Lyrn2AudioProcessor& processorToUse)
+{
+    return new Lyrn2AudioProcessorEditor (processorToUse);
+}
+
+juce::Rectangle<int> Lyrn2AudioProcessorEditor::getFirstBounds()
+{
+    const int storedWidth = (int) userSettings->getProperty (editorWidthId, -1);
+    const int storedHeight = (int) userSettings->getProperty (editorHeightId, -1);
+
+    // A new installation: 0.4 of the natural size.
+    if (storedWidth == -1 || storedHeight == -1)
+        return { (int) (naturalWidth * 0.4f), (int) (naturalHeight * 0.4f) };
+
+    const juce::Rectangle<int> stored (storedWidth, storedHeight);
+
+    // Sizes the editor stored itself come back unchanged; a damaged pair goes
+    // through the constrainer.
+    const bool damaged = storedWidth <= 0 || storedHeight <= 0 || storedWidth < minimumWidth
+                      || storedWidth > maximumScale * naturalWidth || storedHeight > maximumScale * naturalHeight;
+
+    if (! damaged)
+        return stored;
+
+    auto bounds = stored;
+
+    if (auto* constrainer = getConstrainer())
+        constrainer->checkBounds (bounds, getBounds(), {}, false, false, true, true);
+
+    return bounds;
 }
 
 void Lyrn2AudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff000000));
+}
+
+void Lyrn2AudioProcessorEditor::resized()
+{
+    // The constrainer keeps the height in ratio; the width gives the scale.
+    const auto s = (float) getWidth() / naturalWidth;
+    scale = juce::AffineTransform::scale (s);
+    container.setTransform (scale);
+
+    auto& gui = container.getGUI();
+    gui.getPatchBrowser().updateScaledSizes (container.getTransform());
+
+    forEachDescendant (*this, [this] (juce::Component& c)
+    {
+        if (auto* panel = dynamic_cast<Lyrn2_GUI_Base*> (&c))
+            panel->setScaleTransform (scale);
+    });
+
+    if (initialised)
+    {
+        userSettings->setProperty (editorWidthId, getWidth(), nullptr);
+        userSettings->setProperty (editorHeightId, getHeight(), nullptr);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PluginGUIContainer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -7,8 +9,16 @@
 class Lyrn2AudioProcessor;
 
 /** The window content the host shows for one instance. It owns no state of
-    the instrument: it refers to the processor and shares the "user" tree. */
-class Lyrn2AudioProcessorEditor : public juce::AudioProcessorEditor
+    the instrument: it refers to the processor and shares the "user" tree.
+
+    Everything is laid out once at the natural size (the background image's,
+    with the header and footer); a resize by the host or the user only scales
+    that through one transform, keeping the aspect ratio and a minimum width
+    of 300. Every size the user or host chooses is stored in "width" and
+    "height" of the "user" tree, and the next editor opens at it. Message
+    thread. */
+class Lyrn2AudioProcessorEditor : public juce::AudioProcessorEditor,
+                                  public juce::DragAndDropContainer
 {
 public:
     explicit Lyrn2AudioProcessorEditor (Lyrn2AudioProcessor& processor);
@@ -18,9 +28,28 @@ public:
     static juce::AudioProcessorEditor* create (Lyrn2AudioProcessor& processor);
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    float getNaturalWidth() const noexcept                 { return naturalWidth; }
+    float getNaturalHeight() const noexcept                { return naturalHeight; }
+    juce::AffineTransform getScaleTransform() const noexcept { return scale; }
+    juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
+    PluginGUIContainer& getContainer() noexcept            { return container; }
+
+    static constexpr int minimumWidth = 300;
+    /** A stored size past this many natural sizes is damaged. */
+    static constexpr int maximumScale = 4;
 
 private:
+    juce::Rectangle<int> getFirstBounds();
+
+    Lyrn2AudioProcessor& processor;
     std::shared_ptr<juce::ValueTree> userSettings;
+    juce::AffineTransform scale;
+    float naturalWidth = 0.0f, naturalHeight = 0.0f;
+    juce::ApplicationCommandManager commandManager;
+    bool initialised = false;
+    PluginGUIContainer container;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2AudioProcessorEditor)
 };

@@ -364,3 +364,119 @@ void KvJuce_UPB_LookAndFeel::drawNotificationBox (juce::Graphics& g, juce::Recta
     g.setFont (font);
     g.drawFittedText (message, box.reduced (20), juce::Justification::centred, 6, 1.0f);
 }
+
+//==============================================================================
+namespace
+{
+juce::Colour lafRowLightened (juce::Colour c)
+{
+    const auto up = [] (juce::uint8 v) { return (juce::uint8) (255 - (int) ((float) (255 - v) * 0.5714286f)); };
+    return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
+}
+
+juce::Colour lafRowDimmed (juce::Colour c)
+{
+    const auto down = [] (juce::uint8 v) { return (juce::uint8) (int) ((float) v * 0.71428573f); };
+    return juce::Colour (down (c.getRed()), down (c.getGreen()), down (c.getBlue()), c.getAlpha());
+}
+
+// The scroll bar's track continues through the rows at their right edge.
+void lafRowScrollStrip (juce::Graphics& g, const juce::LookAndFeel& lf, int width, int height)
+{
+    g.setColour (lf.findColour (juce::ScrollBar::backgroundColourId));
+    g.fillRect ((int) ((float) (width + 2) * 0.975f), -1, (int) ((float) (width + 2) * 0.025f), height + 2);
+}
+} // namespace
+
+void KvJuce_UPB_LookAndFeel::drawTagListRow (int row, juce::Graphics& g, int width, int height, const juce::String& text, bool selected)
+{
+    auto base = (row % 2 != 0) ? styleSheet->getBackgroundColour() : styleSheet->getControlColour();
+
+    if (selected)
+        base = lafRowLightened (base);
+
+    g.setColour (base);
+    g.fillRect (-1, -1, width + 2, height + 2);
+    lafRowScrollStrip (g, *this, width, height);
+
+    g.setColour (findColour (juce::ListBox::textColourId));
+    g.setFont (styleSheet->getDefaultFont());
+    g.drawText (text, (int) ((float) width * textInsetRatio), 0, (int) ((1.0f - textInsetRatio) * (float) width), height,
+                juce::Justification::left, true);
+}
+
+void KvJuce_UPB_LookAndFeel::drawPatchListRow (int row, juce::Graphics& g, int width, int height, int textWidth,
+                                               const juce::String& text, bool selected)
+{
+    const bool odd = row % 2 != 0;
+    const auto base = odd ? styleSheet->getBackgroundColour() : styleSheet->getControlColour();
+    const juce::Rectangle<float> body (-1.0f, (float) (height + 2) * 0.05f, (float) (width + 2) * 0.975f, (float) (height + 2) * 0.9f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.interpolatedWith (base, odd ? 0.9f : 0.7f), 0.0f, 0.0f,
+                                             base, (float) width, (float) height, false));
+    g.fillRoundedRectangle (body, 8.0f);
+
+    if (selected)
+    {
+        g.setColour (juce::Colour (0xffffffff));
+        g.fillRoundedRectangle (body, 8.0f);
+    }
+
+    lafRowScrollStrip (g, *this, width, height);
+
+    g.setColour (selected ? juce::Colour (0xff000000) : findColour (juce::ListBox::textColourId));
+    g.setFont (styleSheet->getDefaultFont());
+    g.drawText (text, (int) ((float) textWidth * textInsetRatio), 0, (int) ((1.0f - textInsetRatio) * (float) textWidth), height,
+                juce::Justification::left, true);
+}
+
+void KvJuce_UPB_LookAndFeel::drawPatchRowOverlay (juce::Graphics& g, int width, int height, bool programChangeMode,
+                                                  bool selected, const juce::String& text)
+{
+    g.setColour (selected ? juce::Colour (0xff000000) : findColour (juce::ListBox::textColourId));
+
+    if (! programChangeMode)
+        return;
+
+    g.setFont (styleSheet->getDefaultFont());
+    g.drawText (text, juce::Rectangle<float> ((float) width * textInsetRatio, 0.0f,
+                                              (1.0f - textInsetRatio - 0.2f) * (float) width, (float) height),
+                juce::Justification::left, true);
+}
+
+void KvJuce_UPB_LookAndFeel::drawProgramChangeRow (int row, juce::Graphics& g, int width, int height,
+                                                   const juce::String& patchText, const juce::String& slotText, bool selected)
+{
+    const auto base = (row % 2 != 0) ? styleSheet->getBackgroundColour() : styleSheet->getControlColour();
+    const auto textColour = findColour (juce::ListBox::textColourId);
+    const bool empty = patchText == "Empty";
+    auto patchColour = empty ? lafRowDimmed (textColour) : textColour;
+
+    if (selected)
+    {
+        g.setColour (lafRowLightened (base));
+
+        if (empty)
+            patchColour = lafRowDimmed (patchColour);
+    }
+    else
+    {
+        g.setColour (base);
+    }
+
+    g.fillRect (-1, -1, width + 2, height + 2);
+
+    const auto font = styleSheet->getDefaultFont();
+    g.setFont (font);
+    const auto slotWidth = std::ceil (font.getStringWidthFloat (slotText));
+    const auto inset = (float) width * textInsetRatio;
+
+    g.setColour (patchColour);
+    g.drawText (patchText, juce::Rectangle<float> (inset, 0.0f,
+                                                   (float) (int) ((1.0f - textInsetRatio) * (float) width - slotWidth * 1.2f), (float) height),
+                juce::Justification::left, true);
+
+    g.setColour (textColour);
+    g.drawText (slotText, (int) inset, 0, (int) ((1.0f - 2.0f * textInsetRatio) * (float) width), height,
+                juce::Justification::right, true);
+}

@@ -99,6 +99,9 @@ Lyrn2_BankManager::~Lyrn2_BankManager()
 
     // Queued jobs go unrun; a running one stops at its next entry (or after the
     // listeners it is calling return) while everything it uses still exists.
+    // However long that takes: the pool's own destructor gives up after a few
+    // seconds and then kills the thread, which a loaded machine can reach.
+    pool->removeAllJobs (true, -1);
     pool.reset();
 }
 
@@ -413,44 +416,58 @@ Lyrn2_BankManager::Archive Lyrn2_BankManager::getArchive (const juce::String& cp
     return found != s->archiveMap.end() ? found->second : Archive();
 }
 
+juce::StringArray Lyrn2_BankManager::splitPropertyValue (juce::String value)
+{
+    if (! value.containsChar (';'))
+        return value.isEmpty() ? juce::StringArray() : juce::StringArray (value);
+
+    juce::StringArray parts;
+
+    while (value.isNotEmpty())
+    {
+        const auto upTo = value.indexOfChar (';');
+        const auto part = upTo >= 0 ? value.substring (0, upTo + 1) : value;
+        value = value.replaceFirstOccurrenceOf (part, {}).trim();
+
+        auto cleaned = part.removeCharacters (";");
+
+        if (cleaned.startsWithChar ('\'') || cleaned.startsWithChar ('"'))
+        {
+            cleaned = cleaned.substring (1);
+
+            if (cleaned.endsWithChar ('\'') || cleaned.endsWithChar ('"'))
+                cleaned = cleaned.dropLastCharacters (1);
+        }
+
+        // "a;;b" holds an empty part: no value to list or to filter by.
+        if (cleaned.isNotEmpty())
+            parts.add (cleaned);
+    }
+
+    return parts;
+}
+
 juce::StringArray Lyrn2_BankManager::getBankPropertyValues (const juce::Identifier& property) const
+{
+    return collectPropertyValues (currentScan()->banks, property);
+}
+
+juce::StringArray Lyrn2_BankManager::collectPropertyValues (const juce::ValueTree& banks, const juce::Identifier& property)
 {
     juce::StringArray result;
 
-    for (const auto& bank : currentScan()->banks)
+    for (const auto& bank : banks)
     {
         if (! bank.hasType ("bank") || ! bank.hasProperty (property))
             continue;
 
-        auto v = bank.getProperty (property).toString();
+        const auto v = bank.getProperty (property).toString();
 
         if (v.isEmpty() || result.contains (v))
             continue;
 
-        if (! v.containsChar (';'))
-        {
-            result.add (v);
-            continue;
-        }
-
-        while (v.isNotEmpty())
-        {
-            const auto upTo = v.indexOfChar (';');
-            const auto part = upTo >= 0 ? v.substring (0, upTo + 1) : v;
-            v = v.replaceFirstOccurrenceOf (part, {}).trim();
-
-            auto cleaned = part.removeCharacters (";");
-
-            if (cleaned.startsWithChar ('\'') || cleaned.startsWithChar ('"'))
-            {
-                cleaned = cleaned.substring (1);
-
-                if (cleaned.endsWithChar ('\'') || cleaned.endsWithChar ('"'))
-                    cleaned = cleaned.dropLastCharacters (1);
-            }
-
-            result.addIfNotAlreadyThere (cleaned);
-        }
+        for (const auto& part : splitPropertyValue (v))
+            result.addIfNotAlreadyThere (part);
     }
 
     return result;
@@ -535,6 +552,11 @@ bool Lyrn2_BankManager::selectBank (const juce::String& cpt, const juce::String&
 
 void Lyrn2_BankManager::stepBank (int layer, int delta)
 {
+    // A search that found nothing leaves the browse list empty; stepping then
+    // must not empty the layer.
+    if (browseList.getNumChildren() == 0)
+        return;
+
     const auto current = selectedBankIn (library, layer);
     const auto index = current.isValid() ? browseList.indexOf (firstBankWithPath (browseList, current.getProperty ("path").toString()))
                                          : -1;

@@ -134,6 +134,14 @@ public:
     /** The distinct values of one property over all banks; ";"-separated
         values count as several. */
     juce::StringArray getBankPropertyValues (const juce::Identifier& property) const;
+    /** The parts of one bank's property value: the value itself when it holds
+        no ";", else its ";"-separated parts, each without a surrounding quote
+        mark and not trimmed; empty parts are dropped. The bank browser filters
+        by the same parts that its columns list. */
+    static juce::StringArray splitPropertyValue (juce::String value);
+    /** The distinct parts of one property over the "bank" children of a tree,
+        in order of first appearance. */
+    static juce::StringArray collectPropertyValues (const juce::ValueTree& banks, const juce::Identifier& property);
     juce::String getCptForPath (const juce::String& path) const;
     bool isBankAvailable (const juce::ValueTree& bank) const;
     bool isPathAvailable (const juce::String& path) const;
@@ -153,7 +161,9 @@ public:
         an empty path; false when no available bank has the path. cpt is not used
         for the match. Message thread. */
     bool selectBank (const juce::String& cpt, const juce::String& path, int layer);
-    /** Selects the bank delta places from the layer's bank in the browse list. */
+    /** Selects the bank delta places from the layer's bank in the browse list
+        (its first bank when the layer's is not listed); nothing past either
+        end or when the browse list is empty. */
     void stepBank (int layer, int delta);
     /** The library child flagged for the layer; invalid when it has none. */
     juce::ValueTree getSelectedBank (int layer) const;

@@ -14,6 +14,9 @@ const char* const usageText =
     "       lyrn-host --engine [options]    play the instrument built into this tool\n"
     "options:\n"
     "  --info            print the plug-in's identity, buses and parameters, then stop\n"
+    "  --editor          open the plug-in's editor in a window (needs an X display) instead of\n"
+    "                    rendering; prints each size it takes and, when the window is closed,\n"
+    "                    the instance's per-instance settings\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
     "  --out file.wav    write the render here as 24-bit WAV (default: lyrn-demo.wav in the\n"
     "                    working folder)\n"
@@ -27,6 +30,94 @@ const char* const usageText =
     "  --samples folder  with --engine: the folder's .aif/.wav files, in name order from root\n"
     "                    note 48, go to both layers (default: generated tones)\n"
     "  --help            print this text\n";
+
+/** The plug-in's editor in a desktop window that follows the editor's size;
+    closing it ends the message loop. */
+class EditorWindow : public juce::DocumentWindow,
+                     private juce::ComponentListener
+{
+public:
+    explicit EditorWindow (juce::AudioProcessorEditor& editorToShow)
+        : DocumentWindow ("Lyrn IV", juce::Colours::black, closeButton), editor (editorToShow)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&editor, true);
+        setResizable (editor.isResizable(), false);
+        editor.addComponentListener (this);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+        report();
+    }
+
+    ~EditorWindow() override
+    {
+        editor.removeComponentListener (this);
+        clearContentComponent();
+    }
+
+    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            report();
+    }
+
+    void report()
+    {
+        std::cout << "editor " << editor.getWidth() << " x " << editor.getHeight() << std::endl;
+    }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+/** Opens the processor's editor in a window and runs the message loop until
+    the window is closed; then prints the per-instance settings the instance
+    stores. */
+int runEditor (juce::AudioProcessor& processor)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cerr << "error: --editor needs an X display (DISPLAY is not set)\n";
+        return 1;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+
+    if (editor == nullptr)
+    {
+        std::cerr << "error: the plug-in gave no editor\n";
+        return 1;
+    }
+
+    {
+        EditorWindow window (*editor);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+
+    editor.reset();
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    // A VST3 host's state wraps the plug-in's own under "IComponent", in base 64.
+    if (xml != nullptr && xml->hasTagName ("VST3PluginState"))
+    {
+        juce::MemoryBlock component;
+
+        if (auto* wrapped = xml->getChildByName ("IComponent"); wrapped != nullptr && component.fromBase64Encoding (wrapped->getAllSubText()))
+            xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+        else
+            xml.reset();
+    }
+
+    if (auto* settings = xml != nullptr ? xml->getChildByName ("PerInstanceSettings") : nullptr)
+        std::cout << "state: " << settings->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) << std::endl;
+
+    return 0;
+}
 
 int usage()
 {
@@ -97,7 +188,7 @@ int main (int argc, char** argv)
         return usage();
 
     const juce::File pluginFile = engine ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-    bool infoOnly = false, mono = false;
+    bool infoOnly = false, mono = false, showEditor = false;
     juce::File midiFile, outFile, sampleFolder;
     double seconds = 0.0, rate = 48000.0, settle = 1.0;
     int block = 512;
@@ -108,6 +199,7 @@ int main (int argc, char** argv)
         auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
         if (a == "--info")          infoOnly = true;
+        else if (a == "--editor")   showEditor = true;
         else if (a == "--mono")     mono = true;
         else if (a == "--midi")     midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (a == "--out")      outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
@@ -174,6 +266,9 @@ int main (int argc, char** argv)
 
     if (infoOnly)
         return 0;
+
+    if (showEditor)
+        return runEditor (*processor);
 
     juce::MidiMessageSequence phrase = PluginHost::makeDemoPhrase();
 

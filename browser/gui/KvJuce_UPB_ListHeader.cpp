@@ -23,7 +23,11 @@ void KvJuce_UPB_ListHeader::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (dim (background.getRed()), dim (background.getGreen()), dim (background.getBlue()), background.getAlpha()));
     g.fillRect (getLocalBounds().expanded (1));
+    drawTitle (g);
+}
 
+void KvJuce_UPB_ListHeader::drawTitle (juce::Graphics& g)
+{
     g.setColour (isColourSpecified (juce::ListBox::textColourId) ? findColour (juce::ListBox::textColourId)
                                                                 : getLookAndFeel().findColour (juce::ListBox::textColourId));
     g.setFont (hasOwnFont ? font : KvJuce_UPB_LookAndFeel::getBrowserOswaldFont());

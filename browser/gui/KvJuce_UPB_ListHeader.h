@@ -22,4 +22,8 @@ public:
 
     /** Leads the title when it sits beside the search field. */
     static constexpr const char* searchTitlePrefix = "   ";
+
+protected:
+    /** The title in the list text colour: centred, or beside the search field. */
+    void drawTitle (juce::Graphics&);
 };

@@ -5,6 +5,7 @@
 #include "engine/Lyrn2Synthesiser.h"
 #include "library/Lyrn2_BankManager.h"
 #include "tests/TestFolders.h"
+#include "tests/support/GeneratedBanks.h"
 #include "tools/CPTWriter.h"
 #include "tools/ContentGenerator.h"
 
@@ -112,51 +113,13 @@ protected:
         // A processor built earlier in this process without a message thread
         // leaves JUCE's timer thread unstarted; this starts it.
         juce::Timer::callPendingTimersSynchronously();
-
-        // Generated once, copied into each test's data root.
-        for (auto& file : generated().folder.findChildFiles (juce::File::findFiles, false))
-        {
-            const auto target = file.getFileName().endsWith (".cpt2") ? root.libraryFolder().getChildFile (file.getFileName())
-                                                                       : corvane::getBankCatalogueFile();
-            target.getParentDirectory().createDirectory();
-            EXPECT_TRUE (file.copyFileTo (target));
-        }
+        lyrntest::GeneratedBanks::install();
     }
 
-    struct Generated
-    {
-        Generated()
-        {
-            folder.createDirectory();
-            const auto archives = content::ContentGenerator::standardArchives();
-            content::ContentGenerator::Options options;
-            options.loopSeconds = 0.01;
+    static juce::StringArray folders() { return lyrntest::GeneratedBanks::folders(); }
 
-            for (auto& a : archives)
-                content::ContentGenerator::writeBankArchive (a, folder.getChildFile (a.fileStem + ".cpt2"), options);
-
-            corvane::saveCompressedValueTree (content::ContentGenerator::makeCatalogue (archives),
-                                              folder.getChildFile (content::ContentGenerator::catalogueFileName));
-        }
-
-        ~Generated() { folder.deleteRecursively(); }
-
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-banks", {}, false);
-    };
-
-    static Generated& generated()
-    {
-        static Generated g;
-        return g;
-    }
-
-    static juce::StringArray folders()
-    {
-        juce::StringArray list;
-        for (auto& f : corvane::getDefaultDirectoryList())
-            list.add (f.getFullPathName());
-        return list;
-    }
+    // Generous: a loaded machine may leave the pool thread waiting for seconds.
+    static constexpr int loadTimeoutMs = 60000;
 
     juce::ScopedJuceInitialiser_GUI juce;
     lyrntest::TempDataRoot root;
@@ -188,16 +151,38 @@ protected:
     /** Runs the message thread until the manager reports all loads finished. */
     void waitForLoads()
     {
-        const auto start = juce::Time::getMillisecondCounter();
-
-        while (listenerA.count ("finished") == 0 && juce::Time::getMillisecondCounter() - start < 10000)
-        {
-            lyrntest::pumpMessages();
-            juce::Thread::sleep (5);
-        }
-
+        EXPECT_TRUE (lyrntest::pumpUntil ([this] { return listenerA.count ("finished") > 0; }, loadTimeoutMs));
         ASSERT_EQ (listenerA.count ("finished"), 1);
     }
+
+    /** Holds the pool thread, as a load in progress would, until released:
+        what is selected meanwhile waits in the queue. */
+    class PoolHold
+    {
+    public:
+        explicit PoolHold (Lyrn2_BankManager& m)
+        {
+            BankManagerTestAccess::pool (m).addJob ([e = events]
+            {
+                e->started.signal();
+                e->released.wait (loadTimeoutMs);
+            });
+        }
+
+        ~PoolHold() { release(); }
+
+        /** True once the pool thread is held. */
+        bool holding() const { return events->started.wait (loadTimeoutMs); }
+        void release() { events->released.signal(); }
+
+    private:
+        // Shared with the job, which may outlive a hold that failed its test.
+        struct Events
+        {
+            juce::WaitableEvent started, released;
+        };
+        std::shared_ptr<Events> events = std::make_shared<Events>();
+    };
 
     /** What a load of this bank must hand over: its sample files in archive order. */
     std::vector<juce::int64> expected (const juce::String& path) const
@@ -224,8 +209,12 @@ protected:
 
 TEST_F (BankLoading, ASelectedBankLoadsItsSamplesOnThePoolThread)
 {
+    // The pool is held so that the load cannot have run by the time we look.
+    PoolHold hold (*manager);
+    ASSERT_TRUE (hold.holding());
     ASSERT_TRUE (manager->selectBank ("Library", bass, 0));
     EXPECT_EQ (listenerA.joined(), "start"); // at once, on the message thread
+    hold.release();
     waitForLoads();
 
     // Listeners hear the load on the pool thread, then the end on the message thread.
@@ -268,14 +257,8 @@ TEST_F (BankLoading, ASelectedBankLoadsItsSamplesOnThePoolThread)
 
 TEST_F (BankLoading, TheNewestSelectionWinsAndStaleRequestsNeverRun)
 {
-    // Hold the pool thread as a load in progress would.
-    juce::WaitableEvent started, release;
-    BankManagerTestAccess::pool (*manager).addJob ([&]
-    {
-        started.signal();
-        release.wait (10000);
-    });
-    ASSERT_TRUE (started.wait (5000));
+    PoolHold hold (*manager);
+    ASSERT_TRUE (hold.holding());
 
     // All within the same few milliseconds: every stale request must still go.
     ASSERT_TRUE (manager->selectBank ("Library", bass, 0));
@@ -285,7 +268,7 @@ TEST_F (BankLoading, TheNewestSelectionWinsAndStaleRequestsNeverRun)
     EXPECT_EQ (manager->getNumPendingJobs(), 3); // the holder, choir, organ
     EXPECT_EQ (listenerA.count ("start"), 4);
 
-    release.signal();
+    hold.release();
     waitForLoads();
 
     // Choir (the newest) ran first, then B's organ; bass and strings never ran.
@@ -337,12 +320,11 @@ TEST_F (BankLoading, BrokenEntriesLeaveTheirSlotsEmptyAndReportTheError)
         listenerA.takeLoads();
 
         // The archive changes after the selection, before its job runs.
-        juce::WaitableEvent started, release;
-        BankManagerTestAccess::pool (*manager).addJob ([&] { started.signal(); release.wait (10000); });
-        ASSERT_TRUE (started.wait (5000));
+        PoolHold hold (*manager);
+        ASSERT_TRUE (hold.holding());
         ASSERT_TRUE (manager->selectBank ("Library", choir, 0));
         c.damage();
-        release.signal();
+        hold.release();
         waitForLoads();
 
         // The layer still gets its list, then one error on the message thread.
@@ -426,6 +408,19 @@ TEST_F (BankLoading, PatchesUndoAndSteppingSelectThroughTheSameFlags)
     manager->stepBank (1, -2);
     EXPECT_EQ (selectedPath (1), bass);
     waitForLoads();
+
+    // A search that finds nothing empties the browse list: stepping keeps the
+    // layer's bank, and a layer without one stays empty without a clear job.
+    const auto startsBefore = listenerA.count ("start");
+    manager->getBrowseList() = juce::ValueTree ("bank");
+    for (const auto delta : { 1, -1 })
+    {
+        manager->stepBank (1, delta);
+        manager->stepBank (0, delta);
+    }
+    EXPECT_EQ (selectedPath (1), bass);
+    EXPECT_FALSE (manager->getSelectedBank (0).isValid());
+    EXPECT_EQ (listenerA.count ("start"), startsBefore);
 }
 
 TEST_F (BankLoading, DeletingABankMovesEveryArchiveWithItsStemToTheBin)
@@ -459,28 +454,49 @@ TEST_F (BankLoading, DeletingABankMovesEveryArchiveWithItsStemToTheBin)
 
 TEST_F (BankLoading, DestroyingTheManagerWaitsForTheRunningLoadAndDropsQueuedOnes)
 {
-    // A slow taker: destruction must wait for it, and must not run what is queued.
-    struct SlowTaker : Lyrn2_BankManager::Listener
+    // A taker still busy when destruction starts: destruction must wait for
+    // it, and must not run what is queued behind it.
+    struct SlowTaker : Lyrn2_BankManager::Listener, juce::Thread::Listener
     {
         void layerBankLoaded (Lyrn2_BankManager* m, int layer) override
         {
+            // Busy until the manager, going, asks the running load to stop.
+            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            job->addListener (this);
             entered.signal();
-            juce::Thread::sleep (1000);
+            askedToStop = job->shouldExit() || stopAsked.wait (loadTimeoutMs);
+            job->removeListener (this);
+
+            // Its last stretch of work, long enough that a destructor which
+            // did not wait would be seen.
+            juce::Thread::sleep (200);
             Lyrn2_BankManager::deleteSampleBlocks (m->getLayerSamples (layer));
             ++calls;
         }
-        juce::WaitableEvent entered;
+        void exitSignalSent() override { stopAsked.signal(); }
+
+        juce::WaitableEvent entered, stopAsked;
+        std::atomic<bool> askedToStop { false };
         std::atomic<int> calls { 0 };
     } slow;
 
     manager->removeListener (&listenerA);
     manager->removeListener (&listenerB);
     manager->addListener (&slow);
-    ASSERT_TRUE (manager->selectBank ("Library", bass, 0));
-    ASSERT_TRUE (slow.entered.wait (5000));
-    ASSERT_TRUE (manager->selectBank ("Library", choir, 1)); // queued behind it
+
+    // Both are queued before either runs: the taker holds the listener lock,
+    // so no selection could be made while it is busy. The newest runs first.
+    {
+        PoolHold hold (*manager);
+        ASSERT_TRUE (hold.holding());
+        ASSERT_TRUE (manager->selectBank ("Library", choir, 1)); // stays queued
+        ASSERT_TRUE (manager->selectBank ("Library", bass, 0));
+    }
+    ASSERT_TRUE (slow.entered.wait (loadTimeoutMs));
+    ASSERT_EQ (manager->getNumPendingJobs(), 2);
 
     manager.reset();
+    EXPECT_TRUE (slow.askedToStop.load());
     EXPECT_EQ (slow.calls.load(), 1);
     lyrntest::pumpMessages(); // what the manager posted finds it gone
     EXPECT_EQ (slow.calls.load(), 1);
@@ -493,22 +509,40 @@ TEST_F (InstalledBanks, ABankSelectedForOneLayerPlaysWhileTheOtherKeepsPlaying)
     auto& banks = processor.getBankManager();
     auto& layerA = processor.getLayerSynthesiser (0);
 
-    struct Finished : Lyrn2_BankManager::Listener
+    std::atomic<int> blocks { 0 }, quietBlocks { 0 };
+
+    struct Loads : Lyrn2_BankManager::Listener
     {
-        void bankLoadsFinished (Lyrn2_BankManager*) override { ++count; }
-        int count = 0;
-    } finished;
-    banks.addListener (&finished);
+        explicit Loads (const std::atomic<int>& renderedBlocks) : blocks (renderedBlocks) {}
+
+        void bankLoadsFinished (Lyrn2_BankManager*) override { ++finished; }
+
+        // Heard before the synthesisers take the samples (it registered
+        // after them): once the host plays, each of A's loads waits for more
+        // blocks, so that its samples arrive while notes are sounding.
+        void layerBankLoaded (Lyrn2_BankManager*, int layer) override
+        {
+            if (layer != 0 || blocks.load() == 0)
+                return;
+
+            const auto target = blocks.load() + 10;
+            for (auto start = juce::Time::getMillisecondCounter(); blocks.load() < target && juce::Time::getMillisecondCounter() - start < loadTimeoutMs;)
+                juce::Thread::sleep (1);
+
+            rendered = rendered && blocks.load() >= target;
+        }
+
+        const std::atomic<int>& blocks;
+        int finished = 0;
+        std::atomic<bool> rendered { true };
+    } loads (blocks);
+    banks.addListener (&loads);
 
     auto waitForLoads = [&]
     {
-        const auto target = finished.count + 1;
-        for (auto start = juce::Time::getMillisecondCounter(); finished.count < target && juce::Time::getMillisecondCounter() - start < 10000;)
-        {
-            lyrntest::pumpMessages();
-            juce::Thread::sleep (2);
-        }
-        ASSERT_EQ (finished.count, target);
+        const auto target = loads.finished + 1;
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return loads.finished >= target; }, loadTimeoutMs));
+        ASSERT_EQ (loads.finished, target);
     };
 
     auto peakOfLayerA = [&] (int note)
@@ -533,7 +567,6 @@ TEST_F (InstalledBanks, ABankSelectedForOneLayerPlaysWhileTheOtherKeepsPlaying)
 
     // The host plays a held note on B from its own thread, the whole time.
     std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 }, quietBlocks { 0 };
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> buffer (2, 512);
@@ -562,7 +595,8 @@ TEST_F (InstalledBanks, ABankSelectedForOneLayerPlaysWhileTheOtherKeepsPlaying)
     stop = true;
     audio.join();
 
-    EXPECT_GT (during, 0);
+    EXPECT_TRUE (loads.rendered.load());
+    EXPECT_GE (during, 10);
     EXPECT_EQ (quietBlocks.load(), 0); // B never dropped out
 
     // Choir is the stereo bank; every one of A's 49 sounds holds its sample.
@@ -574,7 +608,7 @@ TEST_F (InstalledBanks, ABankSelectedForOneLayerPlaysWhileTheOtherKeepsPlaying)
     }
 
     EXPECT_GT (peakOfLayerA (64), 0.01f);
-    banks.removeListener (&finished);
+    banks.removeListener (&loads);
 
     // An instance removed mid-load stops its loader before its layers go.
     for (int i = 0; i < 5; ++i)

@@ -8,7 +8,9 @@ int main (int argc, char** argv)
 {
     // The plug-ins read and write their data folders: point them (through the
     // environment, as they are separate binaries) at a temporary root.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lyrn-plugin-tests", {}, false);
+    // ctest runs each test in a process of its own, several at once: each
+    // gets a folder no other can pick.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-plugin-tests-" + juce::Uuid().toString());
     setenv ("LYRN_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
 
     // Hosting needs a message manager; the main thread is its message thread.

@@ -1,0 +1,334 @@
+#include "browser/gui/KvJuce_UPB_PatchList.h"
+
+#include "browser/gui/PatchListboxRowComponent.h"
+#include "gui_lib/ExternalOpener.h"
+#include "gui_lib/KvJuce_UPB_LookAndFeel.h"
+
+namespace
+{
+const juce::Identifier patchListPathId ("path");
+const juce::Identifier patchListFavouriteId ("favourite");
+const juce::Identifier patchListMultidragId ("multidrag");
+
+void sortPatchRows (juce::ValueTree& tree, int type)
+{
+    if (type == 1 || type == 4)
+    {
+        KvJuce_UPB_List::NameAscending order;
+        tree.sort (order, nullptr, false);
+    }
+    else if (type == 2)
+    {
+        KvJuce_UPB_List::NameDescending order;
+        tree.sort (order, nullptr, false);
+    }
+    else if (type == 3)
+    {
+        KvJuce_UPB_PatchList::Favourites order;
+        tree.sort (order, nullptr, false);
+    }
+}
+} // namespace
+
+KvJuce_UPB_PatchList::KvJuce_UPB_PatchList (const juce::String& name, std::shared_ptr<juce::ValueTree> state,
+                                            const juce::Identifier& key, KvJuce_UniversalPatchManager* patches,
+                                            KvJuce_UPB_MDL_Manager* library, KvJuce_UPB_AlertManager* alerts)
+    : KvJuce_UPB_List (name, std::move (state), key, patches, library, alerts)
+{
+    KvJuce_UPB_PatchList::initListPopup();
+
+    if (metadataLibrary != nullptr)
+        metadataLibrary->addListener (this);
+}
+
+KvJuce_UPB_PatchList::KvJuce_UPB_PatchList (const juce::String& name)
+    : KvJuce_UPB_List (name)
+{
+}
+
+KvJuce_UPB_PatchList::~KvJuce_UPB_PatchList()
+{
+    cancelPendingUpdate();
+    setModel (nullptr);
+
+    if (metadataLibrary != nullptr)
+        metadataLibrary->removeListener (this);
+}
+
+int KvJuce_UPB_PatchList::indexOfRow (const juce::String& text) const
+{
+    if (text.isEmpty())
+        return -1;
+
+    return rows.indexOf (rows.getChildWithName (text));
+}
+
+void KvJuce_UPB_PatchList::addPatchRow (const juce::String& name, const juce::String& path, int favourite)
+{
+    if (name.isEmpty() || rows.getChildWithName (name).isValid())
+        return;
+
+    rows.appendChild (juce::ValueTree (name, { { patchListPathId, path }, { patchListFavouriteId, favourite } }), nullptr);
+}
+
+int KvJuce_UPB_PatchList::Favourites::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    const bool first = a[patchListFavouriteId], second = b[patchListFavouriteId];
+
+    if (first != second)
+        return first ? -1 : 1;
+
+    return a.getType().toString().toLowerCase().compareNatural (b.getType().toString().toLowerCase());
+}
+
+void KvJuce_UPB_PatchList::setSortType (int type)
+{
+    sortType = type;
+    sortPatchRows (rows, type);
+    selectPatchRow ({});
+}
+
+void KvJuce_UPB_PatchList::selectPatchRow (const juce::String& name)
+{
+    if (! currentEntry.isValid())
+        return;
+
+    const auto index = indexOfRow (name.isNotEmpty() ? name : currentEntry.getProperty ("name").toString());
+
+    flushPendingUpdate();
+    // Rows added since the last update are not known to the list box yet.
+    updateContent();
+
+    {
+        const juce::ScopedValueSetter<bool> quiet (suppressSelectionAction, true);
+
+        if (index >= 0)
+            selectRow (index, true, true);
+        else
+            deselectAllRows();
+    }
+
+    triggerAsyncUpdate();
+
+    if (index >= 0)
+        scrollToEnsureRowIsOnscreen (index);
+}
+
+void KvJuce_UPB_PatchList::loadRow (int row)
+{
+    if (metadataLibrary != nullptr && juce::isPositiveAndBelow (row, getNumRowsInTree()))
+        metadataLibrary->selectPatch (getRowText (row), true);
+}
+
+void KvJuce_UPB_PatchList::selectRandomPatch()
+{
+    const auto numRows = getNumRowsInTree();
+
+    if (numRows <= 1 || getNumSelectedRows() >= numRows)
+        return;
+
+    int r;
+
+    do
+        r = random.nextInt (numRows);
+    while (isRowSelected (r));
+
+    loadRow (r);
+}
+
+juce::ValueTree KvJuce_UPB_PatchList::buildMultiDragTree() const
+{
+    juce::ValueTree result ("multidragVT");
+
+    for (const auto& child : rows)
+        if ((bool) child[patchListMultidragId])
+            result.appendChild (child.createCopy(), nullptr);
+
+    sortPatchRows (result, sortType);
+    return result;
+}
+
+void KvJuce_UPB_PatchList::clearMultiDragMarks()
+{
+    for (auto child : rows)
+        child.setProperty (patchListMultidragId, false, nullptr);
+
+    multiDragAnchor = -1;
+    triggerAsyncUpdate();
+}
+
+int KvJuce_UPB_PatchList::countMultiDragMarks() const
+{
+    int count = 0;
+
+    for (const auto& child : rows)
+        if ((bool) child[patchListMultidragId])
+            ++count;
+
+    return count;
+}
+
+void KvJuce_UPB_PatchList::deletePatchAt (int row)
+{
+    // A move to the trash that fails keeps the entry and is reported on the
+    // library's error channel; nothing more to show here.
+    if (metadataLibrary != nullptr && juce::isPositiveAndBelow (row, getNumRowsInTree()))
+        metadataLibrary->deletePatch (getRowText (row));
+}
+
+void KvJuce_UPB_PatchList::showPatchFile()
+{
+    const auto path = rows.getChild (getSelectedRow (0)).getProperty (patchListPathId).toString();
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+
+    // Never JUCE's revealToUser: it hands the folder to a shell command line.
+    if (file.existsAsFile())
+        corvane::gui::ExternalOpener::getInstance().revealFile (file);
+}
+
+//==============================================================================
+void KvJuce_UPB_PatchList::initListPopup()
+{
+    juce::PopupMenu::Item deleteItem ("Delete Patch");
+    deleteItem.itemID = deleteItemId;
+    deleteItem.action = [this] { deletePatchAt (getSelectedRow (0)); };
+    popup.addItem (std::move (deleteItem));
+
+    juce::PopupMenu::Item showItem ("Show Patch File");
+    showItem.itemID = showFileItemId;
+    showItem.action = [this] { showPatchFile(); };
+    popup.addItem (std::move (showItem));
+}
+
+void KvJuce_UPB_PatchList::onRowSelected (int row)
+{
+    if (! suppressSelectionAction)
+        loadRow (row);
+}
+
+void KvJuce_UPB_PatchList::selectedRowsChanged (int lastRow)
+{
+    storeSelection();
+
+    if (lastRow >= 0)
+        onRowSelected (lastRow);
+}
+
+void KvJuce_UPB_PatchList::selectPrevious (bool)
+{
+    if (! currentEntry.isValid())
+        return;
+
+    const auto index = indexOfRow (currentEntry.getProperty ("name").toString());
+
+    if (index > 0)
+        loadRow (index - 1);
+}
+
+void KvJuce_UPB_PatchList::selectNext (bool)
+{
+    if (! currentEntry.isValid())
+        return;
+
+    const auto index = indexOfRow (currentEntry.getProperty ("name").toString());
+
+    if (index >= 0 && index + 1 < getNumRowsInTree())
+        loadRow (index + 1);
+}
+
+void KvJuce_UPB_PatchList::patchSelected (juce::ValueTree& entry)
+{
+    if (! (bool) entry.getProperty ("selected"))
+        return;
+
+    currentEntry = entry;
+    selectPatchRow ({});
+}
+
+//==============================================================================
+void KvJuce_UPB_PatchList::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    if (e.getNumberOfClicks() > 1)
+        return;
+
+    // The click selected the row on mouse-down; a click on the row already
+    // loaded loads its patch again.
+    if (row == lastClickedRow && e.mods.isLeftButtonDown())
+        onRowSelected (row);
+
+    if (! progChangeMode && (e.mods.isRightButtonDown() || e.mods.isCtrlDown()) && popup.getNumItems() > 0)
+        showPopup();
+
+    lastClickedRow = row;
+    triggerAsyncUpdate();
+}
+
+void KvJuce_UPB_PatchList::listBoxItemDoubleClicked (int, const juce::MouseEvent&)
+{
+    if (onDoubleClick != nullptr && ! progChangeMode)
+        onDoubleClick();
+}
+
+bool KvJuce_UPB_PatchList::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey))
+    {
+        if (progChangeMode)
+            return false;
+
+        if (key.isKeyCode (juce::KeyPress::upKey))
+            selectPrevious (false);
+        else
+            selectNext (false);
+
+        return true;
+    }
+
+    return moveFocusForKey (key);
+}
+
+void KvJuce_UPB_PatchList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (auto* lf = getBrowserLookAndFeel())
+    {
+        if (progChangeMode)
+            lf->drawPatchListRow (row, g, width, height, width, {}, selected);
+        else
+            lf->drawPatchListRow (row, g, width, height, (int) ((float) width * 0.85f), getRowText (row), selected);
+    }
+}
+
+juce::Component* KvJuce_UPB_PatchList::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    if (row < getNumRowsInTree())
+    {
+        if (auto* component = dynamic_cast<PatchListboxRowComponent*> (existing))
+        {
+            component->updateRow (row);
+            return component;
+        }
+
+        delete existing;
+        return createRowComponent (row).release();
+    }
+
+    delete existing;
+    return nullptr;
+}
+
+std::unique_ptr<PatchListboxRowComponent> KvJuce_UPB_PatchList::createRowComponent (int row)
+{
+    return std::make_unique<PatchListboxRowComponent> (*this, row);
+}
+
+void KvJuce_UPB_PatchList::handleAsyncUpdate()
+{
+    setRowHeight (scaledRowHeight());
+    updateContent();
+    updateContent();
+    repaint();
+}

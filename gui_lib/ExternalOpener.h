@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvane::gui
+{
+/** Opens web pages and shows folders in the desktop's own programs.
+
+    It starts "xdg-open" with the address or folder as its one argument,
+    never through a shell: JUCE's File::revealToUser and Process::openDocument
+    hand the path to /bin/sh -c inside double quotes, so a folder named with
+    $(...), back-quotes or a quote would run a command. Finished children are
+    reaped on the message thread.
+
+    Tests put a recording opener in place of the process-wide one with a
+    ScopedInstance. Message thread. */
+class ExternalOpener
+{
+public:
+    ExternalOpener() = default;
+    virtual ~ExternalOpener() = default;
+
+    /** The process-wide opener, or the one a ScopedInstance has put in its place. */
+    static ExternalOpener& getInstance();
+
+    class ScopedInstance
+    {
+    public:
+        explicit ScopedInstance (ExternalOpener& replacement);
+        ~ScopedInstance();
+
+    private:
+        ExternalOpener* const previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedInstance)
+    };
+
+    /** Opens an http, https or mailto address in the default program; false
+        for any other address or when nothing could be started. */
+    virtual bool openUrl (const juce::String& url);
+
+    /** Shows the folder holding the file, or the folder itself, in the file
+        manager; false when it does not exist or nothing could be started. */
+    virtual bool revealFile (const juce::File& file);
+
+    /** The folder revealFile shows for a file. */
+    static juce::File folderToReveal (const juce::File& file);
+
+    /** Whether openUrl accepts the address. */
+    static bool isOpenableUrl (const juce::String& url);
+
+protected:
+    /** Starts xdg-open with exactly this one argument. */
+    virtual bool launch (const juce::String& argument);
+
+    JUCE_DECLARE_NON_COPYABLE (ExternalOpener)
+};
+} // namespace corvane::gui

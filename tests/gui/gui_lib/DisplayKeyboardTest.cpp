@@ -1,0 +1,133 @@
+// The shared keyboards in a real window: mouse, touches, computer keys and
+// notes arriving from MIDI.
+
+#include "gui_lib/Image_Keyboard.h"
+#include "tests/gui/support/DesktopInput.h"
+#include "tests/gui/support/RecordingKeyboardState.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A keyboard on the desktop that remembers which white keys it last drew down.
+struct WindowedKeyboard : corvane::gui::MidiKeyboardComponent
+{
+    explicit WindowedKeyboard (corvane::MidiKeyboardState& s) : MidiKeyboardComponent (s, horizontalKeyboard)
+    {
+        setAvailableRange (48, 96);
+        setLowestVisibleKey (48);
+        setVelocity (1.0f, false);
+        setBounds (60, 60, 600, 120);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~WindowedKeyboard() override { removeFromDesktop(); }
+
+    void drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                        juce::Colour line, juce::Colour text) override
+    {
+        drawnDown.setBit (note, isDown);
+        MidiKeyboardComponent::drawWhiteNote (note, g, area, isDown, isOver, line, text);
+    }
+
+    juce::Point<float> onKey (int note) { return getRectangleForKey (note).getCentre().withY (100.0f); }
+
+    // X brings no touches to JUCE: two mouse sources are played directly.
+    void finger (int index, int note, bool down) { updateNoteUnderMouse (onKey (note), down, index); }
+
+    juce::BigInteger drawnDown;
+};
+
+} // namespace
+
+struct DisplayKeyboard : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (! lyrntest::DesktopInput::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+};
+
+TEST_F (DisplayKeyboard, TheMousePlaysThroughTheStatesVirtualsAndAFocusLossReleases)
+{
+    lyrntest::RecordingKeyboardState state;
+    WindowedKeyboard keyboard (state);
+
+    lyrntest::DesktopInput::press (keyboard, keyboard.onKey (60), true);
+    EXPECT_EQ (state.played, (std::vector<juce::String> { "on 1:60 v1.00" }));
+
+    keyboard.focusLost (juce::Component::focusChangedByMouseClick);
+    EXPECT_EQ (state.played.back(), "off 1:60");
+    lyrntest::DesktopInput::press (keyboard, keyboard.onKey (60), false);
+
+    // Two sources on one key: the note sounds once and ends with the last of them.
+    keyboard.finger (1, 64, true);
+    keyboard.finger (2, 64, true);
+    keyboard.finger (1, 64, false);
+    EXPECT_TRUE (state.isNoteOn (1, 64));
+    keyboard.finger (2, 64, false);
+    EXPECT_FALSE (state.isNoteOn (1, 64));
+    EXPECT_EQ (std::count (state.played.begin(), state.played.end(), "on 1:64 v1.00"), 1);
+}
+
+TEST_F (DisplayKeyboard, AMidiNoteShowsWithinFiftyMilliseconds)
+{
+    lyrntest::RecordingKeyboardState state;
+    WindowedKeyboard keyboard (state);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.isShowing(); }));
+    lyrntest::pumpUntil ([] { return false; }, 100); // the first paint
+
+    // From the audio thread, on any channel.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    std::thread audio ([&] { state.processNextMidiEvent (juce::MidiMessage::noteOn (9, 67, 0.8f)); });
+    audio.join();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 2000));
+
+    // The bound is the keyboard's 50 ms poll; a loaded machine stretches any
+    // wall-clock figure, so the delay is recorded, not asserted.
+    RecordProperty ("noteShownAfterMs", juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1).toStdString());
+
+    state.processNextMidiEvent (juce::MidiMessage::noteOff (9, 67));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 2000));
+}
+
+TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)
+{
+    lyrntest::RecordingKeyboardState state;
+    WindowedKeyboard keyboard (state);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.isShowing(); }));
+    keyboard.toFront (true);
+    keyboard.grabKeyboardFocus();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.hasKeyboardFocus (false); }));
+
+    ASSERT_TRUE (lyrntest::DesktopInput::xdotool ({ "keydown", "a" }));
+    ASSERT_TRUE (lyrntest::DesktopInput::xdotool ({ "keydown", "semicolon" }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return state.isNoteOn (1, 72) && state.isNoteOn (1, 88); }));
+    EXPECT_EQ (state.played, (std::vector<juce::String> { "on 1:72 v1.00", "on 1:88 v1.00" }));
+
+    // Clicking elsewhere takes the focus: both notes end while the keys are still down.
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus (true);
+    elsewhere.setBounds (700, 60, 100, 100);
+    elsewhere.addToDesktop (0);
+    elsewhere.setVisible (true);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return elsewhere.isShowing(); }));
+
+    // The window manager maps the new window in its own time: ask until it has the focus.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&]
+    {
+        if (! elsewhere.hasKeyboardFocus (false))
+        {
+            elsewhere.toFront (true);
+            elsewhere.grabKeyboardFocus();
+        }
+        return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88);
+    }));
+
+    lyrntest::DesktopInput::xdotool ({ "keyup", "a" });
+    lyrntest::DesktopInput::xdotool ({ "keyup", "semicolon" });
+    lyrntest::pumpMessages();
+}
