@@ -4,6 +4,8 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
 
+#include <cmath>
+
 namespace
 {
 const juce::Identifier guiBankBrowserVisibleId ("BankBrowserVisible");
@@ -15,6 +17,11 @@ const juce::Identifier guiEditModeId ("EDIT_MODE");
 const juce::Identifier guiReverbPresetId ("ReverbPreset");
 
 constexpr int guiNumFontSizes = 6; // "upbFontSize" 0 to 5: 100% to 150%
+
+int guiRoundHalfToEven (double v)
+{
+    return (int) std::nearbyint (v);
+}
 
 int guiListRowHeight (float fontScale)
 {
@@ -36,14 +43,15 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     : Lyrn2_GUI_Base (parameters, perInstance, editorToUse, this),
       processor (processorToUse),
       frame (frameToUse),
-      patchBrowser (processorToUse.getPatchManager()),
+      patchBrowser (processorToUse.getPatchManager(), std::make_unique<Lyrn2_LookAndFeel::StyleSheet>()),
       backgroundImage (GuiAssetSource::getInstance().getImage ("lyrn4-background.png")),
       voicesLabelImage (GuiAssetSource::getInstance().getImage ("voices-label.png")),
       keyboard (userSettingsToUse, editorToUse, processorToUse.getKeyboardState()),
       mainSection (parameters, editorToUse, this, processorToUse, userSettingsToUse, perInstance, keyboard),
       bankBrowser (processorToUse.getBankManager(), perInstance),
       border0 (0, { &mainSection.getBankSelector (0), &bankBrowser }, bankBrowser),
-      border1 (1, { &mainSection.getBankSelector (1), &bankBrowser }, bankBrowser)
+      border1 (1, { &mainSection.getBankSelector (1), &bankBrowser }, bankBrowser),
+      alertManager (this)
 {
     background.setImage (backgroundImage, juce::RectanglePlacement::centred);
     voicesLabel.setImage (voicesLabelImage, juce::RectanglePlacement::centred);
@@ -61,11 +69,13 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     // Clicks on the bare background reach this GUI (and close the bank browser).
     background.setInterceptsMouseClicks (false, false);
     mainSection.setInterceptsMouseClicks (false, true);
+    mainSection.setAlertManager (&alertManager);
 
     addAndMakeVisible (mainSection);
     addAndMakeVisible (bankBrowser);
     bankBrowser.addComponentListener (this);
     bankBrowser.getSizeConstrainer().addChangeListener (this);
+    bankBrowser.setAlertManager (&alertManager);
 
     patchBrowser.addComponentListener (this);
     addChildComponent (patchBrowser);
@@ -75,6 +85,11 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
         patchBrowser.loadInitPatch();
         perInstanceSettings.setProperty (guiBrowserVisibleId, false, nullptr);
     };
+
+    lookAndFeel.makeProcessDefault();
+    alertManager.setLookAndFeel (&lookAndFeel);
+    mainSection.setLookAndFeel (&lookAndFeel);
+    bankBrowser.setLookAndFeel (&lookAndFeel);
 
     userSettings->addListener (this);
     resendGuiSettings (*userSettings);
@@ -96,12 +111,25 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
         border->valueTreePropertyChanged (perInstanceSettings, guiBankBrowserVisibleId);
 
     patchBrowser.showLayerBanks (processor.getBankManager());
+
+    // What the instance reported before this editor, and whatever it reports later.
+    errorAlerts = std::make_unique<corvane::gui::ErrorAlertDisplay> (
+        processor.getPatchManager().getErrorChannel(), [this] (const juce::String& message)
+        {
+            alertManager.createAndShowAlert ({}, corvane::gui::ErrorAlertDisplay::title, message,
+                                             corvane::gui::ErrorAlertDisplay::button, {}, {}, false, false);
+        });
 }
 
 Lyrn2_GUI::~Lyrn2_GUI()
 {
+    errorAlerts.reset();
+    lookAndFeel.releaseProcessDefault();
+
     // An editor never reopens with the bank browser open.
     perInstanceSettings.setProperty (guiBankBrowserVisibleId, false, nullptr);
+    mainSection.setLookAndFeel (nullptr);
+    bankBrowser.setLookAndFeel (nullptr);
 
     userSettings->removeListener (this);
     perInstanceSettings.removeListener (this);
@@ -133,6 +161,13 @@ void Lyrn2_GUI::resized()
         // A restored state may hold the bank browser open: show it now that its areas exist.
         showBankBrowser ((int) perInstanceSettings.getProperty (guiBankBrowserVisibleId, 0));
     }
+
+    // Alerts in the middle, notifications in the top-right corner.
+    const int w = getWidth(), h = getHeight();
+    const int x = guiRoundHalfToEven (w * 0.15), y = guiRoundHalfToEven (h * 0.25);
+    alertManager.setAlertArea ({ x, y, juce::jmax (0, w - 2 * x), juce::jmax (0, h - 2 * y) });
+    const int n = juce::jmin (w, guiRoundHalfToEven (w * 0.3));
+    alertManager.setNotificationArea ({ w - n, 0, n, juce::jmin (h, guiRoundHalfToEven (h * 0.15)) });
 }
 
 void Lyrn2_GUI::layoutBankBrowser()
@@ -286,12 +321,11 @@ void Lyrn2_GUI::showBankBrowser (int visibility)
 void Lyrn2_GUI::applyFontSize (const juce::var& choice)
 {
     const int index = juce::jlimit (0, guiNumFontSizes - 1, (int) choice);
-    const auto scale = (float) index * 0.1f + 1.0f;
-    patchBrowser.setFontScale (scale);
+    patchBrowser.setFontScale ((float) index * 0.1f + 1.0f);
 
     for (auto* list : bankBrowser.getLists())
     {
-        list->setRowHeight (guiListRowHeight (scale));
+        list->setRowHeight (guiListRowHeight (browserFontScale));
 
         if (auto* viewport = list->getViewport())
             viewport->setSingleStepSizes (20, list->getRowHeight());

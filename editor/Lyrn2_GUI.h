@@ -1,11 +1,14 @@
 #pragma once
 
+#include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/Lyrn2_BankBrowser.h"
 #include "browser/gui/Lyrn2_PatchBrowser.h"
 #include "core/AsyncAudioParameterListener.h"
 #include "editor/Border.h"
+#include "editor/ErrorAlertDisplay.h"
 #include "editor/Lyrn2_GUI_Base.h"
 #include "editor/Lyrn2_Image_Keyboard.h"
+#include "editor/Lyrn2_LookAndFeel.h"
 #include "editor/Lyrn2_Main_Section.h"
 #include "gui_lib/ContactSupportWindow.h"
 
@@ -17,7 +20,9 @@ class Lyrn2_PluginFrameComponent;
 
     It keeps the browsers' visibility in step with the settings trees
     ("isBrowserVisible", "BankBrowserVisible"), answers the editor's edit-mode
-    commands, and shows a slider's value in the header when it is clicked.
+    commands, shows a slider's value in the header when it is clicked, and
+    shows its children's alerts and notifications, and the errors the
+    instance reports, through one alert manager.
     It is laid out once, at the background's size; the editor scales it.
     Message thread. */
 class Lyrn2_GUI : public Lyrn2_GUI_Base,
@@ -64,6 +69,8 @@ public:
     juce::ImageComponent& getVoicesLabel() noexcept           { return voicesLabel; }
     corvane::gui::ContactSupportWindow& getMissingResourcePanel() noexcept { return missingResourcePanel; }
     Border& getBorder (int layer) noexcept                    { return layer == 1 ? border1 : border0; }
+    Lyrn2_LookAndFeel& getLookAndFeelOfGui() noexcept         { return lookAndFeel; }
+    KvJuce_UPB_AlertManager& getAlertManager() noexcept       { return alertManager; }
     /** The background image; invalid when it could not be read. */
     const juce::Image& getBackgroundImage() const noexcept    { return backgroundImage; }
     /** Where the bank browser opens for layer 0 (A) or 1 (B). */
@@ -85,9 +92,12 @@ private:
     bool voicesLabelShown = false;
     Lyrn2_Image_Keyboard keyboard;
     Lyrn2_Main_Section mainSection;
+    Lyrn2_LookAndFeel lookAndFeel;
     Lyrn2_BankBrowser bankBrowser;
     juce::Rectangle<int> layerAArea, layerBArea;
     Border border0, border1;
+    KvJuce_UPB_AlertManager alertManager;
+    std::unique_ptr<corvane::gui::ErrorAlertDisplay> errorAlerts;
     corvane::gui::ContactSupportWindow missingResourcePanel;
     corvane::AsyncAudioParameterListener ensembleTypeListener;
     bool firstLayoutPending = true;

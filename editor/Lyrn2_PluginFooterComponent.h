@@ -1,29 +1,29 @@
 #pragma once
 
-#include "core/MidiCCManager.h"
+#include "core/ValueTreeListener.h"
+#include "gui_lib/PluginFooterComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-/** The bar across the foot of the editor: MIDI learn, undo and redo, tempo.
-
-    Stand-in: it carries the interface the editor container calls; the footer
-    issue replaces it in place (see the notes on stand-ins). */
-class Lyrn2_PluginFooterComponent : public juce::Component
+/** The instrument's footer: the shared footer without its tuning pair (the
+    "Tuning" slider, bound to "MasterTune", is never placed), its tempo field
+    showing the per-instance "GLOBAL_TEMPO" that the processor writes from
+    the host's tempo. Message thread. */
+class Lyrn2_PluginFooterComponent : public corvane::gui::PluginFooterComponent
 {
 public:
     explicit Lyrn2_PluginFooterComponent (juce::AudioProcessorValueTreeState& parameters);
+    ~Lyrn2_PluginFooterComponent() override;
 
-    /** Binds the tempo to "GLOBAL_TEMPO" of the per-instance tree. */
+    /** Shows "GLOBAL_TEMPO" from now on, starting from the stored tempo, and
+        writes a change of the field back to it. */
     void setPerInstanceSettingsTree (juce::ValueTree& perInstanceSettings);
-    /** The controller manager whose "learn" the "CC" button turns on. */
-    void setMidiCCManager (corvane::MidiCCManager& manager);
 
-    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr double minimumTempo = 30.0, maximumTempo = 360.0, defaultTempo = 120.0;
 
 private:
-    [[maybe_unused]] juce::AudioProcessorValueTreeState& parameters;
     juce::ValueTree settings;
-    corvane::MidiCCManager* midiCCManager = nullptr;
+    corvane::ValueTreeListener settingsListener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2_PluginFooterComponent)
 };

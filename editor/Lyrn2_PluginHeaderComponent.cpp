@@ -1,96 +1,77 @@
 #include "editor/Lyrn2_PluginHeaderComponent.h"
 
-namespace
-{
-const juce::Identifier headerBrowserVisibleId ("isBrowserVisible");
-}
-
 Lyrn2_PluginHeaderComponent::Lyrn2_PluginHeaderComponent (juce::AudioProcessorValueTreeState& parameterTree)
-    : parameters (parameterTree),
-      readOut (std::make_unique<Lyrn2_Parameter_Display> (parameterTree))
+    : corvane::gui::PluginHeaderComponent<Lyrn2_Parameter_Display, Lyrn2_PatchBrowser> (parameterTree)
 {
-    addAndMakeVisible (settingsButton);
-    addAndMakeVisible (*readOut);
 }
 
 Lyrn2_PluginHeaderComponent::~Lyrn2_PluginHeaderComponent()
 {
-    if (settings != nullptr)
-        settings->removeListener (this);
-
-    if (patchManager != nullptr)
-        patchManager->removeListener (this);
+    if (bankManager != nullptr)
+        bankManager->removeListener (this);
 }
 
-void Lyrn2_PluginHeaderComponent::setSettingsTree (juce::ValueTree& perInstanceSettings)
+void Lyrn2_PluginHeaderComponent::setBankManager (Lyrn2_BankManager& manager)
 {
-    settings = &perInstanceSettings;
-    settings->addListener (this);
-}
+    if (bankManager != nullptr)
+        bankManager->removeListener (this);
 
-void Lyrn2_PluginHeaderComponent::setPatchBrowser (Lyrn2_PatchBrowser& browser)
-{
-    patchBrowser = &browser;
-
-    if (settings != nullptr)
-        browser.setVisible ((bool) settings->getProperty (headerBrowserVisibleId, false));
-
-    browseButton.onClick = [this]
-    {
-        if (settings != nullptr && patchBrowser != nullptr)
-            settings->setProperty (headerBrowserVisibleId, ! patchBrowser->isVisible(), nullptr);
-    };
-    addAndMakeVisible (browseButton);
-
-    browser.getCloseButton().onClick = [this]
-    {
-        if (settings != nullptr)
-            settings->setProperty (headerBrowserVisibleId, false, nullptr);
-    };
-
-    browser.getInitPatchButton().onClick = [this]
-    {
-        patchBrowser->loadInitPatch();
-
-        if (settings != nullptr)
-            settings->setProperty (headerBrowserVisibleId, false, nullptr);
-    };
-}
-
-void Lyrn2_PluginHeaderComponent::setPatchManager (KvJuce_UniversalPatchManager& manager)
-{
-    patchManager = &manager;
+    bankManager = &manager;
     manager.addListener (this);
-    patchLoaded();
+
+    if (manager.getNumPendingJobs() > 0)
+        showLoadIndicator();
 }
 
-void Lyrn2_PluginHeaderComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+juce::Rectangle<int> Lyrn2_PluginHeaderComponent::getLoadIndicatorArea() const
 {
-    if (property == headerBrowserVisibleId && patchBrowser != nullptr)
-        patchBrowser->setVisible ((bool) tree.getProperty (property));
+    const int side = juce::roundToInt (getHeight() * 0.5);
+    return { saveButton.getRight() + 22, juce::roundToInt (getHeight() * 0.25), side, side };
 }
 
-void Lyrn2_PluginHeaderComponent::patchLoaded()
+void Lyrn2_PluginHeaderComponent::showLoadIndicator()
 {
-    repaint();
-}
-
-void Lyrn2_PluginHeaderComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff333335));
-
-    if (patchManager != nullptr && readOut->getShownParameterID().isEmpty())
-    {
-        g.setColour (juce::Colour (0xffe8e2d8));
-        g.setFont ((float) getHeight() * 0.4f);
-        g.drawFittedText (patchManager->getCurrentPatchName(), readOut->getBounds(), juce::Justification::centred, 1);
-    }
+    loadIndicator = std::make_unique<juce::ProgressBar> (progress);
+    loadIndicator->setPercentageDisplay (false); // JUCE would show "0%" until its first tick
+    addAndMakeVisible (*loadIndicator);
+    loadIndicator->setBounds (getLoadIndicatorArea());
 }
 
 void Lyrn2_PluginHeaderComponent::resized()
 {
-    auto area = getLocalBounds().reduced (12);
-    browseButton.setBounds (area.removeFromLeft (150));
-    settingsButton.setBounds (area.removeFromRight (150));
-    readOut->setBounds (getLocalBounds().withSizeKeepingCentre (juce::roundToInt (getWidth() * 0.25), juce::roundToInt (getHeight() * 0.6)));
+    PluginHeaderComponent::resized();
+
+    if (bankManager != nullptr && bankManager->getNumPendingJobs() > 0)
+        showLoadIndicator();
+}
+
+void Lyrn2_PluginHeaderComponent::mouseUp (const juce::MouseEvent& e)
+{
+    const auto event = e.getEventRelativeTo (this);
+    const auto area = readOut->getBounds();
+
+    if (area.contains (event.getMouseDownPosition()) && area.contains (event.getPosition())
+        && ! readOut->getValueLabel().isBeingEdited() && ! readOut->isTimerRunning())
+        browseClicked();
+}
+
+void Lyrn2_PluginHeaderComponent::bankLoadStarted (Lyrn2_BankManager* manager)
+{
+    if (bankManager == nullptr)
+        bankManager = manager;
+
+    if (loadIndicator == nullptr)
+        showLoadIndicator();
+}
+
+void Lyrn2_PluginHeaderComponent::bankLoadsFinished (Lyrn2_BankManager* manager)
+{
+    if (manager != nullptr && manager->getNumPendingJobs() > 0)
+        return;
+
+    if (loadIndicator != nullptr)
+    {
+        removeChildComponent (loadIndicator.get());
+        loadIndicator.reset();
+    }
 }

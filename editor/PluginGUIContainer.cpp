@@ -1,6 +1,7 @@
 #include "editor/PluginGUIContainer.h"
 
 #include "core/Lyrn2AudioProcessor.h"
+#include "gui_lib/PluginSettingsDialogue.h"
 
 PluginGUIContainer::PluginGUIContainer (Lyrn2AudioProcessor& processorToUse, juce::AudioProcessorEditor& editor)
     : processor (processorToUse),
@@ -27,7 +28,7 @@ void PluginGUIContainer::initialiseFrameComponent()
 
     header.getSettingsButton().onClick = [this] { showSettingsWindow(); };
     header.setPatchManager (processor.getPatchManager());
-    processor.getBankManager().addListener (&header);
+    header.setBankManager (processor.getBankManager());
 
     auto& footer = frame.getFooter();
     footer.setPerInstanceSettingsTree (processor.getPerInstanceSettings());
@@ -54,12 +55,32 @@ void PluginGUIContainer::showSettingsWindow()
         return;
     }
 
-    // The dialogue listing createSettingsList() comes with the settings
-    // dialogue; until then the button only closes a window left open.
-    settingsWindow.reset();
+    auto dialogue = std::make_unique<corvane::gui::PluginSettingsDialogue> (userSettings, createSettingsList(), &processor);
+    dialogue->setSize (600, 700);
+    auto& rows = dialogue->getSettingsWindow();
+    rows.setSize (rows.getWidth(), rows.getRequiredHeight() + 24);
+    dialogue->setSize (600, rows.getHeight() + 134);
+    const int width = dialogue->getWidth(), height = dialogue->getHeight();
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Settings";
+    options.dialogBackgroundColour = dialogue->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    options.content.setOwned (dialogue.release());
+    options.useNativeTitleBar = true;
+    options.escapeKeyTriggersCloseButton = true;
+    options.resizable = false;
+
+    // Centred on the screen, on top when any window is; closing only hides
+    // it, and the next click builds a fresh one with fresh values.
+    settingsWindow.reset (options.create());
+    // JUCE sizes the window for its own title bar before switching to the
+    // native one, which would stretch the dialogue: size it again.
+    settingsWindow->setContentComponentSize (width, height);
+    settingsWindow->centreWithSize (settingsWindow->getWidth(), settingsWindow->getHeight());
+    settingsWindow->setVisible (true);
 }
 
-std::vector<PluginGUIContainer::SettingsRow> PluginGUIContainer::createSettingsList()
+std::vector<corvane::gui::PluginSettingsComponent::Setting> PluginGUIContainer::createSettingsList()
 {
     juce::StringArray channels { "All" };
 

@@ -2,6 +2,7 @@
 
 #include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
+#include "gui_lib/PluginSettingsComponent.h"
 
 #include <memory>
 #include <vector>
@@ -25,17 +26,9 @@ public:
         opens a fresh one. */
     void showSettingsWindow();
 
-    /** One row of the settings window: its label, the "user" property that
-        stores the index of the chosen item, and the items. */
-    struct SettingsRow
-    {
-        juce::StringArray choices;
-        juce::String label;
-        juce::Identifier property;
-    };
-
-    /** The seven rows, in their order. */
-    static std::vector<SettingsRow> createSettingsList();
+    /** The seven rows of the settings window, in their order; each stores the
+        index of its chosen item in a property of the "user" tree. */
+    static std::vector<corvane::gui::PluginSettingsComponent::Setting> createSettingsList();
 
     /** Runs the settings button's click action. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui_lib/EmbeddedImages.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -20,6 +22,12 @@ public:
         (in colour 1) while on. */
     DrawableButton (const char* firstSvgText, size_t firstNumBytes, juce::Colour colour1,
                     const char* secondSvgText, size_t secondNumBytes, juce::Colour colour2);
+
+    /** The same from SVG files compiled into the GUI. */
+    DrawableButton (EmbeddedImages::Data svg, juce::Colour colour1, juce::Colour colour2, juce::Colour colour3)
+        : DrawableButton (svg.data, (size_t) svg.size, colour1, colour2, colour3) {}
+    DrawableButton (EmbeddedImages::Data firstSvg, juce::Colour colour1, EmbeddedImages::Data secondSvg, juce::Colour colour2)
+        : DrawableButton (firstSvg.data, (size_t) firstSvg.size, colour1, secondSvg.data, (size_t) secondSvg.size, colour2) {}
 
     ~DrawableButton() override;
 

@@ -5,9 +5,11 @@ namespace
 const juce::Identifier patchBrowserSaveMenuVisibleId ("saveMenuVisible");
 }
 
-Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManager)
-    : manager (patchManager)
+Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManager, std::unique_ptr<UPB_StyleSheet> styleSheet)
+    : manager (patchManager), lookAndFeel (std::move (styleSheet))
 {
+    setLookAndFeel (&lookAndFeel);
+
     // The view state outlives the browser in the patch manager.
     auto& shared = manager.getGuiProperties();
 
@@ -21,15 +23,19 @@ Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManag
     addAndMakeVisible (closeButton);
 }
 
-Lyrn2_PatchBrowser::~Lyrn2_PatchBrowser() = default;
+Lyrn2_PatchBrowser::~Lyrn2_PatchBrowser()
+{
+    setLookAndFeel (nullptr);
+}
 
 void Lyrn2_PatchBrowser::updateScaledSizes (juce::AffineTransform editorScale)
 {
     transform = editorScale;
 }
 
-void Lyrn2_PatchBrowser::setFontScale (float)
+void Lyrn2_PatchBrowser::setFontScale (float scale)
 {
+    browserFontScale = scale;
     repaint();
 }
 
@@ -71,7 +77,7 @@ void Lyrn2_PatchBrowser::showLayerBanks (Lyrn2_BankManager&) {}
 
 void Lyrn2_PatchBrowser::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff2b2b2b));
+    g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
     g.setColour (juce::Colours::white);
     g.setFont ((float) getHeight() * 0.05f);
     g.drawFittedText (manager.getCurrentPatchName(), getLocalBounds().reduced (getWidth() / 10), juce::Justification::centred, 1);

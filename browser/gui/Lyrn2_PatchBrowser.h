@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,14 +15,15 @@ class Lyrn2_BankManager;
 class Lyrn2_PatchBrowser : public juce::Component
 {
 public:
-    explicit Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManager);
+    /** The browser draws with its own look on the sheet given. */
+    Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManager, std::unique_ptr<UPB_StyleSheet> styleSheet);
     ~Lyrn2_PatchBrowser() override;
 
     /** The editor's scale after every resize (popup item heights follow it). */
     void updateScaledSizes (juce::AffineTransform editorScale);
     juce::AffineTransform getScaledSizesTransform() const noexcept { return transform; }
 
-    /** 1.0 to 1.5, from the "upbFontSize" choice. */
+    /** 1.0 to 1.5, from the "upbFontSize" choice: the process-wide browser font scale. */
     void setFontScale (float scale);
 
     /** Loads the "Init" patch. */
@@ -51,6 +53,7 @@ public:
 
 protected:
     KvJuce_UniversalPatchManager& manager;
+    KvJuce_UPB_LookAndFeel lookAndFeel;
     std::shared_ptr<juce::ValueTree> guiProperties;
     juce::AffineTransform transform;
     juce::TextButton initPatchButton { "Init Patch" }, closeButton { "Close" };

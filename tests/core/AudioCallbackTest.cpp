@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -151,6 +152,28 @@ TEST_F (Callback, RendersInSubBlocksAndDeliversEventsBeforeTheirSubBlock)
     // step that the last block left 36 samples into ends 28 samples in.
     render (32);
     EXPECT_EQ (logA, (std::vector<std::string> { "note 60", "render 0 28", "render 28 4" }));
+}
+
+// The settings dialogue stores a layer's MIDI channel as the index of its
+// choice: "All" is 0, "1" to "16" are 1 to 16; the default is the text "All".
+TEST_F (Callback, LayerMidiChannelFollowsTheStoredChoice)
+{
+    struct Row { juce::var stored; bool playsChannel1; };
+    const Row rows[] = { { 2, false }, { "All", true }, { 0, true }, { 1, true } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.stored.toString());
+        processor->getUserSettings()->setProperty ("LayerAMidiChannel", row.stored, nullptr);
+        render (64); // a channel change releases the layer's voices first
+        logA.clear();
+
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 32);
+        render (64);
+        midi.clear();
+        EXPECT_EQ (std::find (logA.begin(), logA.end(), "note 72") != logA.end(), row.playsChannel1);
+    }
 }
 
 // One row per routing: which layers are sent through the effects, whether the

@@ -3,7 +3,10 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "tools/SampleFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <vector>
 
 namespace lyrn::validation
 {
@@ -19,8 +22,19 @@ struct InstrumentRig
 
         // The factory patch's banks load in the background; let them land
         // before the tones replace them, or they would arrive mid-render.
-        for (int i = 0; i < 1000 && processor.getBankManager().getNumPendingJobs() > 0; ++i)
+        // Generous: a loaded machine may keep the loader waiting for long.
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (processor.getBankManager().getNumPendingJobs() > 0)
+        {
+            if (juce::Time::getMillisecondCounter() - start > 120000)
+            {
+                ADD_FAILURE() << "the factory banks never finished loading";
+                break;
+            }
+
             juce::Thread::sleep (5);
+        }
 
         for (int layer = 0; layer < 2; ++layer)
             loadTones (layer);
@@ -31,14 +45,33 @@ struct InstrumentRig
         settle();
     }
 
+    /** Hands the layer fresh copies of the tone files, as the loader hands
+        over what it read; the layer decodes them. */
     void loadTones (int layer)
     {
         juce::OwnedArray<juce::MemoryBlock> samples;
 
-        for (int note = 48; note <= 96; ++note)
-            samples.add (new juce::MemoryBlock (lyrn::makeTone (note)));
+        for (const auto& tone : tones())
+            samples.add (new juce::MemoryBlock (tone));
 
         processor.getLayerSynthesiser (layer).loadLayerSamples (samples);
+    }
+
+    /** Notes 48 to 96, made once per process: making them costs far more than
+        decoding them, above all under the sanitizers. */
+    static const std::vector<juce::MemoryBlock>& tones()
+    {
+        static const auto made = []
+        {
+            std::vector<juce::MemoryBlock> files;
+
+            for (int note = 48; note <= 96; ++note)
+                files.push_back (lyrn::makeTone (note));
+
+            return files;
+        }();
+
+        return made;
     }
 
     void set (const juce::String& id, float value)

@@ -57,12 +57,23 @@ struct AudioThread
     std::thread thread;
 };
 
-void waitForBlocks (const AudioThread& audio, int count)
+/** Waits until the audio thread has rendered count more blocks, looking every
+    millisecond rather than spinning on a core the audio thread may need;
+    false if it has not within a (generous) two minutes. */
+bool waitForBlocks (const AudioThread& audio, int count)
 {
     const auto target = audio.blocks.load() + count;
+    const auto start = juce::Time::getMillisecondCounter();
 
     while (audio.blocks.load() < target)
-        std::this_thread::yield();
+    {
+        if (juce::Time::getMillisecondCounter() - start > 120000)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
 }
 } // namespace
 
@@ -99,7 +110,7 @@ TEST_F (ThreadValidation, StateRestoredFromAnotherThreadWhileRendering)
             processor.setStateInformation (state.getData(), (int) state.getSize());
             juce::MemoryBlock saved;
             processor.getStateInformation (saved);
-            waitForBlocks (audio, 2);
+            EXPECT_TRUE (waitForBlocks (audio, 2));
         }
 
         hostDone = true;
@@ -108,7 +119,7 @@ TEST_F (ThreadValidation, StateRestoredFromAnotherThreadWhileRendering)
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return hostDone.load(); }, 120000));
 
     host.join();
-    waitForBlocks (audio, 4);
+    EXPECT_TRUE (waitForBlocks (audio, 4));
     audio.stop();
     lyrntest::pumpMessages();
 
@@ -142,7 +153,7 @@ TEST_F (ThreadValidation, PatchesLoadWhileRendering)
         processor.getPatchManager().applyPatch (patches[round % 2]);
         processor.patchLoaded();
         lyrntest::pumpMessages();
-        waitForBlocks (audio, 2);
+        ASSERT_TRUE (waitForBlocks (audio, 2));
     }
 
     audio.stop();
@@ -161,12 +172,12 @@ TEST_F (ThreadValidation, BanksLoadWhileNotesPlay)
         for (int round = 0; round < 4; ++round)
         {
             rig.loadTones (round % 2);
-            waitForBlocks (audio, 2);
+            EXPECT_TRUE (waitForBlocks (audio, 2));
         }
     });
 
     loader.join();
-    waitForBlocks (audio, 8);
+    EXPECT_TRUE (waitForBlocks (audio, 8));
     audio.stop();
 
     EXPECT_EQ (audio.badSamples.load(), 0);

@@ -117,6 +117,11 @@ TEST_F (EditorSizing, TheFrameTakesOnlyItsBarsAndTheFirstLayoutPlacesTheGui)
     EXPECT_EQ (gui.getPatchBrowser().getBounds(), juce::Rectangle<int> (47, 16, 2506, 1044));
     EXPECT_EQ (gui.getVoicesLabel().getBounds(), juce::Rectangle<int> (1399, 1014, 70, 18));
     EXPECT_EQ (gui.getMainSection().getBounds(), gui.getLocalBounds());
+
+    // Alerts sit in the middle (0.15 of the width, 0.25 of the height in from
+    // each side; 406.25 rounds to 406), notifications in the top-right corner.
+    EXPECT_EQ (gui.getAlertManager().getAlertArea(), juce::Rectangle<int> (390, 406, 1820, 813));
+    EXPECT_EQ (gui.getAlertManager().getNotificationArea(), juce::Rectangle<int> (1820, 0, 780, 244));
 }
 
 // Boxes in the instrument GUI's coordinates come back in the asking panel's.

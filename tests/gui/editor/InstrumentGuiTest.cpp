@@ -6,6 +6,8 @@
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/support/MessagePump.h"
 
+#include <thread>
+
 namespace
 {
 using InstrumentGui = lyrntest::EditorFixture;
@@ -173,14 +175,16 @@ TEST_F (InstrumentGui, TheFontSizeSettingScalesTheBankBrowserListsWithinItsRange
     {
         juce::var choice;
         int rowHeight;
+        float scale;
     };
 
-    const Row rows[] = { { 0, 35 }, { 5, 52 }, { 2, 42 }, { 40, 52 }, { -3, 35 }, { "x", 35 } };
+    const Row rows[] = { { 0, 35, 1.0f }, { 5, 52, 1.5f }, { 2, 42, 1.2f }, { 40, 52, 1.5f }, { -3, 35, 1.0f }, { "x", 35, 1.0f } };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.choice.toString());
         user().setProperty ("upbFontSize", row.choice, nullptr);
+        EXPECT_FLOAT_EQ (browserFontScale, row.scale);
 
         for (auto* list : gui.getBankBrowser().getLists())
             EXPECT_EQ (list->getRowHeight(), row.rowHeight);
@@ -233,4 +237,36 @@ TEST_F (InstrumentGui, ANewEditorReappliesNoReverbPreset)
         auto editor = openEditor();
         EXPECT_FLOAT_EQ (getParameter (*processor, "ReverbSize"), edited);
     }
+}
+
+// Failures the instance reports reach the user once, as in-window alerts.
+TEST_F (InstrumentGui, ReportedErrorsShowAsOneAlertPerBurstAndNeverInALaterEditor)
+{
+    auto& channel = processor->getPatchManager().getErrorChannel();
+    channel.report ("The settings could not be read.");
+    channel.report ("\"A.xml\" could not be written.");
+    channel.report ("\"B.xml\" could not be moved to the trash.");
+
+    {
+        auto editor = openEditor();
+        auto& alerts = guiOf (*editor).getAlertManager();
+        ASSERT_EQ (alerts.getPanels().size(), 1u);
+        auto* alert = alerts.getNewestAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getTitle(), "ERROR");
+        EXPECT_EQ (alert->getButton (0).getButtonText(), "OK");
+        const auto lines = juce::StringArray::fromLines (alert->getMessage());
+        for (const auto* line : { "The settings could not be read.", "\"A.xml\" could not be written." })
+            EXPECT_TRUE (lines.contains (line)) << alert->getMessage();
+
+        std::thread worker ([&] { channel.report ("first"); channel.report ("second"); });
+        worker.join();
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return alerts.getPanels().size() == 2; }));
+        lyrntest::pumpMessages();
+        EXPECT_EQ (alerts.getPanels().size(), 2u);
+    }
+
+    auto next = openEditor();
+    lyrntest::pumpMessages();
+    EXPECT_TRUE (guiOf (*next).getAlertManager().getPanels().empty());
 }
