@@ -115,6 +115,19 @@ void ChorusIntReference::skipChunked (std::int32_t units) noexcept
     }
 }
 
+template <int routing>
+void ChorusIntReference::turnTaps() noexcept
+{
+    turnCountdown = turnCheckFrames;
+
+    if (maxDelay < (stepA >= 1 ? delayA : delayB))
+        std::swap (stepA, stepB);
+
+    if constexpr (routing != twoTaps)
+        if (maxDelay < (stepC >= 1 ? delayC : delayD))
+            std::swap (stepC, stepD);
+}
+
 template <int routing, bool smoothed>
 void ChorusIntReference::skipTaps (std::int32_t frames) noexcept
 {
@@ -164,16 +177,7 @@ void ChorusIntReference::skipTaps (std::int32_t frames) noexcept
         turnCountdown -= run;
 
         if (turnCountdown == 0)
-        {
-            turnCountdown = turnCheckFrames;
-
-            if (maxDelay < (stepA >= 1 ? delayA : delayB))
-                std::swap (stepA, stepB);
-
-            if constexpr (routing != twoTaps)
-                if (maxDelay < (stepC >= 1 ? delayC : delayD))
-                    std::swap (stepC, stepD);
-        }
+            turnTaps<routing>();
     }
 }
 
@@ -240,16 +244,7 @@ void ChorusIntReference::renderTaps (std::uint16_t start, std::int32_t frames) n
         // 128 frames on a running count rather than per call, so the sweep is the same however
         // the host slices its blocks.
         if (--turnCountdown == 0)
-        {
-            turnCountdown = turnCheckFrames;
-
-            if (maxDelay < (stepA >= 1 ? delayA : delayB))
-                std::swap (stepA, stepB);
-
-            if constexpr (routing != twoTaps)
-                if (maxDelay < (stepC >= 1 ? delayC : delayD))
-                    std::swap (stepC, stepD);
-        }
+            turnTaps<routing>();
     }
 }
 

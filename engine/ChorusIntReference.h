@@ -24,6 +24,10 @@ private:
     static constexpr std::int32_t turnCheckFrames = 128;
     std::int32_t turnCountdown = turnCheckFrames;
 
+    /** Every turnCheckFrames frames: a tap pair past the deepest delay turns back. */
+    template <int routing>
+    void turnTaps() noexcept;
+
     template <int routing, bool smoothed>
     void renderTaps (std::uint16_t start, std::int32_t frames) noexcept;
 
