@@ -2,6 +2,7 @@
 
 #include "core/GuiAssetSource.h"
 #include "core/Lyrn2AudioProcessor.h"
+#include "editor/Lyrn2_MidiMappable_GUI_Base.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
 
 #include <cmath>
@@ -90,6 +91,9 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     alertManager.setLookAndFeel (&lookAndFeel);
     mainSection.setLookAndFeel (&lookAndFeel);
     bankBrowser.setLookAndFeel (&lookAndFeel);
+
+    // Every learnable control below, by its name, maps through the processor's manager.
+    Lyrn2_MidiMappable_GUI_Base::connectAll (*this, processor.getMidiCCManager());
 
     userSettings->addListener (this);
     resendGuiSettings (*userSettings);

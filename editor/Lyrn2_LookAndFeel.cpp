@@ -50,7 +50,13 @@ void Lyrn2_LookAndFeel::makeProcessDefault()
     auto& claims = defaultClaims();
     claims.erase (std::remove (claims.begin(), claims.end(), this), claims.end());
     claims.push_back (this);
+
+    // Faces resolved under a look that is not ours stay cached until cleared.
+    const bool wasOurs = dynamic_cast<KvJuce_UPB_LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (this);
+
+    if (! wasOurs)
+        juce::Typeface::clearTypefaceCache();
 }
 
 void Lyrn2_LookAndFeel::releaseProcessDefault()

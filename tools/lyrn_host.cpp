@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include <time.h>
+
 namespace
 {
 const char* const usageText =
@@ -17,6 +19,8 @@ const char* const usageText =
     "  --editor          open the plug-in's editor in a window (needs an X display) instead of\n"
     "                    rendering; prints each size it takes and, when the window is closed,\n"
     "                    the instance's per-instance settings\n"
+    "  --reopen          with --editor: build, draw and close the editor once before the one\n"
+    "                    shown, so that the times printed for both compare a cold and a warm open\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
     "  --out file.wav    write the render here as 24-bit WAV (default: lyrn-demo.wav in the\n"
     "                    working folder)\n"
@@ -75,7 +79,34 @@ private:
 /** Opens the processor's editor in a window and runs the message loop until
     the window is closed; then prints the per-instance settings the instance
     stores. */
-int runEditor (juce::AudioProcessor& processor)
+/** Builds the processor's editor and draws it once at its size, as a host's
+    first paint would; prints how long each step took. */
+double threadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * (double) now.tv_sec + 1.0e-6 * (double) now.tv_nsec;
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& processor, const char* label)
+{
+    const auto startCpu = threadCpuMilliseconds();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    const auto built = juce::Time::getMillisecondCounterHiRes();
+
+    if (editor != nullptr)
+    {
+        editor->createComponentSnapshot (editor->getLocalBounds());
+        std::cout << label << " open: built in " << juce::String (built - start, 1) << " ms, drawn in "
+                  << juce::String (juce::Time::getMillisecondCounterHiRes() - built, 1) << " ms ("
+                  << juce::String (threadCpuMilliseconds() - startCpu, 1) << " ms of the message thread's CPU)" << std::endl;
+    }
+
+    return editor;
+}
+
+int runEditor (juce::AudioProcessor& processor, bool reopen)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -83,7 +114,10 @@ int runEditor (juce::AudioProcessor& processor)
         return 1;
     }
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    if (reopen)
+        openEditor (processor, "cold").reset();
+
+    auto editor = openEditor (processor, reopen ? "warm" : "cold");
 
     if (editor == nullptr)
     {
@@ -188,7 +222,7 @@ int main (int argc, char** argv)
         return usage();
 
     const juce::File pluginFile = engine ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-    bool infoOnly = false, mono = false, showEditor = false;
+    bool infoOnly = false, mono = false, showEditor = false, reopen = false;
     juce::File midiFile, outFile, sampleFolder;
     double seconds = 0.0, rate = 48000.0, settle = 1.0;
     int block = 512;
@@ -200,6 +234,7 @@ int main (int argc, char** argv)
 
         if (a == "--info")          infoOnly = true;
         else if (a == "--editor")   showEditor = true;
+        else if (a == "--reopen")   reopen = true;
         else if (a == "--mono")     mono = true;
         else if (a == "--midi")     midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (a == "--out")      outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
@@ -268,7 +303,7 @@ int main (int argc, char** argv)
         return 0;
 
     if (showEditor)
-        return runEditor (*processor);
+        return runEditor (*processor, reopen);
 
     juce::MidiMessageSequence phrase = PluginHost::makeDemoPhrase();
 

@@ -19,8 +19,16 @@ TEST_F (DisplayEditor, CtrlKeysReachTheEditModeCommands)
     auto editor = openEditor();
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    editor->toFront (true);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing() && editor->getPeer()->isFocused(); }, 5000));
+
+    // The window manager maps the window in its own time: ask until it has the focus.
+    ASSERT_TRUE (lyrntest::pumpUntil ([&]
+    {
+        if (editor->isShowing() && editor->getPeer()->isFocused())
+            return true;
+
+        editor->toFront (true);
+        return false;
+    }, 10000));
 
     struct Row { const char* keys; int editMode; };
     const Row rows[] = { { "ctrl+b", 1 }, { "ctrl+comma", 1 }, { "ctrl+l", 2 }, { "ctrl+a", 0 } };

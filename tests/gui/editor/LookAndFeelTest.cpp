@@ -16,8 +16,14 @@ TEST_F (InstrumentLook, TheDefaultIsTheNewestLiveEditorsAndNoneOutlivesThem)
 {
     auto* const builtIn = processDefault();
 
+    // A face resolved before any editor opened does not stick: the GUI's fonts are ours.
+    const auto sintonyFace = [] { return juce::Font ("Sintony", 20.0f, juce::Font::plain).getTypefacePtr()->getName(); };
+    juce::Typeface::clearTypefaceCache();
+    ASSERT_NE (sintonyFace(), "Sintony"); // the built-in look knows no such face
+
     {
         auto a = openEditor();
+        EXPECT_EQ (sintonyFace(), "Sintony");
         auto b = openEditor();
         EXPECT_EQ (processDefault(), lookOf (*b));
         auto c = openEditor();

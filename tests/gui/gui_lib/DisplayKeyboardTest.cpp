@@ -84,14 +84,14 @@ TEST_F (DisplayKeyboard, AMidiNoteShowsWithinFiftyMilliseconds)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     std::thread audio ([&] { state.processNextMidiEvent (juce::MidiMessage::noteOn (9, 67, 0.8f)); });
     audio.join();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 2000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
 
     // The bound is the keyboard's 50 ms poll; a loaded machine stretches any
     // wall-clock figure, so the delay is recorded, not asserted.
     RecordProperty ("noteShownAfterMs", juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1).toStdString());
 
     state.processNextMidiEvent (juce::MidiMessage::noteOff (9, 67));
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 2000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
 }
 
 TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)

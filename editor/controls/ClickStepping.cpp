@@ -1,0 +1,48 @@
+#include "editor/controls/ClickStepping.h"
+
+#include <cmath>
+
+namespace Lyrn2_GUI_Helpers
+{
+int ClickStepping::stepFor (const juce::Component& control, juce::Point<int> release)
+{
+    const auto middle = juce::jmin (control.getHeight(), juce::roundToInt (control.getHeight() * 0.5));
+    return control.getLocalBounds().contains (release) && release.y < middle ? -1 : 1;
+}
+
+double ClickStepping::stepped (double value, int step, double minimum, double maximum)
+{
+    const auto n = std::trunc (value + step);
+
+    if (n > maximum)
+        return minimum;
+
+    if (n < minimum)
+        return maximum;
+
+    return n;
+}
+
+bool ClickStepping::isMenuPress (const juce::MouseEvent& press)
+{
+    return press.mods.isPopupMenu() || press.mods.isRightButtonDown() || press.mods.isCtrlDown();
+}
+
+void ClickStepping::showMenu (juce::PopupMenu& menu, juce::Component& control, float itemHeight, std::function<void (int)> onResult)
+{
+    menu.setLookAndFeel (&control.getLookAndFeel());
+    juce::Component::SafePointer<juce::Component> alive (&control);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight ((int) itemHeight),
+                        [alive, onResult = std::move (onResult)] (int result)
+                        {
+                            if (alive != nullptr)
+                                onResult (result);
+                        });
+}
+
+void ClickStepping::step (juce::Slider& slider, const juce::MouseEvent& release)
+{
+    const auto value = stepped (slider.getValue(), stepFor (slider, release.getPosition()), slider.getMinimum(), slider.getMaximum());
+    slider.setValue (value, juce::sendNotificationAsync);
+}
+} // namespace Lyrn2_GUI_Helpers

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "editor/Lyrn2_Layer_Slider.h"
+
+namespace Lyrn2_GUI_Helpers
+{
+/** The big knob of the layer panels. Bound to its layer index and added to the panel by its constructor. */
+class Layer_Knob_Big : public Lyrn2_Layer_Slider
+{
+public:
+    Layer_Knob_Big (juce::Component& panel, juce::AudioProcessorValueTreeState& tree, juce::ValueTree perInstanceSettings, int index);
+    ~Layer_Knob_Big() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Layer_Knob_Big)
+};
+} // namespace Lyrn2_GUI_Helpers

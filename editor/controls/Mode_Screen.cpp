@@ -1,0 +1,32 @@
+#include "editor/controls/Mode_Screen.h"
+
+#include "core/GuiAssetSource.h"
+#include "editor/controls/ClickStepping.h"
+
+namespace Lyrn2_GUI_Helpers
+{
+Mode_Screen::Mode_Screen (const juce::String& imageName, int frames,
+                          juce::Component& panel, juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID)
+    : Lyrn2_Slider (GuiAssetSource::getInstance().getImage (imageName), frames, false)
+{
+    setSliderStyle (juce::Slider::LinearVertical);
+    setSliderSnapsToMousePosition (false);
+    attachToParameter (panel, tree, parameterID);
+}
+
+Mode_Screen::~Mode_Screen() = default;
+
+void Mode_Screen::mouseDown (const juce::MouseEvent&) {}
+void Mode_Screen::mouseDrag (const juce::MouseEvent&) {}
+
+void Mode_Screen::mouseUp (const juce::MouseEvent& event)
+{
+    ClickStepping::step (*this, event);
+}
+
+void Mode_Screen::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (isMidiLearning())
+        clearMapping();
+}
+} // namespace Lyrn2_GUI_Helpers

@@ -1,0 +1,47 @@
+#include "gui_lib/MidiLearnLabel.h"
+
+#include "gui_lib/Fonts.h"
+
+#include <cmath>
+
+namespace corvane::gui
+{
+juce::String MidiLearnLabel::getText (int controller)
+{
+    return controller < 0 ? juce::String ("--") : juce::String (controller);
+}
+
+juce::Font MidiLearnLabel::makeFont (float height)
+{
+    static const auto face = Fonts::find (juce::Font ("Sintony", 12.0f, juce::Font::plain));
+    return face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height);
+}
+
+std::optional<juce::Font> MidiLearnLabel::fitFont (const juce::String& text, float boxWidth, float startHeight, float step)
+{
+    if (! (boxWidth > 0.0f) || ! (startHeight >= minimumHeight) || ! (step > 0.0f))
+        return {};
+
+    // Height k steps down from the start, and whether the text fits at it.
+    const auto heightAt = [&] (int k) { return juce::jmax (minimumHeight, startHeight - (float) k * step); };
+    const auto fits = [&] (int k) { return std::ceil (makeFont (heightAt (k)).getStringWidthFloat (text)) <= boxWidth; };
+    const int lastStep = (int) std::ceil ((startHeight - minimumHeight) / step);
+
+    // Text width grows with the height, so the first fitting step lies near
+    // the proportional estimate: start there and walk, instead of measuring
+    // every step from the top (a thousand for a tall, narrow box).
+    const auto startWidth = makeFont (startHeight).getStringWidthFloat (text);
+    int k = 0;
+
+    if (startWidth > boxWidth)
+        k = juce::jlimit (0, lastStep, (int) ((startHeight - startHeight * boxWidth / startWidth) / step) - 1);
+
+    while (k > 0 && fits (k - 1))
+        --k;
+
+    while (k < lastStep && ! fits (k))
+        ++k;
+
+    return makeFont (heightAt (k));
+}
+} // namespace corvane::gui

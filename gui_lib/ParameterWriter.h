@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace corvane::gui
+{
+/** Writes one host parameter on behalf of a control, with the host gestures
+    and undo transactions that go with it:
+    - outside a drag, every change is a complete gesture in a new transaction;
+    - within a drag, the gesture (and its transaction) begins at the first
+      change and ends with the drag, so a click that changes nothing starts
+      nothing;
+    - a value whose normalised form equals the parameter's starts nothing.
+    A gesture still open when the writer goes is ended. Message thread only. */
+class ParameterWriter
+{
+public:
+    ParameterWriter (juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager);
+    ~ParameterWriter();
+
+    void beginDrag() noexcept;
+    void endDrag();
+
+    /** Sets the value (in the parameter's own units); true when it differed
+        from the parameter's and was sent. */
+    bool set (float value);
+
+    /** As set, but a complete gesture even during a drag (it joins a gesture already open). */
+    bool setAsCompleteGesture (float value);
+
+    /** True when the parameter is one of ours and blocked (an effect lock). */
+    static bool isBlocked (const juce::RangedAudioParameter& parameter);
+
+    /** The parameter's value in its own units, snapped to a legal value. */
+    static float currentValue (const juce::RangedAudioParameter& parameter);
+
+    bool isDragging() const noexcept { return dragging; }
+    bool isGestureOpen() const noexcept { return gestureOpen; }
+    juce::RangedAudioParameter& getParameter() noexcept { return parameter; }
+
+private:
+    bool differs (float normalised) const;
+    void beginGesture();
+
+    juce::RangedAudioParameter& parameter;
+    juce::UndoManager* const undoManager;
+    bool dragging = false;
+    bool gestureOpen = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterWriter)
+};
+} // namespace corvane::gui

@@ -1,0 +1,286 @@
+// MIDI learn on the controls: the shared mix-in (one key, the control's
+// name) and the layer mix-in (two keys, one per half), driven through the
+// manager's "MIDICC" tree as the footer and the manager drive it.
+
+#include "core/MidiCCManager.h"
+#include "editor/Lyrn2_Layer_Slider.h"
+#include "gui_lib/FilmStripImage.h"
+#include "gui_lib/MidiLearnLabel.h"
+#include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/MouseEvents.h"
+#include "tests/gui/support/ReferenceImages.h"
+#include "tests/gui/support/UndoableParameterTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+const juce::Colour blue (0xff0000ff), white (0xffffffff);
+
+juce::Image greyStrip()
+{
+    juce::Image strip (juce::Image::ARGB, 100, 100, true, juce::SoftwareImageType());
+    strip.clear (strip.getBounds(), juce::Colour (0xff303030));
+    return strip;
+}
+} // namespace
+
+struct Learning : ::testing::Test
+{
+    lyrntest::ContainerAssets assets;
+    lyrntest::UndoableParameterTree tree;
+    corvane::MidiCCManager manager { tree.tree, "", "" };
+
+    corvane::gui::FilmStripImage knob { greyStrip(), 1, false }, other { greyStrip(), 1, false };
+    Lyrn2_Layer_Slider layer { "small-knob.png", 127, false };
+
+    Learning()
+    {
+        knob.setName ("Knob");
+        other.setName ("Switch");
+        layer.setParameterIDs ("LevelA", "LevelB");
+        layer.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+
+        for (auto* c : { static_cast<juce::Component*> (&knob), static_cast<juce::Component*> (&other) })
+            c->setBounds (0, 0, 100, 100);
+
+        layer.setBounds (0, 0, 140, 147);
+        knob.setMidiCCManager (manager);
+        other.setMidiCCManager (manager);
+        layer.setMidiCCManager (manager);
+    }
+
+    ~Learning() override { lyrntest::expectNoMissingAssets (assets.source); }
+
+    void setLearning (bool on) { manager.tree.setProperty ("learn", on, nullptr); }
+
+    /** Maps a controller to a key, as the manager learns one. */
+    void map (const juce::String& key, int cc)
+    {
+        manager.setLearnTarget (key);
+        manager.learnController (cc);
+    }
+};
+
+namespace
+{
+/** One learnable key of a control: the shared knob's name or a layer half's ID. */
+struct Key
+{
+    const char* what;
+    juce::String id;
+    std::function<juce::Component& (Learning&)> control;
+    std::function<juce::Component& (Learning&)> overlay;
+    std::function<int (Learning&)> mapped;
+    std::function<juce::Rectangle<int> (Learning&)> labelInterior; // text only, no outline
+    juce::Colour selectedColour;
+};
+
+std::vector<Key> keys()
+{
+    const auto layerBox = [] (Learning& t, int half)
+    {
+        const auto box = t.layer.getLearnLabelBox();
+        const auto upper = box.withHeight (box.getHeight() / 2);
+        return (half == 0 ? upper : box.withTrimmedTop (upper.getHeight())).toNearestInt().reduced (3);
+    };
+
+    return {
+        { "shared knob", "Knob",
+          [] (Learning& t) -> juce::Component& { return t.knob; },
+          [] (Learning& t) -> juce::Component& { return t.knob.getOverlay(); },
+          [] (Learning& t) { return t.knob.getMappedController(); },
+          [] (Learning&) { return juce::Rectangle<int> (20, 20, 60, 60); },
+          blue },
+        { "layer A half", "LevelA",
+          [] (Learning& t) -> juce::Component& { return t.layer; },
+          [] (Learning& t) -> juce::Component& { return t.layer.getOverlay (0); },
+          [] (Learning& t) { return t.layer.getMappedController (0); },
+          [=] (Learning& t) { return layerBox (t, 0); },
+          Lyrn2_MidiMappable_GUI_Base::getLayerColour (0) },
+        { "layer B half", "LevelB",
+          [] (Learning& t) -> juce::Component& { return t.layer; },
+          [] (Learning& t) -> juce::Component& { return t.layer.getOverlay (1); },
+          [] (Learning& t) { return t.layer.getMappedController (1); },
+          [=] (Learning& t) { return layerBox (t, 1); },
+          Lyrn2_MidiMappable_GUI_Base::getLayerColour (1) },
+    };
+}
+
+bool isSelected (juce::Component& overlay)
+{
+    if (auto* shared = dynamic_cast<corvane::gui::MidiMappable_GUI_Base::Overlay*> (&overlay))
+        return shared->isSelected();
+
+    return dynamic_cast<Lyrn2_MidiMappable_GUI_Base::Overlay&> (overlay).isSelected();
+}
+
+void clickOn (juce::Component& overlay)
+{
+    overlay.focusGained (juce::Component::focusChangedByMouseClick);
+}
+} // namespace
+
+TEST_F (Learning, AClickMakesAKeyTheTargetInItsColourAndADoubleClickRemovesOnlyAMapping)
+{
+    setLearning (true);
+
+    for (const auto& key : keys())
+    {
+        SCOPED_TRACE (key.what);
+        auto& control = key.control (*this);
+        auto& overlay = key.overlay (*this);
+        const auto textPixels = [&] (juce::Colour c) { return lyrntest::countPixels (lyrntest::ReferenceImages::snapshot (control), key.labelInterior (*this), c); };
+
+        EXPECT_TRUE (overlay.isVisible());
+        EXPECT_EQ (key.mapped (*this), -1) << "unmapped: the label reads --";
+
+        // A click on another control first, then on this key.
+        clickOn (other.getOverlay());
+        EXPECT_FALSE (isSelected (overlay));
+        EXPECT_GT (textPixels (white), 0) << "unselected text is white";
+        EXPECT_EQ (textPixels (key.selectedColour), 0);
+
+        clickOn (overlay);
+        EXPECT_EQ (manager.tree["param"].toString(), key.id);
+        EXPECT_TRUE (isSelected (overlay));
+        EXPECT_FALSE (other.getOverlay().isSelected());
+        EXPECT_GT (textPixels (key.selectedColour), 0) << "the target's text takes its colour";
+
+        // Clicking the focused overlay again writes nothing.
+        int paramWrites = 0;
+        corvane::ValueTreeListener writes;
+        writes.tree = manager.tree;
+        writes.propertyChanged = [&] (juce::ValueTree&, const juce::Identifier& p) { paramWrites += p == juce::Identifier ("param") ? 1 : 0; };
+        manager.tree.addListener (&writes);
+        clickOn (overlay);
+        EXPECT_EQ (paramWrites, 0);
+        manager.tree.removeListener (&writes);
+
+        // A double-click on an unmapped key changes nothing; on a mapped one it removes that mapping only.
+        map ("Switch", 7);
+        overlay.mouseDoubleClick (lyrntest::mouseEvent (overlay, { 5, 5 }));
+        EXPECT_EQ (manager.getControllerFor ("Switch"), 7);
+
+        map (key.id, 12);
+        EXPECT_EQ (key.mapped (*this), 12);
+        overlay.mouseDoubleClick (lyrntest::mouseEvent (overlay, { 5, 5 }));
+        EXPECT_EQ (key.mapped (*this), -1);
+        EXPECT_EQ (manager.getControllerFor (key.id), -1);
+        EXPECT_EQ (manager.getControllerFor ("Switch"), 7);
+
+        tree.undo.undo();
+        EXPECT_EQ (key.mapped (*this), 12) << "Undo restores the mapping";
+
+        manager.clearAllMappings();
+        EXPECT_EQ (key.mapped (*this), -1);
+    }
+}
+
+TEST_F (Learning, FollowsItsOwnMappingsOnlyAndShowsTheTargetAsLearningStarts)
+{
+    // Mapped while not learning: the numbers are current once learning starts.
+    map ("LevelA", 20);
+    map ("LevelB", 21);
+    map ("LevelAndMore", 22);
+    map ("Knob", 23);
+    EXPECT_EQ (layer.getMappedController (0), 20);
+    EXPECT_EQ (layer.getMappedController (1), 21);
+    EXPECT_EQ (knob.getMappedController(), 23);
+    EXPECT_FALSE (knob.getOverlay().isVisible());
+
+    // A mapping's controller changes in place.
+    map ("LevelB", 30);
+    EXPECT_EQ (layer.getMappedController (1), 30);
+
+    // Removing A keeps B.
+    manager.removeMapping ("LevelA");
+    EXPECT_EQ (layer.getMappedController (0), -1);
+    EXPECT_EQ (layer.getMappedController (1), 30);
+    EXPECT_EQ (knob.getMappedController(), 23);
+
+    // Controls built while "param" names them show it selected as learning starts.
+    manager.setLearnTarget ("LevelB");
+    Lyrn2_Layer_Slider fresh ("small-knob.png", 127, false);
+    fresh.setParameterIDs ("LevelA", "LevelB");
+    fresh.setMidiCCManager (manager);
+    EXPECT_FALSE (fresh.getOverlay (1).isSelected());
+    setLearning (true);
+    EXPECT_TRUE (fresh.getOverlay (1).isSelected());
+    EXPECT_FALSE (fresh.getOverlay (0).isSelected());
+    EXPECT_EQ (fresh.getMappedController (1), 30);
+
+    // Learning off hides the overlays; the flags stay until "param" moves.
+    setLearning (false);
+    EXPECT_FALSE (fresh.getOverlay (0).isVisible());
+    EXPECT_TRUE (fresh.getOverlay (1).isSelected());
+    manager.setLearnTarget ("Knob");
+    EXPECT_FALSE (fresh.getOverlay (1).isSelected());
+}
+
+TEST_F (Learning, OverlaysCoverTheControlAndItsHalves)
+{
+    layer.setBounds (0, 0, 140, 147);
+    EXPECT_EQ (layer.getOverlay (0).getBounds(), juce::Rectangle<int> (0, 0, 140, 73));
+    EXPECT_EQ (layer.getOverlay (1).getBounds(), juce::Rectangle<int> (0, 73, 140, 74));
+    knob.setBounds (0, 0, 31, 17);
+    EXPECT_EQ (knob.getOverlay().getBounds(), juce::Rectangle<int> (0, 0, 31, 17));
+}
+
+// The label's font shrinks in its steps until the text fits, never below
+// 1 px; a box with no width draws nothing.
+TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowOnePixel)
+{
+    using corvane::gui::MidiLearnLabel;
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        float width, startHeight, step;
+    };
+
+    const Case cases[] = {
+        { "fits at once", "127", 200, 30, 0.1f },
+        { "127 in a narrow box, tenths", "127", 20, 30, 0.1f },
+        { "127 in a narrow box, whole steps", "127", 20, 30, 1.0f },
+        { "a tall, narrow box", "127", 9, 1000, 0.1f },
+        { "no height fits", "127", 1, 30, 0.1f },
+        { "--", "--", 12, 40, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto font = MidiLearnLabel::fitFont (c.text, c.width, c.startHeight, c.step);
+        ASSERT_TRUE (font.has_value());
+
+        const auto fits = [&] (float h) { return std::ceil (MidiLearnLabel::makeFont (h).getStringWidthFloat (c.text)) <= c.width; };
+        const auto h = font->getHeight();
+        EXPECT_GE (h, 1.0f);
+        EXPECT_LE (h, c.startHeight);
+
+        if (h > 1.0f)
+        {
+            EXPECT_TRUE (fits (h));
+        }
+
+        // The step before did not fit: the first fitting height of the loop.
+        if (h < c.startHeight)
+        {
+            EXPECT_FALSE (fits (h + c.step));
+        }
+
+        // On the step grid from the start height.
+        const auto steps = (c.startHeight - h) / c.step;
+        EXPECT_TRUE (h == 1.0f || std::abs (steps - std::round (steps)) < 1.0e-2f) << steps;
+    }
+
+    EXPECT_FALSE (MidiLearnLabel::fitFont ("127", 0, 30, 0.1f).has_value());
+    EXPECT_FALSE (MidiLearnLabel::fitFont ("127", -4, 30, 0.1f).has_value());
+    EXPECT_EQ (MidiLearnLabel::getText (-1), "--");
+    EXPECT_EQ (MidiLearnLabel::getText (127), "127");
+}
