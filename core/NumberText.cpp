@@ -1,7 +1,9 @@
 #include "core/NumberText.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace corvane
@@ -130,6 +132,39 @@ std::optional<double> parseNumber (const juce::String& text)
         return std::nullopt;
 
     return value;
+}
+
+double readLeadingNumber (const juce::String& text)
+{
+    const auto trimmed = text.trimStart();
+    const auto* begin = trimmed.toRawUTF8();
+    const auto* end = begin + trimmed.getNumBytesAsUTF8();
+    auto negative = false;
+
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        negative = *begin++ == '-';
+
+    // A second sign is no number (from_chars would take a minus).
+    if (begin == end || *begin == '+' || *begin == '-')
+        return 0.0;
+
+    double value = 0.0;
+    const auto result = std::from_chars (begin, end, value, std::chars_format::general);
+
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Only the direction is missing: the C library tells it, in the
+        // classic locale whatever the process uses.
+        static const auto classic = newlocale (LC_ALL_MASK, "C", (locale_t) nullptr);
+        const std::string digits (begin, result.ptr);
+        value = std::abs (strtod_l (digits.c_str(), nullptr, classic));
+    }
+    else if (result.ec != std::errc())
+    {
+        return 0.0;
+    }
+
+    return negative ? -value : value;
 }
 
 juce::String formatNumber (double value)

@@ -16,6 +16,13 @@ namespace corvane
     or "nan". Anything else, a comma included, is no number. */
 std::optional<double> parseNumber (const juce::String& text);
 
+/** The number a text starts with, read as JUCE's String::getDoubleValue
+    reads it (leading blanks, a sign, digits with a point and exponent, "inf"
+    or "nan"; the rest ignored; no number gives 0), but safe for any text:
+    JUCE's reader overflows an int on a long exponent. Too large a magnitude
+    gives infinity, too small zero. */
+double readLeadingNumber (const juce::String& text);
+
 /** JUCE's text form of a double, as its var and XML conversions write it in
     the classic locale ("1.0", "0.5", "1e-06"): files written before read the same. */
 juce::String formatNumber (double value);

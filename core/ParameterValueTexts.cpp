@@ -33,7 +33,7 @@ juce::String firstCharacters (const juce::String& text, int n)
 // point, exponent, "inf" and "nan"; no number gives 0.
 double readNumber (const juce::String& text)
 {
-    return text.getDoubleValue();
+    return corvane::readLeadingNumber (text);
 }
 } // namespace
 

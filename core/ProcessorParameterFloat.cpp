@@ -53,7 +53,7 @@ ProcessorParameterFloat::ProcessorParameterFloat (const juce::String& id, const 
     }
 
     if (valueFromString == nullptr)
-        valueFromString = [] (const juce::String& text) { return text.getFloatValue(); };
+        valueFromString = [] (const juce::String& text) { return (float) corvane::readLeadingNumber (text); };
 }
 
 ProcessorParameterFloat::ProcessorParameterFloat (const juce::String& id, const juce::String& name,

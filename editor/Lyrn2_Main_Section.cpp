@@ -21,12 +21,25 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
       processor (processorToUse),
       keyboard (imageKeyboard),
       selectorA (perInstance, 0),
-      selectorB (perInstance, 1)
+      selectorB (perInstance, 1),
+      voicePanel (parameters, perInstance, editorToUse, parent),
+      lfoPanel (parameters, perInstance, editorToUse, parent),
+      filterPanel (parameters, perInstance, editorToUse, parent),
+      ampEnvelopePanel (parameters, perInstance, editorToUse, parent),
+      eqPanel (parameters, perInstance, editorToUse, parent),
+      performancePanel (parameters, perInstance, editorToUse, parent),
+      controlPanel (parameters, perInstance, editorToUse, parent)
 {
-    // The section itself takes no clicks; its children do.
+    // The section and the EQ panel (which overlaps its neighbours) take no
+    // clicks themselves; their children do.
     setInterceptsMouseClicks (false, true);
+    eqPanel.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (selectorA);
     addAndMakeVisible (selectorB);
+
+    for (auto* panel : std::initializer_list<juce::Component*> { &voicePanel, &lfoPanel, &filterPanel, &ampEnvelopePanel,
+                                                                  &eqPanel, &performancePanel, &controlPanel })
+        addAndMakeVisible (panel);
 }
 
 Lyrn2_Main_Section::~Lyrn2_Main_Section() = default;
@@ -40,4 +53,11 @@ void Lyrn2_Main_Section::resized()
 {
     selectorA.setBounds (getBoxInGUI (LayoutBoxes::get ("BankEdit.SelectorA")));
     selectorB.setBounds (getBoxInGUI (LayoutBoxes::get ("BankEdit.SelectorB")));
+    voicePanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Voice")));
+    lfoPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("LFO")));
+    filterPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Filter")));
+    ampEnvelopePanel.setBounds (getBoxInGUI (LayoutBoxes::get ("AmpEnvelope")));
+    eqPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("EQ")));
+    performancePanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Performance")));
+    controlPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Control")));
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "editor/Lyrn2_AmpEnvelope_Panel.h"
+#include "editor/Lyrn2_Control_Panel.h"
+#include "editor/Lyrn2_Filter_Panel.h"
 #include "editor/Lyrn2_GUI_Base.h"
+#include "editor/Lyrn2_LFO_Panel.h"
+#include "editor/Lyrn2_Performance_Panel.h"
+#include "editor/Lyrn2_ThreeBandEQ_Panel.h"
+#include "editor/Lyrn2_Voice_Panel.h"
 
 class KvJuce_UPB_AlertManager;
 class Lyrn2_Image_Keyboard;
 
 /** Every control panel of the instrument, laid over the background.
 
-    Stand-in: it carries the interface the instrument GUI uses and the two
-    bank selectors (a click opens the bank browser for that layer); the
-    panels issue replaces it in place (see the notes on stand-ins). */
+    It holds the layer panels and the control panel. The bank selectors are
+    still stand-ins (a click opens the bank browser for that layer) until the
+    bank edit panel replaces them. */
 class Lyrn2_Main_Section : public Lyrn2_GUI_Base,
                            public juce::ValueTree::Listener
 {
@@ -47,6 +54,17 @@ private:
     };
 
     BankSelector selectorA, selectorB;
+
+public:
+    Lyrn2_Voice_Panel voicePanel;
+    Lyrn2_LFO_Panel lfoPanel;
+    Lyrn2_Filter_Panel filterPanel;
+    Lyrn2_AmpEnvelope_Panel ampEnvelopePanel;
+    Lyrn2_ThreeBandEQ_Panel eqPanel;
+    Lyrn2_Performance_Panel performancePanel;
+    Lyrn2_Control_Panel controlPanel;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2_Main_Section)
 };

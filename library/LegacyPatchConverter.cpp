@@ -268,7 +268,7 @@ bool LegacyPatchConverter::convertLegacyText (const juce::String& text, juce::Va
         if (isParameter == nullptr || ! isParameter (id))
             continue;
 
-        const auto number = (float) value.getDoubleValue();
+        const auto number = (float) corvane::readLeadingNumber (value);
 
         // Rounding to single precision may overflow; such a value means nothing.
         if (! std::isfinite (number))

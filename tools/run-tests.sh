@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds the project and runs every test: once in release (no benchmarks: ctest
 # does not run them), once under AddressSanitizer and UndefinedBehaviorSanitizer
-# with clang (all but the gui-heavy tests); then builds only the threaded tests
-# under ThreadSanitizer and the fuzz targets, both without the GUI, and runs
-# them. Prints each stage's build and test seconds and the total.
+# with clang (all but the gui-heavy tests), the fuzz targets built in the same
+# tree (their coverage instrumentation costs the tests little, a separate tree
+# would cost a whole build); then only the threaded tests under
+# ThreadSanitizer, without the GUI. Prints each stage's build and test seconds
+# and the total.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,17 +59,19 @@ run() {
 }
 
 run release -DCMAKE_BUILD_TYPE=Release -DLYRN_BUILD_BENCHMARKS=OFF
+fuzz=OFF
+if [ "${LYRN_SKIP_FUZZ:-0}" != 1 ]; then fuzz=ON; fi
 if [ "${LYRN_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run asan --exclude gui-heavy \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DLYRN_SANITIZERS=address,undefined -DLYRN_BUILD_BENCHMARKS=OFF
+      -DLYRN_SANITIZERS=address,undefined -DLYRN_BUILD_BENCHMARKS=OFF \
+      -DLYRN_BUILD_FUZZERS=$fuzz -DLYRN_FUZZ_SECONDS=60 -DLYRN_FUZZ_RUNS=2000
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     run tsan --target lyrn_thread_tests --label threads \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRN_SANITIZERS=thread \
       -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_GUI=OFF -DLYRN_BUILD_BENCHMARKS=OFF
-fi
-if [ "${LYRN_SKIP_FUZZ:-0}" != 1 ]; then
+elif [ "$fuzz" = ON ]; then
   run fuzz --target lyrn_fuzzers --label fuzz \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLYRN_BUILD_FUZZERS=ON -DLYRN_FUZZ_SECONDS=60 -DLYRN_FUZZ_RUNS=2000 \

@@ -277,7 +277,11 @@ TEST_F (Callback, MasterGainRampsOverOneBlockThenHolds)
         blocks.emplace_back (out.getReadPointer (0), out.getReadPointer (0) + n);
     }
 
-    EXPECT_FLOAT_EQ (blocks[0][0], 3.0f);
+    // The layer equaliser's dither, seeded from the instance's address, moves
+    // the levels by up to some parts in a hundred thousand, differently in
+    // each process: far less than one step of the ramp (0.03).
+    const auto nearly = [] (float expected) { return 1.0e-4f * expected; };
+    EXPECT_NEAR (blocks[0][0], 3.0f, nearly (3.0f));
 
     for (int b = 0; b < 4; ++b)
     {
@@ -290,9 +294,9 @@ TEST_F (Callback, MasterGainRampsOverOneBlockThenHolds)
     const auto held = 3.0f * std::pow (0.68f, 2.27f);
     EXPECT_NEAR (held, 1.25f, 1.0e-3f);
     EXPECT_NE (blocks[2][0], held);         // a message-thread change glides over three blocks
-    EXPECT_FLOAT_EQ (blocks[3][0], held);
-    EXPECT_FLOAT_EQ (blocks[3][n - 1], held);
-    EXPECT_FLOAT_EQ (blocks[4][n - 1], held);
+    EXPECT_NEAR (blocks[3][0], held, nearly (held));
+    EXPECT_NEAR (blocks[3][n - 1], held, nearly (held));
+    EXPECT_NEAR (blocks[4][n - 1], held, nearly (held));
 }
 
 // The message thread comes first and goes last.

@@ -222,6 +222,31 @@ TEST (NumberText, ReadsAndWritesAsJuceDoesInTheClassicLocale)
     EXPECT_EQ (corvane::formatFixed (-6.0206, 2), "-6.02");
 }
 
+TEST (NumberText, LeadingNumbersReadAsJuceReadsThemAndLongExponentsAreSafe)
+{
+    // Typed values, host texts and legacy presets: what JUCE's reader gives,
+    // for texts it reads without fault.
+    for (const auto* text : { "0.5", "  -2.25 dB", "+3", "1e3x", ".5", "5.", "abc", "", "-", "+-1", "--1", "1e", "1e+",
+                              "inf", "-inf", "1,5", "0x10", "123456789012345678901234567890", "2.5e-3 ms", "-0" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_DOUBLE_EQ (corvane::readLeadingNumber (text), juce::String (text).getDoubleValue());
+    }
+
+    EXPECT_TRUE (std::isnan (corvane::readLeadingNumber ("nan")));
+
+    // Exponents that overflow JUCE's int accumulator.
+    const juce::String nines ("3955555555555555555555");
+    struct Case { juce::String text; double number; };
+
+    for (const auto& c : { Case { "1e" + nines, HUGE_VAL }, Case { "-1e" + nines, -HUGE_VAL },
+                           Case { "1e-" + nines, 0.0 }, Case { "0e" + nines, 0.0 }, Case { "1e400", HUGE_VAL } })
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (corvane::readLeadingNumber (c.text), c.number);
+    }
+}
+
 TEST (NumberText, TreesBecomeXmlWithPointNumbers)
 {
     juce::ValueTree tree ("PARAM", { { "id", "MasterGain" }, { "value", 0.25 }, { "steps", 3 }, { "on", true } });

@@ -107,10 +107,14 @@ TEST (LayerRealtime, NotesStealingAndSampleSwapsNeitherAllocateNorLock)
     check.excuseLock (&rig.synth.getLock());
     check.excuseLock (&rig.synth.getStealLock());
 
-    for (int block = 0; block < 2000 && (block < 200 || swaps < 3); ++block)
+    // Plays until the loader has swapped everything in a few times: on a
+    // loaded machine it may get little time, so the bound is generous.
+    const auto start = juce::Time::getMillisecondCounter();
+
+    for (int block = 0; block < 200 || (swaps < 3 && juce::Time::getMillisecondCounter() - start < 60000); ++block)
     {
         if (block % 50 == 0)
-            rig.synth.handleMidiEvent (juce::MidiMessage::pitchWheel (1, block * 8));
+            rig.synth.handleMidiEvent (juce::MidiMessage::pitchWheel (1, (block * 8) % 16384));
 
         renderBlock (rig);
     }

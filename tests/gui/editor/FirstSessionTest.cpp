@@ -2,10 +2,10 @@
 // read its value, type a value, learn a controller and undo it, load a patch
 // and undo that, pick a larger browser font.
 
-#include "core/GuiAssetSource.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "gui_lib/PluginSettingsDialogue.h"
-#include "tests/gui/support/GuiContainer.h"
+#include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/MouseEvents.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -36,9 +36,7 @@ struct FirstSession : lyrntest::PatchFixture
 
     void press (juce::Component& target)
     {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        gui().mouseDown (juce::MouseEvent (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, {}, now, 1, false));
+        gui().mouseDown (lyrntest::mouseEvent (target, {}));
     }
 
     /** One audio block carrying these MIDI messages, on this thread. */
@@ -53,8 +51,7 @@ struct FirstSession : lyrntest::PatchFixture
         processor->processBlock (audio, midi);
     }
 
-    GuiAssetSource assets { lyrntest::GuiContainer::file().getFullPathName() };
-    GuiAssetSource::ScopedInstance scopedAssets { assets };
+    lyrntest::ContainerAssets assets;
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
     std::unique_ptr<Lyrn2AudioProcessorEditor> editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
     juce::Slider knob;

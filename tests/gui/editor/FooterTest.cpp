@@ -3,6 +3,8 @@
 
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/Lyrn2_PluginFooterComponent.h"
+#include "tests/gui/ControlTestPanel.h"
+#include "tests/gui/support/ContainerAssets.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/ReferenceImages.h"
 #include "tests/support/MessagePump.h"
@@ -62,6 +64,39 @@ TEST_F (Footer, CCTurnsLearningOnThroughTheUndoManagerAndClearShowsOnlyThen)
     ASSERT_TRUE (undo.redo());
     EXPECT_TRUE (cc.getToggleState());
     EXPECT_TRUE (clear.isVisible());
+}
+
+TEST_F (Footer, CCShowsEveryLearnableControlsOverlayUntilClickedAgain)
+{
+    lyrntest::ContainerAssets assets;
+    lyrntest::ControlTestPanel panel (processor);
+    panel.setMidiCCManager (processor.getMidiCCManager());
+
+    // Every overlay of every learnable control below the panel (layer controls have two).
+    juce::Array<juce::Component*> overlays;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        if (auto* one = dynamic_cast<corvane::gui::MidiMappable_GUI_Base*> (&c))
+            overlays.add (&one->getOverlay());
+
+        if (auto* two = dynamic_cast<Lyrn2_MidiMappable_GUI_Base*> (&c))
+            overlays.addArray ({ &two->getOverlay (0), &two->getOverlay (1) });
+
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    collect (panel);
+    ASSERT_GE (overlays.size(), 20);
+
+    for (bool learning : { true, false })
+    {
+        SCOPED_TRACE (learning ? "learning" : "not learning");
+        footer.getLearnButton().triggerClick();
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return footer.getClearButton().isVisible() == learning; }));
+
+        for (auto* overlay : overlays)
+            EXPECT_EQ (overlay->isVisible(), learning) << overlay->getParentComponent()->getName();
+    }
 }
 
 TEST_F (Footer, ClearRemovesEveryMappingAndUndoRestoresThem)

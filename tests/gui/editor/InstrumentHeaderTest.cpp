@@ -3,6 +3,7 @@
 
 #include "editor/Lyrn2_PluginHeaderComponent.h"
 #include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/MouseEvents.h"
 #include "tests/gui/support/ReferenceImages.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
@@ -31,11 +32,7 @@ struct InstrumentHeader : lyrntest::PatchFixture
     /** A press at one point of the header and a release at another. */
     void click (juce::Point<int> down, juce::Point<int> up)
     {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (source, up.toFloat(), {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &header, &header,
-                                      now, down.toFloat(), now, 1, false);
-        header.mouseUp (event);
+        header.mouseUp (lyrntest::mouseEvent (header, up.toFloat(), {}, down.toFloat()));
     }
 
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
@@ -63,9 +60,7 @@ TEST_F (InstrumentHeader, AClickOnTheRestingNameTogglesTheBrowserAndOnAValueDoes
     juce::Slider knob;
     knob.setName ("MasterGain");
     header.addAndMakeVisible (knob);
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    header.mouseDown (juce::MouseEvent (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob,
-                                        juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    header.mouseDown (lyrntest::mouseEvent (knob, {}));
     ASSERT_NE (readOut.getShownParameter(), nullptr);
     EXPECT_EQ (readOut.getShownParameter()->getParameterID(), "MasterGain");
     click (centre, centre);
