@@ -128,8 +128,14 @@ void BM_InstrumentIdle (benchmark::State& state)
     Instrument instrument (0, static_cast<int> (state.range (0)));
     instrument.loadTones();
 
+    for (const char* id : { "LayerAFXState", "LayerBFXState", "PhaserState", "ChorusState", "EnsembleState", "ReverbState" })
+        instrument.set (id, 1.0f);
+
+    // The chain and the layer equalisers stop after two seconds of quiet.
     for (int i = 0; i < 400; ++i)
         instrument.renderBlock();
+
+    state.counters["chain_stopped"] = instrument.processor->isEffectChainStopped() ? 1 : 0;
 
     for (auto _ : state)
     {
@@ -146,5 +152,5 @@ double smallest (const std::vector<double>& v) { return *std::min_element (v.beg
 // The whole instance: both layers' 96 playable voices held, every effect on. Goal: rt_fraction < 0.1.
 BENCHMARK (BM_InstrumentAllVoices)->ArgNames ({ "FilterType", "EnsembleType" })
     ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", smallest);
-// No note playing, every effect on. Goal: rt_fraction < 0.01.
+// No note playing, every effect on. Goal: rt_fraction < 0.003.
 BENCHMARK (BM_InstrumentIdle)->ArgName ("EnsembleType")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", smallest);

@@ -10,7 +10,7 @@ namespace corvane
 AsyncAudioParameterListener::~AsyncAudioParameterListener()
 {
     detach();
-    cancelPendingUpdate();
+    update.cancel();
 }
 
 void AsyncAudioParameterListener::detach()
@@ -55,11 +55,11 @@ void AsyncAudioParameterListener::parameterValueChanged (int, float newValue)
 
     store (newValue);
 
-    // The audio-thread test comes first: asking the message manager takes a lock.
-    if (! AudioThread::isCurrent() && juce::MessageManager::existsAndIsCurrentThread())
+    // Neither test takes a lock (asking the message manager would).
+    if (! AudioThread::isCurrent() && update.isOnMessageThread())
         handleAsyncUpdate();
     else
-        triggerAsyncUpdate();
+        update.trigger();
 }
 
 void AsyncAudioParameterListener::parameterGestureChanged (int, bool) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PolledUpdate.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -11,10 +13,10 @@ class ProcessorParameterBase;
 
 /** Follows one host parameter and calls a callback with its value (in the
     parameter's own units) on the message thread. Changes from other threads
-    are merged into one asynchronous call with the latest value; blocked
-    parameters are ignored. */
-class AsyncAudioParameterListener : public juce::AudioProcessorParameter::Listener,
-                                    public juce::AsyncUpdater
+    (host automation and mapped controllers on the audio thread) only set a
+    flag, which the shared update timer picks up within about 30 ms: they are
+    merged into one call with the latest value. Blocked parameters are ignored. */
+class AsyncAudioParameterListener : public juce::AudioProcessorParameter::Listener
 {
 public:
     AsyncAudioParameterListener() = default;
@@ -25,7 +27,8 @@ public:
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
-    void handleAsyncUpdate() override;
+    /** Calls the callback with the latest value (message thread). */
+    void handleAsyncUpdate();
 
     float getValue() const noexcept { return value.load (std::memory_order_relaxed); }
 
@@ -38,6 +41,7 @@ private:
     ProcessorParameterBase* blockable = nullptr;
     std::atomic<float> value { 0.0f };
     bool integral = false;
+    PolledUpdate update { [this] { handleAsyncUpdate(); } };
 
     JUCE_DECLARE_NON_COPYABLE (AsyncAudioParameterListener)
 };

@@ -33,6 +33,9 @@ public:
     /** Applies the changes queued since the last call, then the glide steps. */
     virtual void processQueuedParameters (int numSamples);
 
+    /** Audio thread: no queued change and no glide step waiting for processQueuedParameters. */
+    bool hasNothingQueued() const noexcept { return changeQueue.isEmpty() && rampQueue.isEmpty(); }
+
     /** Binds a mirror (message thread, normally in the unit's constructor). */
     void initialiseParameter (Parameter& parameter, std::function<void (float)> onChange, const juce::String& id);
 

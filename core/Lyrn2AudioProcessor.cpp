@@ -89,6 +89,13 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     ensemble2.initialiseParamameters (*this);
     ensemble2.setParameter (0, 1.0f);
 
+    chainGate.setHoldSamples ((int) (44100.0 * chainHoldSeconds));
+
+    warmth.getHighPass().setFrequency (60.0f);
+    warmth.getHighPass().setFrequency (180.0f);
+    warmth.getLowPass().setFrequency (450.0f);
+    waveshaper.setDrive (0.0f);
+
     bindOwnParameters();
 
     if (settingsReadError.isNotEmpty())
@@ -102,7 +109,7 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
 
 Lyrn2AudioProcessor::~Lyrn2AudioProcessor()
 {
-    cancelPendingUpdate();
+    tempoUpdate.cancel();
 
     perInstanceSettings.removeListener (&layerA);
     perInstanceSettings.removeListener (&layerB);
@@ -217,6 +224,13 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
     ensemble2.setSampleRate (rate);
     gridOffset = 0;
 
+    for (auto* fade : { &widthSwitch, &phaserSwitch, &chorusSwitch, &ensemble1Switch, &ensemble2Switch, &reverbSwitch })
+        fade->prepare (hostSampleRate);
+
+    chainGate.setHoldSamples ((int) (hostSampleRate * chainHoldSeconds));
+    chainGate.restart();
+    chainQuiet = true;
+
     suspendProcessing (false);
 }
 
@@ -271,8 +285,7 @@ void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     gridOffset = (gridOffset + n) % maxSubBlockSize;
 
-    if (reverbState.getNextValue() != 0.0f)
-        reverb.process (target, n);
+    runReverb (target, n);
 
     if (fxA == 0.0f)
     {
@@ -365,34 +378,163 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
         target.addFrom (1, start, layerBBuffer, 1, start, count);
     }
 
-    width.process (target, start, count);
+    // The chain stops once nothing has sounded through it for a while, and starts
+    // again, from cleared state, with the next voice or layer output.
+    const bool voicesSounding = layerA.getNumSoundingVoices() + layerB.getNumSoundingVoices() > 0;
+    const bool quietInput = ! voicesSounding && IdleGate::peak (target, start, count) < IdleGate::threshold;
 
-    if (phaserState.getNextValue() != 0.0f)
-        phaser.process (start, count, target, offset > 0);
+    if (chainGate.isStopped())
+    {
+        if (quietInput)
+        {
+            skipEffects (target, start, count, offset > 0);
+            target.clear (0, start, count);
+            target.clear (1, start, count);
+            return;
+        }
 
-    if (chorusState.getNextValue() != 0.0f)
+        chainGate.restart();
+        chainQuiet = true;
+    }
+
+    runEffects (target, start, count, offset > 0);
+    chainQuiet = chainQuiet && quietInput && IdleGate::peak (target, start, count) < IdleGate::threshold;
+}
+
+void Lyrn2AudioProcessor::runEffects (juce::AudioBuffer<float>& target, int start, int count, bool continuesStep)
+{
+    width.processQueuedParameters (count);
+    widthSwitch.process (width.readSwitch(), target, start, count,
+                         [&] (int s, int m) { width.processDelay (target, s, m); },
+                         [&] { width.silence(); });
+
+    phaserSwitch.process (phaserState.getNextValue() != 0.0f, target, start, count,
+                          [&] (int s, int m) { phaser.process (s, m, target, continuesStep); },
+                          [&] { phaser.silence(); });
+
+    // The unit's own "ChorusState" counts too; its queue is read while the
+    // processor's switch is on or the chorus is still fading out.
+    const bool chorusSwitchedOn = chorusState.getNextValue() != 0.0f;
+
+    if (chorusSwitchedOn || chorusSwitch.isRunning())
     {
         chorus.processQueuedParameters (count);
         chorus.setBlockLength (count);
-
-        if (chorus.isActive())
-            chorus.process (start, count, target.getNumChannels(), target);
     }
 
-    if (ensembleState.getNextValue() != 0.0f)
+    chorusSwitch.process (chorusSwitchedOn && chorus.isActive(), target, start, count,
+                          [&] (int s, int m) { chorus.process (s, m, target.getNumChannels(), target); },
+                          [&] { chorus.silence(); });
+
+    // EnsembleType picks one ensemble; a change crosses from one to the other.
+    const bool ensembleOn = ensembleState.getNextValue() != 0.0f;
+    const bool firstEnsemble = ensembleType == nullptr || ensembleType->getValue() == 0.0f;
+
+    ensemble1Switch.process (ensembleOn && firstEnsemble, target, start, count,
+                             [&] (int s, int m)
+                             {
+                                 ensemble1.setChannels (target.getReadPointer (0, s), target.getReadPointer (1, s),
+                                                        target.getWritePointer (0, s), target.getWritePointer (1, s));
+                                 ensemble1.process (m);
+                             },
+                             [&] { ensemble1.silence(); });
+
+    ensemble2Switch.process (ensembleOn && ! firstEnsemble, target, start, count,
+                             [&] (int s, int m)
+                             {
+                                 float* channels[] = { target.getWritePointer (0, s), target.getWritePointer (1, s) };
+                                 ensemble2.process (channels, channels, m);
+                             },
+                             [&] { ensemble2.reset(); });
+}
+
+void Lyrn2AudioProcessor::skipEffects (juce::AudioBuffer<float>& target, int start, int count, bool continuesStep)
+{
+    // What runEffects does to parameters and modulation, without sound: the units
+    // carry on in step, so a restart sounds as if the silence had been played.
+    width.processQueuedParameters (count);
+    widthSwitch.settle (width.readSwitch());
+
+    const bool phaserOn = phaserState.getNextValue() != 0.0f;
+    phaserSwitch.settle (phaserOn);
+
+    if (phaserOn)
+        phaser.skip (count, continuesStep);
+
+    bool chorusOn = chorusState.getNextValue() != 0.0f;
+
+    if (chorusOn)
     {
-        if (ensembleType == nullptr || ensembleType->getValue() == 0.0f)
-        {
-            ensemble1.setChannels (target.getReadPointer (0, start), target.getReadPointer (1, start),
-                                   target.getWritePointer (0, start), target.getWritePointer (1, start));
-            ensemble1.process (count);
-        }
-        else
-        {
-            float* channels[] = { target.getWritePointer (0, start), target.getWritePointer (1, start) };
-            ensemble2.process (channels, channels, count);
-        }
+        chorus.processQueuedParameters (count);
+        chorus.setBlockLength (count);
+        chorusOn = chorus.isActive();
     }
+
+    chorusSwitch.settle (chorusOn);
+
+    if (chorusOn)
+        chorus.skip (count);
+
+    const bool ensembleOn = ensembleState.getNextValue() != 0.0f;
+    const bool firstEnsemble = ensembleType == nullptr || ensembleType->getValue() == 0.0f;
+    ensemble1Switch.settle (ensembleOn && firstEnsemble);
+    ensemble2Switch.settle (ensembleOn && ! firstEnsemble);
+
+    if (ensembleOn && firstEnsemble)
+    {
+        ensemble1.setChannels (target.getReadPointer (0, start), target.getReadPointer (1, start),
+                               target.getWritePointer (0, start), target.getWritePointer (1, start));
+        ensemble1.skip (count);
+    }
+    else if (ensembleOn)
+    {
+        ensemble2.skip (count);
+    }
+}
+
+void Lyrn2AudioProcessor::runReverb (juce::AudioBuffer<float>& target, int n)
+{
+    const bool reverbOn = reverbState.getNextValue() != 0.0f;
+
+    if (chainGate.isStopped())
+    {
+        reverbSwitch.settle (reverbOn);
+
+        if (reverbOn)
+            reverb.skip (n);
+
+        return;
+    }
+
+    const bool ran = reverbSwitch.isRunning() || reverbOn;
+    reverbSwitch.process (reverbOn, target, 0, n,
+                          [&] (int, int m) { reverb.process (target, m); },
+                          [&] { reverb.silence(); });
+
+    const bool tailQuiet = ! ran || reverb.getLastTailPeak() < IdleGate::threshold;
+    chainGate.update (idleStopping && chainQuiet && tailQuiet, n);
+    chainQuiet = true;
+
+    // Cleared now, while nothing sounds: a restart only has to run.
+    if (chainGate.isStopped())
+        silenceEffects();
+}
+
+void Lyrn2AudioProcessor::setIdleStopping (bool allowed) noexcept
+{
+    idleStopping = allowed;
+    layerA.setEqualiserStopping (allowed);
+    layerB.setEqualiserStopping (allowed);
+}
+
+void Lyrn2AudioProcessor::silenceEffects() noexcept
+{
+    width.silence();
+    phaser.silence();
+    chorus.silence();
+    ensemble1.silence();
+    ensemble2.reset();
+    reverb.silence();
 }
 
 void Lyrn2AudioProcessor::renderLayers (int start, int count)
@@ -470,7 +612,7 @@ void Lyrn2AudioProcessor::setTempo (float bpm)
     if (corvane::AudioThread::isCurrent())
     {
         runTempoJob();
-        triggerAsyncUpdate();
+        tempoUpdate.trigger();
     }
     else
     {

@@ -5,12 +5,17 @@
 #include "core/Lyrn2_MidiCCManager.h"
 #include "core/LyrnIV_MidiKeyboardState.h"
 #include "core/PendingFunction.h"
+#include "core/PolledUpdate.h"
 #include "core/RampedQueueableParameter.h"
 #include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
 #include "engine/CDSPEnsemble.h"
 #include "engine/CDSPLFONoise.h"
+#include "engine/CDSPLFWarmth.h"
+#include "engine/CDSPWaveshaper.h"
 #include "engine/ChorusFx.h"
+#include "engine/EffectSwitch.h"
+#include "engine/IdleGate.h"
 #include "engine/Lyrn2Reverb.h"
 #include "engine/Lyrn2Synthesiser.h"
 #include "engine/PhaserFx.h"
@@ -28,8 +33,7 @@
 class Lyrn2AudioProcessor : public juce::AudioProcessor,
                             public corvane::AudioProcessorBase,
                             public juce::ValueTree::Listener,
-                            public KvJuce_UniversalPatchManager::Listener,
-                            public juce::AsyncUpdater
+                            public KvJuce_UniversalPatchManager::Listener
 {
 public:
     Lyrn2AudioProcessor();
@@ -61,7 +65,10 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void patchLoaded() override;
-    void handleAsyncUpdate() override;
+
+    /** Mirrors the tempo into "GLOBAL_TEMPO" (message thread; asked for by a host
+        tempo change on the audio thread). */
+    void handleAsyncUpdate();
 
     /** Reads the host's tempo and transport (audio thread, once per block). */
     void updatePlayHead();
@@ -102,7 +109,22 @@ public:
     PhaserFx& getPhaser() noexcept            { return phaser; }
     ChorusFx& getChorus() noexcept            { return chorus; }
     TrwEnsemble& getEnsemble1() noexcept      { return ensemble1; }
+    CDSPEnsemble& getEnsemble2() noexcept     { return ensemble2; }
     Lyrn2Reverb& getReverb() noexcept         { return reverb; }
+    const CDSPLFWarmth& getWarmth() const noexcept       { return warmth; }
+    const CDSPWaveshaper& getWaveshaper() const noexcept { return waveshaper; }
+
+    /** True while the effect chain is stopped: nothing sounds through it, and it
+        outputs exact zeros until a voice or the layers' output reaches it again. */
+    bool isEffectChainStopped() const noexcept { return chainGate.isStopped(); }
+
+    /** On (the default), the chain and the layer equalisers stop while nothing sounds;
+        off, they always run (the continuous reference render for tests). */
+    void setIdleStopping (bool allowed) noexcept;
+
+    /** How long the chain's input and tail must stay below the gate's threshold
+        before it stops: longer than the reverb's longest predelay and lines. */
+    static constexpr double chainHoldSeconds = 2.0;
 
     /** Sub-blocks never exceed this many samples. */
     static constexpr int maxSubBlockSize = 64;
@@ -122,6 +144,10 @@ private:
                          juce::MidiBufferIterator endEvent, int startSample, int numSamples, float fxA, float fxB);
     /** Both layers over a piece of one grid step. */
     void renderLayers (int startSample, int numSamples);
+    void runEffects (juce::AudioBuffer<float>& target, int startSample, int numSamples, bool continuesStep);
+    void skipEffects (juce::AudioBuffer<float>& target, int startSample, int numSamples, bool continuesStep);
+    void runReverb (juce::AudioBuffer<float>& target, int numSamples);
+    void silenceEffects() noexcept;
     void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples);
     void restoreState (const juce::ValueTree& stateTree, const juce::ValueTree& storedSettings);
     void restorePerInstanceSettings (const juce::ValueTree& storedSettings);
@@ -147,6 +173,14 @@ private:
     LayerStateStore layerStore;
     CDSPEnsemble ensemble2;
     CDSPLFONoise driftSource;
+    // Built and configured, never prepared or run.
+    CDSPLFWarmth warmth;
+    CDSPWaveshaper waveshaper;
+
+    EffectSwitch widthSwitch, phaserSwitch, chorusSwitch, ensemble1Switch, ensemble2Switch, reverbSwitch;
+    IdleGate chainGate;
+    bool chainQuiet = true; // every sub-block of this block so far
+    bool idleStopping = true;
 
     juce::AudioBuffer<float> workBuffer, layerABuffer, layerBBuffer;
     corvane::StaticParameter layerAFXState, layerBFXState, phaserState, chorusState, ensembleState, reverbState;
@@ -157,6 +191,7 @@ private:
     std::atomic<bool> layerBAudible { false };
     PendingFunction tempoJob { true, [this] { runTempoJob(); } };
     std::atomic<float> tempo { 120.0f };
+    corvane::PolledUpdate tempoUpdate { [this] { handleAsyncUpdate(); } };
     PendingFunction voicesIdleJob { false, [this] { runVoicesIdleJob(); } };
     std::atomic<bool> allowTailOff { true };
     std::atomic<bool> keyboardMidiRange { false };

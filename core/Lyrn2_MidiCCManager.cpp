@@ -35,7 +35,7 @@ Lyrn2_MidiCCManager::Lyrn2_MidiCCManager (juce::AudioProcessorValueTreeState& pa
 
 Lyrn2_MidiCCManager::~Lyrn2_MidiCCManager()
 {
-    cancelPendingUpdate();
+    actionUpdate.cancel();
     tree.removeListener (this);
     live.store (nullptr);
 }
@@ -128,7 +128,7 @@ void Lyrn2_MidiCCManager::queue (const QueuedAction& entry) noexcept
             actionRing[(size_t) scope.startIndex1] = entry;
     }
 
-    triggerAsyncUpdate();
+    actionUpdate.trigger();
 }
 
 void Lyrn2_MidiCCManager::handleAsyncUpdate()
@@ -164,7 +164,7 @@ void Lyrn2_MidiCCManager::handleAsyncUpdate()
     }
 
     if (actionFifo.getNumReady() > 0)
-        triggerAsyncUpdate();
+        actionUpdate.trigger();
 }
 
 void Lyrn2_MidiCCManager::reportUnknownTargets (int controller) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MidiCCManager.h"
+#include "core/PolledUpdate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,10 +17,9 @@
     builds an immutable list of the mappings on the message thread, published
     through an atomic pointer. A controller mapped to a parameter sets it at
     once; one mapped to an action queues the action's index and value in a
-    fixed ring, and every queued action runs at the next asynchronous update
-    on the message thread. */
-class Lyrn2_MidiCCManager : public corvane::MidiCCManager,
-                            public juce::AsyncUpdater
+    fixed ring, and every queued action runs at the next tick of the shared
+    update timer on the message thread (the audio thread only sets a flag). */
+class Lyrn2_MidiCCManager : public corvane::MidiCCManager
 {
 public:
     using Action = std::function<void (float)>;
@@ -37,7 +37,9 @@ public:
     bool performAction (const juce::String& name, float value);
 
     void handleControllerMessage (int channel, int controller, int value) override;
-    void handleAsyncUpdate() override;
+
+    /** Runs the queued actions (message thread; asked for by the audio thread). */
+    void handleAsyncUpdate();
 
     void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
@@ -93,6 +95,7 @@ private:
 
     juce::AbstractFifo actionFifo { actionQueueSize };
     std::array<QueuedAction, (size_t) actionQueueSize> actionRing {};
+    corvane::PolledUpdate actionUpdate { [this] { handleAsyncUpdate(); } };
 
     JUCE_DECLARE_NON_COPYABLE (Lyrn2_MidiCCManager)
 };

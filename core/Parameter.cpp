@@ -8,6 +8,16 @@
 
 namespace corvane
 {
+namespace
+{
+std::atomic<std::uint32_t> changeCount { 0 };
+}
+
+std::uint32_t Parameter::getChangeCount() noexcept
+{
+    return changeCount.load (std::memory_order_acquire);
+}
+
 Parameter::~Parameter()
 {
     if (bound != nullptr)
@@ -117,6 +127,7 @@ void Parameter::setTarget (float newTarget) noexcept
 {
     target.store (newTarget, std::memory_order_relaxed);
     changed.store (true, std::memory_order_release);
+    changeCount.fetch_add (1, std::memory_order_acq_rel);
 }
 
 void Parameter::resetTo (float value) noexcept
@@ -125,6 +136,7 @@ void Parameter::resetTo (float value) noexcept
     target.store (value);
     countdown = 0;
     changed.store (true);
+    changeCount.fetch_add (1, std::memory_order_acq_rel);
 }
 
 bool Parameter::consumeChanged() noexcept

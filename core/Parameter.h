@@ -48,6 +48,10 @@ public:
     bool isSteady() const noexcept { return countdown <= 0 && ! changed.load (std::memory_order_relaxed); }
     float getSteadyValue() const noexcept { return rampTarget; }
 
+    /** Moves on whenever any mirror, of any unit, gets a new target: a unit that saw
+        the same count and had nothing left to do can know its next pass changes nothing. */
+    static std::uint32_t getChangeCount() noexcept;
+
     /** Gives the mirror its own ramp time and resets it to the host value. */
     void prepareAndReset (float newRampSeconds);
 

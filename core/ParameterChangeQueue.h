@@ -51,6 +51,13 @@ public:
         }
     }
 
+    /** Consumer only: nothing to drain and no refused push. */
+    bool isEmpty() const noexcept
+    {
+        return writePosition.load (std::memory_order_acquire) == readPosition
+            && ! overflowed.load (std::memory_order_relaxed);
+    }
+
     /** Consumer only: true once after one or more refused pushes. */
     bool takeOverflow() noexcept
     {

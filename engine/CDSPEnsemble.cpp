@@ -1,6 +1,7 @@
 #include "engine/CDSPEnsemble.h"
 
 #include "core/AudioProcessorBase.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,15 @@ float CDSPEnsemble::getParameter (std::uint32_t index) const
     }
 }
 
+namespace
+{
+// Two decimals with a point whatever the process locale (C's "%.2f" follows it).
+void copyFixed (double value, char* text, std::size_t size)
+{
+    corvane::formatFixed (value, 2).copyToUTF8 (text, size);
+}
+} // namespace
+
 void CDSPEnsemble::getParameterText (std::uint32_t index, char* text, std::size_t size) const
 {
     if (text == nullptr || size == 0)
@@ -185,12 +195,12 @@ void CDSPEnsemble::getParameterText (std::uint32_t index, char* text, std::size_
     switch (index)
     {
         case 0:  std::snprintf (text, size, "%s", vintage ? "VintageMode" : "Normal"); break;
-        case 1:  std::snprintf (text, size, "%.2f", (double) toneSetting); break;
+        case 1:  copyFixed ((double) toneSetting, text, size); break;
         case 4:  std::snprintf (text, size, "%ld:%ld", (long) (wetGain * 100.0f), (long) (dryGain * 100.0f)); break;
-        case 5:  std::snprintf (text, size, "%.2f", (double) (levelSetting * 100.0f)); break;
-        case 6:  std::snprintf (text, size, "%.2f", (double) (depthSetting * 100.0f)); break;
+        case 5:  copyFixed ((double) (levelSetting * 100.0f), text, size); break;
+        case 6:  copyFixed ((double) (depthSetting * 100.0f), text, size); break;
         case 7:  std::snprintf (text, size, "%s", bypassed ? "Bypassed" : "Effected"); break;
-        case 9:  std::snprintf (text, size, "%.2f", (double) (feedbackSetting * 100.0f)); break;
+        case 9:  copyFixed ((double) (feedbackSetting * 100.0f), text, size); break;
         default: text[0] = '\0'; break;
     }
 }
@@ -216,6 +226,20 @@ void CDSPEnsemble::process (const float* const* inputs, float* const* outputs, s
         const float* in[] = { inputs[0] + done, inputs[1] + done };
         float* out[] = { outputs[0] + done, outputs[1] + done };
         processSlice (in, out, n);
+        done += n;
+    }
+}
+
+void CDSPEnsemble::skip (std::int32_t numSamples) noexcept
+{
+    for (std::int32_t done = 0; done < numSamples;)
+    {
+        const auto n = std::min (bufferCapacity, numSamples - done);
+
+        for (auto& v : voices)
+            v->skip (n);
+
+        wetPhaser->skip (n);
         done += n;
     }
 }

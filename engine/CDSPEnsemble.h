@@ -34,6 +34,10 @@ public:
     void process (const double* const* inputs, double* const* outputs, std::int32_t numSamples) override;
     void reset() override;
 
+    /** Moves every block's glide, LFO phases and ring positions on as process would, without
+        sound (reset clears the sound and leaves them running). */
+    void skip (std::int32_t numSamples) noexcept;
+
     /** Writes a readable form of a setting into text (at most size bytes, terminated). */
     virtual void getParameterText (std::uint32_t index, char* text, std::size_t size) const;
 

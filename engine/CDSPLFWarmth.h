@@ -20,6 +20,12 @@ public:
 
     float getAmount() const noexcept { return amount; }
 
+    /** The band's inner filters, for the owner to place. */
+    CDSPHiPass& getHighPass() noexcept       { return highPass; }
+    CDSPOnePoleFreq& getLowPass() noexcept   { return lowPass; }
+    const CDSPHiPass& getHighPass() const noexcept     { return highPass; }
+    const CDSPOnePoleFreq& getLowPass() const noexcept { return lowPass; }
+
 private:
     static constexpr std::int32_t chunkSize = 64;
 

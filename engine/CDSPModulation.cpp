@@ -332,6 +332,27 @@ void CDSPModulation::process (const float* const* inputs, float* const* outputs,
     }
 }
 
+void CDSPModulation::skip (std::int32_t numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    advanceGlide (numSamples);
+
+    // Every form steps both phases once per sample.
+    for (std::int32_t i = 0; i < numSamples; ++i)
+    {
+        stepShape (phaseLeft);
+        stepShape (phaseRight);
+    }
+
+    if (form == plainNoFeedback || form == plainDelay)
+    {
+        ringLeft.writeIndex = (ringLeft.writeIndex + (std::uint32_t) numSamples) & ringLeft.mask;
+        ringRight.writeIndex = (ringRight.writeIndex + (std::uint32_t) numSamples) & ringRight.mask;
+    }
+}
+
 void CDSPModulation::process (const double* const* inputs, double* const* outputs, std::int32_t numSamples)
 {
     for (int c = 0; c < 2; ++c)

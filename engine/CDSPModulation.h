@@ -34,6 +34,10 @@ public:
     /** Clears rings and filters; the LFO phases and a running glide continue. */
     void reset() override;
 
+    /** Moves the glide, the LFO phases and the ring positions on as process would, without
+        sound. */
+    void skip (std::int32_t numSamples) noexcept;
+
     void setCrossCoupled (bool shouldCrossCouple) noexcept { crossCoupled = shouldCrossCouple; }
 
     //==============================================================================

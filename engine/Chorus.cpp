@@ -73,6 +73,17 @@ void Chorus::reset()
     std::memset (ring, 0, sizeof (float) * (std::size_t) ringStorageFrames * 2);
 }
 
+void Chorus::silence() noexcept
+{
+    std::memset (ring, 0, sizeof (float) * (std::size_t) ringStorageFrames * 2);
+
+    for (auto* f : { &crossFilterRight, &crossFilterLeft, &inputFilterLeft, &inputFilterRight })
+        f->y1 = f->y2 = 0.0;
+
+    lowpassLeft.state = 0.0f;
+    lowpassRight.state = 0.0f;
+}
+
 void Chorus::setMix (std::int32_t percent)
 {
     if (percent != 0)

@@ -62,6 +62,9 @@ public:
     virtual void processChunked (const float* input, float* output, std::int32_t units);
     /** Clears the ring. */
     virtual void reset();
+    /** Silence in the ring and every filter; the write position, the sweep and the gains
+        run on. */
+    void silence() noexcept;
     /** Mix in percent; the dry, wet and damping gains glide to it over 0.1 s. */
     virtual void setMix (std::int32_t percent);
     /** Base rate: the engine runs at twice this rate. Keeps delays in milliseconds and rates

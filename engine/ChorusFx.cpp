@@ -82,7 +82,8 @@ void ChorusFx::process (int startSample, int numSamples, juce::AudioBuffer<float
 void ChorusFx::process (int startSample, int numSamples, int numChannels, juce::AudioBuffer<float>& buffer)
 {
     const int channels = juce::jmin (numChannels, buffer.getNumChannels(), 2);
-    trace.record (buffer.getArrayOfReadPointers(), channels, startSample, numSamples);
+    if (trace != nullptr)
+        trace->record (buffer.getArrayOfReadPointers(), channels, startSample, numSamples);
 
     if (oversampler == nullptr || channels < 1 || numSamples <= 0)
         return;
@@ -93,6 +94,20 @@ void ChorusFx::process (int startSample, int numSamples, int numChannels, juce::
         processPiece (startSample + done, n, channels, buffer);
         done += n;
     }
+}
+
+void ChorusFx::skip (int numSamples) noexcept
+{
+    if (oversampler != nullptr && numSamples > 0)
+        engine->skip (numSamples);
+}
+
+void ChorusFx::silence() noexcept
+{
+    engine->silence();
+
+    if (oversampler != nullptr)
+        oversampler->reset();
 }
 
 void ChorusFx::processPiece (int startSample, int n, int channels, juce::AudioBuffer<float>& buffer) noexcept

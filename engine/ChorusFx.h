@@ -40,6 +40,12 @@ public:
         Passes audio through untouched until prepared. */
     void process (int startSample, int numSamples, int numChannels, juce::AudioBuffer<float>& buffer);
 
+    /** What process would do to the engine's gains and sweep, without sound (audio thread). */
+    void skip (int numSamples) noexcept;
+
+    /** Silence in the engine and the oversampler; the sweep runs on. */
+    void silence() noexcept;
+
     /** Delay of the oversampling round trip at the base rate (fractional; 0 until prepared). */
     float getLatencyInSamples() const noexcept;
 
@@ -47,8 +53,8 @@ public:
     juce::dsp::Oversampling<float>* getOversampler() noexcept { return oversampler.get(); }
     int getPreparedBlockSize() const noexcept { return maxBlockSize; }
 
-    /** Calls, samples and input sum of each processed sub-block (routing checks). */
-    EffectTrace trace;
+    /** Routing checks: the trace records what process is handed (null: nothing). */
+    void setTrace (EffectTrace* traceToUse) noexcept { trace = traceToUse; }
 
     static constexpr int oversamplingOrder = 1;
     static constexpr int minimumBlockSize = 64;
@@ -65,6 +71,7 @@ private:
     int maxBlockSize = 0;
     int interleavedSize = 0;
     int blockLength = 0;
+    EffectTrace* trace = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ChorusFx)
 };

@@ -1,5 +1,6 @@
 #include "engine/ChorusIntReference.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -38,12 +39,7 @@ std::int32_t ChorusIntReference::process (const float* input, float* output, std
     {
         const auto first = rampCounter;
         processChunked (input, output, first);
-        // Land exactly on the targets rather than on the sum of the steps.
-        dryGain = dryTarget;
-        wetGain = wetTarget;
-        lowpassAmount = lowpassTarget;
-        lowpassStep = dryStep = wetStep = 0.0f;
-        onRampEnd();
+        landOnTargets();
         processChunked (input + 4 * first, output + 4 * first, units - first);
         rampCounter = 0;
 
@@ -52,6 +48,137 @@ std::int32_t ChorusIntReference::process (const float* input, float* output, std
     }
 
     return active;
+}
+
+void ChorusIntReference::landOnTargets() noexcept
+{
+    // Exactly on the targets rather than on the sum of the steps.
+    dryGain = dryTarget;
+    wetGain = wetTarget;
+    lowpassAmount = lowpassTarget;
+    lowpassStep = dryStep = wetStep = 0.0f;
+    onRampEnd();
+}
+
+std::int32_t ChorusIntReference::skip (std::int32_t units) noexcept
+{
+    if (rampCounter == 0)
+    {
+        skipChunked (units);
+    }
+    else if (units < rampCounter)
+    {
+        skipChunked (units);
+        rampCounter -= units;
+    }
+    else
+    {
+        const auto first = rampCounter;
+        skipChunked (first);
+        landOnTargets();
+        skipChunked (units - first);
+        rampCounter = 0;
+
+        if (mixTarget == 0)
+            active = 0;
+    }
+
+    return active;
+}
+
+void ChorusIntReference::skipChunked (std::int32_t units) noexcept
+{
+    while (units > 0)
+    {
+        const auto u = units < maxChunkUnits ? units : maxChunkUnits;
+
+        // The gains step once per unit; a held gain adds nothing.
+        if (dryStep != 0.0f || lowpassStep != 0.0f)
+        {
+            for (std::int32_t k = 0; k < u; ++k)
+            {
+                dryGain += dryStep;
+                lowpassAmount += lowpassStep;
+            }
+        }
+
+        writeIndex = (std::uint16_t) (writeIndex - 2 * u);
+
+        if (mode == 1)
+            skipTaps<twoTaps, false> (2 * u);
+        else if (mode == 4)
+            skipTaps<fourTaps, true> (2 * u);
+        else
+            skipTaps<fourTaps, false> (2 * u);
+
+        units -= u;
+    }
+}
+
+template <int routing>
+void ChorusIntReference::turnTaps() noexcept
+{
+    turnCountdown = turnCheckFrames;
+
+    if (maxDelay < (stepA >= 1 ? delayA : delayB))
+        std::swap (stepA, stepB);
+
+    if constexpr (routing != twoTaps)
+        if (maxDelay < (stepC >= 1 ? delayC : delayD))
+            std::swap (stepC, stepD);
+}
+
+template <int routing, bool smoothed>
+void ChorusIntReference::skipTaps (std::int32_t frames) noexcept
+{
+    // renderTaps without the reads: the same steps, smoother updates and turns. Between
+    // two turn checks the unsmoothed delays move by whole multiples of their steps.
+    for (std::int32_t f = 0; f < frames;)
+    {
+        const auto run = std::min (frames - f, turnCountdown);
+
+        if constexpr (smoothed)
+        {
+            for (std::int32_t i = 0; i < run; ++i)
+            {
+                const std::uint32_t delays[] = { delayA, delayB, delayC, delayD };
+
+                for (int t = 0; t < 4; ++t)
+                {
+                    auto& s = smoothers[t];
+                    s.state = s.state + (float) delays[t] - s.coefficient * s.state;
+                }
+
+                delayA += (std::uint32_t) stepA;
+                delayB += (std::uint32_t) stepB;
+                delayC += (std::uint32_t) stepC;
+                delayD += (std::uint32_t) stepD;
+            }
+        }
+        else
+        {
+            delayA += (std::uint32_t) stepA * (std::uint32_t) run;
+            delayB += (std::uint32_t) stepB * (std::uint32_t) run;
+
+            if constexpr (routing != twoTaps)
+            {
+                delayC += (std::uint32_t) stepC * (std::uint32_t) run;
+                delayD += (std::uint32_t) stepD * (std::uint32_t) run;
+            }
+        }
+
+        // The wet gain moves after every odd frame of the chunk.
+        if (wetStep != 0.0f)
+            for (std::int32_t i = f; i < f + run; ++i)
+                if ((i & 1) != 0)
+                    wetGain += wetStep;
+
+        f += run;
+        turnCountdown -= run;
+
+        if (turnCountdown == 0)
+            turnTaps<routing>();
+    }
 }
 
 template <int routing, bool smoothed>
@@ -117,16 +244,7 @@ void ChorusIntReference::renderTaps (std::uint16_t start, std::int32_t frames) n
         // 128 frames on a running count rather than per call, so the sweep is the same however
         // the host slices its blocks.
         if (--turnCountdown == 0)
-        {
-            turnCountdown = turnCheckFrames;
-
-            if (maxDelay < (stepA >= 1 ? delayA : delayB))
-                std::swap (stepA, stepB);
-
-            if constexpr (routing != twoTaps)
-                if (maxDelay < (stepC >= 1 ? delayC : delayD))
-                    std::swap (stepC, stepD);
-        }
+            turnTaps<routing>();
     }
 }
 

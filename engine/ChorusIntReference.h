@@ -13,6 +13,10 @@ public:
 
     std::int32_t process (const float* input, float* output, std::int32_t units) override;
 
+    /** Moves the gains, the tap sweep and the ring position on as process would, without
+        sound. Returns whether the wet path is engaged. */
+    std::int32_t skip (std::int32_t units) noexcept;
+
 protected:
     void processChunk (const float* input, float* output, std::int32_t units) override;
 
@@ -20,6 +24,16 @@ private:
     static constexpr std::int32_t turnCheckFrames = 128;
     std::int32_t turnCountdown = turnCheckFrames;
 
+    /** Every turnCheckFrames frames: a tap pair past the deepest delay turns back. */
+    template <int routing>
+    void turnTaps() noexcept;
+
     template <int routing, bool smoothed>
     void renderTaps (std::uint16_t start, std::int32_t frames) noexcept;
+
+    template <int routing, bool smoothed>
+    void skipTaps (std::int32_t frames) noexcept;
+
+    void skipChunked (std::int32_t units) noexcept;
+    void landOnTargets() noexcept;
 };

@@ -227,6 +227,30 @@ void EQ::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamp
     }
 }
 
+void EQ::skip (int numSamples, bool startsStep)
+{
+    if (startsStep)
+        updateAllParameters (numSamples);
+
+    if (numSamples <= 0)
+        return;
+
+    // The rotation process steps once per sample: flip alternates, counter runs 1, 2, 3.
+    flip = (numSamples & 1) != 0 ? ! flip : flip;
+    const int from = counter >= 1 && counter <= 3 ? counter : 0;
+    counter = (from + (numSamples - 1) % 3) % 3 + 1;
+}
+
+void EQ::silence() noexcept
+{
+    for (auto& s : channels)
+    {
+        const auto seed = s.seed;
+        s = {};
+        s.seed = seed;
+    }
+}
+
 //==============================================================================
 #if LYRN_EQ_SSE2
 namespace

@@ -24,6 +24,13 @@ public:
         glides where they are. */
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool startsStep = true);
 
+    /** What process would do to the parameters and the filter sets' rotation, without
+        sound (while the layer is stopped: its output is exact silence). */
+    void skip (int numSamples, bool startsStep = true);
+
+    /** Every filter state back to 0; the noise seeds run on. */
+    void silence() noexcept;
+
     int getLayer() const noexcept { return layer; }
     float getLowGain() const noexcept  { return lowGain; }
     float getMidGain() const noexcept  { return midGain; }

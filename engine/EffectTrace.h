@@ -2,15 +2,18 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** What a placeholder effect unit was handed: how often, how many samples, the
-    sum of every input sample and how often it was reset. Lets the routing be
-    checked while the units pass their input through unchanged. */
+#include <cstdint>
+
+/** What an effect unit was handed to process: how often, how many samples, the
+    sum of every input sample and how often it was reset. A test seam: a unit
+    records only while a test has given it one (setTrace), so the shipping
+    path never sums its input. */
 struct EffectTrace
 {
-    int calls = 0;
-    int samples = 0;
+    std::int64_t calls = 0;
+    std::int64_t samples = 0;
     double inputSum = 0.0;
-    int resets = 0;
+    std::int64_t resets = 0;
 
     void record (const float* const* channels, int numChannels, int startSample, int numSamples) noexcept
     {

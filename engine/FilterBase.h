@@ -30,6 +30,9 @@ public:
     virtual void setMode (int mode) = 0;
     virtual void setMix (float mix) = 0;
 
+    /** Silence in the signal state; coefficients and parameter glides stay. */
+    virtual void clearState() noexcept = 0;
+
     /** Input, output and modulation (-1..1, +-7 octaves) are arrays of at least the block size;
         the key-track factor is read once per call. Unknown indexes are ignored. */
     void setBuffer (int index, float* address) noexcept;

@@ -60,24 +60,42 @@ float LFO::getEffectiveRate() const noexcept
     return rateSource != nullptr ? *rateSource : 0.0f;
 }
 
-void LFO::render (unsigned numSamples) noexcept
+void LFO::updateIncrement() noexcept
 {
     const float rate = getEffectiveRate();
     const auto steps = static_cast<double> (rate) * 256.0 / static_cast<double> (sampleRate) * 16777216.0;
 
     // Negative, NaN or absurd rates stop the sweep instead of converting out of range.
     increment = (steps >= 0.0 && steps < 9.0e18) ? static_cast<std::uint32_t> (static_cast<std::int64_t> (steps)) : 0u;
+}
+
+float LFO::valueAt (std::uint32_t p) const noexcept
+{
+    const auto index = p >> 24;
+    const float fraction = static_cast<float> (p & 0xFFFFFFu) * (1.0f / 16777216.0f);
+    const float a = sineTable[index];
+    return a + (sineTable[index + 1] - a) * fraction;
+}
+
+void LFO::render (unsigned numSamples) noexcept
+{
+    updateIncrement();
 
     if (output == nullptr)
         return;
 
     for (unsigned i = 0; i < numSamples; ++i)
     {
-        const auto index = phase >> 24;
-        const float fraction = static_cast<float> (phase & 0xFFFFFFu) * (1.0f / 16777216.0f);
-        const float a = sineTable[index];
-        output[i] = a + (sineTable[index + 1] - a) * fraction;
+        output[i] = valueAt (phase);
         phase += increment;
     }
+}
+
+void LFO::skip (unsigned numSamples) noexcept
+{
+    updateIncrement();
+
+    if (output != nullptr)
+        phase += increment * static_cast<std::uint32_t> (numSamples); // wraps as the steps would
 }
 } // namespace kvl

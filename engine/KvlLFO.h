@@ -37,6 +37,12 @@ public:
     /** Fills numSamples values of the sine into the output buffer. */
     void render (unsigned numSamples) noexcept;
 
+    /** Moves on as render would, without computing the values. */
+    void skip (unsigned numSamples) noexcept;
+
+    /** The value the next render starts with. */
+    float currentValue() const noexcept { return valueAt (phase); }
+
     //==============================================================================
     float getSampleRate() const noexcept           { return sampleRate; }
     float getTempo() const noexcept                { return tempo; }
@@ -50,6 +56,9 @@ public:
     float getEffectiveRate() const noexcept;
 
 private:
+    void updateIncrement() noexcept;
+    float valueAt (std::uint32_t p) const noexcept;
+
     float sineTable[257];
     float sampleRate;
     float tempo = 120.0f;

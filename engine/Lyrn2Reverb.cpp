@@ -1,6 +1,7 @@
 #include "engine/Lyrn2Reverb.h"
 
 #include "LyrnResources.h"
+#include "engine/IdleGate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +122,42 @@ void Lyrn2Reverb::reset() noexcept
         line.clear();
 
     resetPending.store (false);
-    ++trace.resets;
+
+    if (trace != nullptr)
+        ++trace->resets;
+}
+
+void Lyrn2Reverb::silence() noexcept
+{
+    for (auto& network : networks)
+        network.silence();
+
+    for (auto& line : predelays)
+        line.silence();
+
+    mixer.reset();
+}
+
+void Lyrn2Reverb::skip (int numSamples) noexcept
+{
+    processQueuedParameters (numSamples);
+
+    if (resetPending.exchange (false))
+        reset();
+
+    lastTailPeak = 0.0f;
+
+    if (numSamples <= 0 || juce::jmin (scratchCapacity, mixerCapacity) <= 0)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+        nextModulation();
+
+    for (auto& line : predelays)
+        line.skip (numSamples);
+
+    for (auto& network : networks)
+        network.skip (numSamples);
 }
 
 float Lyrn2Reverb::nextModulation() noexcept
@@ -171,7 +207,10 @@ void Lyrn2Reverb::process (juce::AudioBuffer<float>& buffer, int numSamples)
         reset();
 
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    trace.record (buffer, 0, numSamples);
+    lastTailPeak = 0.0f;
+
+    if (trace != nullptr)
+        trace->record (buffer, 0, numSamples);
 
     const int numChannels = juce::jmin (buffer.getNumChannels(), 2);
     const int chunk = juce::jmin (scratchCapacity, mixerCapacity);
@@ -190,6 +229,10 @@ void Lyrn2Reverb::process (juce::AudioBuffer<float>& buffer, int numSamples)
 
         mixer.pushDrySamples (block);
         processCore (block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr, n);
+
+        for (int c = 0; c < numChannels; ++c)
+            lastTailPeak = juce::jmax (lastTailPeak, IdleGate::peak (block.getChannelPointer ((size_t) c), n));
+
         mixer.mixWetSamples (block);
     }
 }

@@ -40,6 +40,18 @@ public:
     /** Clears the delay networks and predelays (audio thread). */
     void reset() noexcept;
 
+    /** What process would do to the parameters, the modulation and the line positions,
+        without sound (audio thread). */
+    void skip (int numSamples) noexcept;
+
+    /** Silence in the networks, predelays and mixer; positions and modulation run on, so
+        what follows sounds as if the silence had been played through (audio thread). */
+    void silence() noexcept;
+
+    /** The largest magnitude of the networks' output in the last process call, before
+        the dry/wet mix: the tail, heard or not. */
+    float getLastTailPeak() const noexcept { return lastTailPeak; }
+
     /** Asks the next process call to reset first (any thread). */
     void setResetPending() noexcept { resetPending.store (true); }
 
@@ -53,7 +65,8 @@ public:
     int getScratchCapacity() const noexcept     { return scratchCapacity; }
     const ReverbNetwork& getNetwork (int channel) const noexcept { return networks[channel]; }
 
-    EffectTrace trace;
+    /** Routing checks: the trace records what process is handed (null: nothing). */
+    void setTrace (EffectTrace* traceToUse) noexcept { trace = traceToUse; }
 
 private:
     void processCore (float* left, float* right, int numSamples) noexcept;
@@ -79,6 +92,8 @@ private:
     int mixerCapacity = 0;
 
     std::atomic<bool> resetPending { false };
+    float lastTailPeak = 0.0f;
+    EffectTrace* trace = nullptr;
 
     std::vector<juce::ValueTree> presets;
     int lastAppliedPreset = 0;

@@ -38,6 +38,7 @@ Lyrn2Synthesiser::Lyrn2Synthesiser (int layerIndex, juce::AudioProcessorValueTre
 
     // Every note number fits: adding a held key never allocates.
     heldKeys.reserve (128);
+    equaliserGate.setHoldSamples ((int) (44100.0 * equaliserHoldSeconds));
 }
 
 Lyrn2Synthesiser::~Lyrn2Synthesiser() = default;
@@ -92,6 +93,7 @@ void Lyrn2Synthesiser::prepare (double rate)
 {
     setCurrentPlaybackSampleRate (rate);
     equaliser.setSampleRate (static_cast<float> (rate));
+    equaliserGate.setHoldSamples ((int) (rate * equaliserHoldSeconds));
 }
 
 void Lyrn2Synthesiser::setCurrentPlaybackSampleRate (double rate)
@@ -325,15 +327,49 @@ void Lyrn2Synthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int start
 
     // (the voice list is complete once collectSoundsAndVoices has run)
     if (filtersTogether && layerVoices.size() == voices.size() && layerVoices.size() <= (int) maxVoices)
-        renderVoicesTogether (buffer, startSample, numSamples);
+    {
+        numSoundingVoices = renderVoicesTogether (buffer, startSample, numSamples);
+    }
     else
-        for (auto* voice : voices)
-            voice->renderNextBlock (buffer, startSample, numSamples);
+    {
+        numSoundingVoices = 0;
 
-    equaliser.process (buffer, startSample, numSamples, startsStep);
+        for (auto* voice : voices)
+        {
+            voice->renderNextBlock (buffer, startSample, numSamples);
+            numSoundingVoices += voice->isVoiceActive() ? 1 : 0;
+        }
+    }
+
+    renderEqualiser (buffer, startSample, numSamples, startsStep);
 }
 
-void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+void Lyrn2Synthesiser::renderEqualiser (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool startsStep)
+{
+    // With no voice sounding the equaliser only rings out its own states (and adds its
+    // dither, far below hearing): once that has stayed below the gate's threshold it
+    // stops, and the layer's output is exact silence until a voice sounds again.
+    const bool silentInput = numSoundingVoices == 0 && IdleGate::peak (buffer, startSample, numSamples) < IdleGate::threshold;
+
+    if (equaliserGate.isStopped())
+    {
+        if (silentInput)
+        {
+            equaliser.skip (numSamples, startsStep);
+            return;
+        }
+
+        equaliserGate.restart();
+    }
+
+    equaliser.process (buffer, startSample, numSamples, startsStep);
+    equaliserGate.update (equaliserStopping && silentInput && IdleGate::peak (buffer, startSample, numSamples) < IdleGate::threshold, numSamples);
+
+    if (equaliserGate.isStopped())
+        equaliser.silence(); // it restarts from cleared state
+}
+
+int Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
     // Each voice as its renderNextBlock would render it, in voice order, except that the
     // filter stages of all sounding voices run in one go between the two halves, grouped by
@@ -352,7 +388,9 @@ void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, i
             auto& stage = voice->getFilterStage (channel);
             const bool continues = voice->blockContinuesStep(); // as processSelected tells it
 
-            if (stage.getSelected() == 0)
+            if (stage.isSwitching())
+                stage.processSelected (numSamples, continues); // both models, crossed
+            else if (stage.getSelected() == 0)
             {
                 stage.getFilter1().setContinuesStep (continues);
                 blockFilters[(size_t) numFilters++] = &stage.getFilter1();
@@ -370,6 +408,8 @@ void Lyrn2Synthesiser::renderVoicesTogether (juce::AudioBuffer<float>& buffer, i
 
     for (int i = 0; i < numSounding; ++i)
         soundingVoices[(size_t) i]->finishBlock (buffer, startSample, numSamples);
+
+    return numSounding;
 }
 
 void Lyrn2Synthesiser::updateWowAndDrift (int numSamples)

@@ -5,6 +5,7 @@
 #include "core/TimeInfo.h"
 #include "engine/CDSPLFOSin.h"
 #include "engine/EQ.h"
+#include "engine/IdleGate.h"
 #include "engine/Pellar_LFO.h"
 #include "library/Lyrn2_BankManager.h"
 
@@ -88,6 +89,17 @@ public:
     /** True while any voice has its key down. */
     bool isAnyKeyDown() const;
 
+    /** Voices that rendered sound in the last renderVoices call. */
+    int getNumSoundingVoices() const noexcept { return numSoundingVoices; }
+
+    /** True while the layer equaliser is stopped (no voice sounding, its ring-out
+        below -120 dBFS): the layer's output is exact silence. */
+    bool isEqualiserStopped() const noexcept { return equaliserGate.isStopped(); }
+
+    /** On (the default), the equaliser stops while nothing sounds; off, it always runs
+        (a reference render for tests). */
+    void setEqualiserStopping (bool allowed) noexcept { equaliserStopping = allowed; }
+
     /** Restarts the layer LFO's phase (transport start). */
     void setLfoPhase (double phase);
     int getLfoPhaseResetCount() const noexcept { return lfoPhaseResets; }
@@ -134,7 +146,8 @@ protected:
 
 private:
     void updateWowAndDrift (int numSamples);
-    void renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    int renderVoicesTogether (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    void renderEqualiser (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool startsStep);
 
     int gridOffset = -1;
 
@@ -156,6 +169,10 @@ private:
     corvane::StaticParameter wowSpeed, wowLevel, instability;
     float wowValue = 1.0f;
     EQ equaliser;
+    IdleGate equaliserGate;
+    bool equaliserStopping = true;
+    int numSoundingVoices = 0;
+    static constexpr double equaliserHoldSeconds = 0.1;
 
     int driftCounter = 0;
     int driftPeriod = 1378;

@@ -279,6 +279,10 @@ void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::Synthes
     velocity = newVelocity;
     block.valid = false; // a note started inside a grid step reads its own block values
     noteStarted = true;
+
+    // A change of filter model made while the voice was silent has nothing to cross from.
+    leftFilter.endSwitch();
+    rightFilter.endSwitch();
     oscillator.setSound (currentSound);
 
     usesTimeStretch = timeStretchVoice && currentSound != nullptr && currentSound->getRootNote() < timeStretchRootLimit;
@@ -433,6 +437,14 @@ bool Lyrn2Voice::beginBlock (int n)
         if (insideStep && ! noteStarted)
             return false;
 
+        // An idle voice that had nothing left to do, with no parameter moved since,
+        // would only repeat its last pass: 128 of them cost most of an idle instance.
+        const auto changes = corvane::Parameter::getChangeCount();
+
+        if (idleSettled && changes == idleSince && ! killPending && ! ampEnvelope.isActive())
+            return false;
+
+        idleSettled = false;
         block.valid = false;
         updateAllParameters (n);
 
@@ -468,6 +480,9 @@ bool Lyrn2Voice::beginBlock (int n)
         {
             noteStarted = false;
             clearCurrentNote();
+            idleSettled = hasNothingQueued() && leftFilter.hasNothingQueued() && rightFilter.hasNothingQueued()
+                       && tune.isSteady() && lfoAmount.isSteady() && masterTune.isSteady() && masterBalance.isSteady();
+            idleSince = changes;
             return false;
         }
 

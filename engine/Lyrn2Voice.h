@@ -206,6 +206,10 @@ private:
 
     // Parameter mirrors, bound in this order.
     corvane::RampedQueueableParameter masterTune, masterBalance, pitchBendRange, tune, detune, pan, level, lfoAmount;
+
+    // Idle with every mirror settled, as of this parameter change count.
+    bool idleSettled = false;
+    std::uint32_t idleSince = 0;
     corvane::StaticParameter lfoTarget;
     corvane::RampedQueueableParameter ampAttack, ampDecay, ampSustain, ampRelease;
     corvane::RampedQueueableParameter filterAttack, filterDecay, filterSustain, filterRelease, filterEnvelopeAmount;

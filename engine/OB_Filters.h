@@ -26,6 +26,7 @@ public:
     /** 0 low-pass, 1 high-pass, 2 band-pass; modes other than 2 weigh high-pass by the mode. */
     void setMode (int mode) override;
     void setMix (float) override {}
+    void clearState() noexcept override { s1 = s2 = 0.0; previousInput = 0.0f; }
 
     double getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 

@@ -86,7 +86,9 @@ void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& bu
         processQueuedParameters (count);
 
     numSamples = count;
-    trace.record (buffer, startSample, count);
+
+    if (trace != nullptr)
+        trace->record (buffer, startSample, count);
 
     if (buffer.getNumChannels() == 0)
         return;
@@ -110,4 +112,26 @@ void PhaserFx::process (int startSample, int count, juce::AudioBuffer<float>& bu
             right->process (rightChannel + done, rightChannel + done, n, continues);
         }
     }
+}
+
+void PhaserFx::skip (int count, bool continuesStep)
+{
+    if (! continuesStep)
+        processQueuedParameters (count);
+
+    numSamples = count;
+
+    for (int done = 0; done < count; done += TrwPhaser::maxBlockSize)
+    {
+        const auto n = static_cast<unsigned> (juce::jmin (TrwPhaser::maxBlockSize, count - done));
+        const bool continues = continuesStep && done == 0;
+        left->skip (n, continues);
+        right->skip (n, continues);
+    }
+}
+
+void PhaserFx::silence() noexcept
+{
+    left->silence();
+    right->silence();
 }

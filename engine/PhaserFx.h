@@ -26,6 +26,12 @@ public:
         calls run in pieces of 64 samples. Audio thread. */
     void process (int startSample, int numSamples, juce::AudioBuffer<float>& buffer, bool continuesStep = false);
 
+    /** What process would do to the parameters and the sweep, without sound. */
+    void skip (int numSamples, bool continuesStep = false);
+
+    /** Silence in both channel processors; the sweep runs on. */
+    void silence() noexcept;
+
     /** Free rate from the PhaserRate value (0..1) and the sync division nearest
         to value x 15. */
     void setRate (float value);
@@ -41,7 +47,8 @@ public:
     float getRateHz() const noexcept             { return rateHz; }
     const TrwPhaser& getChannel (int index) const noexcept { return index == 0 ? *left : *right; }
 
-    EffectTrace trace;
+    /** Routing checks: the trace records what process is handed (null: nothing). */
+    void setTrace (EffectTrace* traceToUse) noexcept { trace = traceToUse; }
 
 private:
     void setSync (bool shouldSync);
@@ -68,4 +75,5 @@ private:
 
     std::unique_ptr<TrwPhaser> left, right;
     int numSamples = 0;
+    EffectTrace* trace = nullptr;
 };

@@ -56,6 +56,38 @@ void ReverbNetwork::clear() noexcept
     lowPassState = 0.0f;
 }
 
+void ReverbNetwork::silence() noexcept
+{
+    // Reads reach at most longestReadSeconds (and two samples) behind the write
+    // position, and what lies further back is overwritten before it comes within
+    // reach: only that stretch needs clearing, a third of each line.
+    const int reach = std::min (length, static_cast<int> (std::ceil (sampleRate * longestReadSeconds)) + 4);
+    const int first = writeIndex - reach;
+
+    for (auto& line : lines)
+    {
+        if (first >= 0)
+        {
+            std::fill (line.begin() + first, line.begin() + writeIndex + 1, 0.0f);
+        }
+        else
+        {
+            std::fill (line.begin(), line.begin() + writeIndex + 1, 0.0f);
+            std::fill (line.begin() + (length + first), line.end(), 0.0f);
+        }
+    }
+
+    std::fill (std::begin (taps), std::end (taps), 0.0f);
+    highPassState = 0.0f;
+    lowPassState = 0.0f;
+}
+
+void ReverbNetwork::skip (int numSamples) noexcept
+{
+    if (length > 0 && numSamples > 0)
+        writeIndex = static_cast<int> ((static_cast<long long> (writeIndex) + numSamples) % length);
+}
+
 void ReverbNetwork::updateDamping (float damping) noexcept
 {
     const float c = std::clamp (damping, -1.0f, 1.0f);

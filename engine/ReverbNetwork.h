@@ -10,11 +10,22 @@ class ReverbNetwork
 public:
     static constexpr int numLines = 8;
 
+    /** The longest delay a line is read at: the longest base delay at the largest size
+        (0.031 s x 10), the channel spread and the deepest modulation. */
+    static constexpr float longestReadSeconds = 0.3125f;
+
     /** Allocates every line for up to one second at this rate, then clears. */
     void prepare (float sampleRate);
 
     /** Silence in every line, taps and filter states; the cached corners stay. */
     void clear() noexcept;
+
+    /** Silence in what the lines can still read, taps and filter states; the write
+        position stays, so the lines read where they would have. */
+    void silence() noexcept;
+
+    /** Moves the write position on as process would. */
+    void skip (int numSamples) noexcept;
 
     /** In place. gain and modulation (seconds) hold one value per sample; size
         0..1, damping -1..1, offset in seconds (the channel's fixed spread). */

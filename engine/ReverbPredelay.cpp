@@ -16,6 +16,17 @@ void ReverbPredelay::clear() noexcept
     writeIndex = 0;
 }
 
+void ReverbPredelay::silence() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
+void ReverbPredelay::skip (int numSamples) noexcept
+{
+    if (! buffer.empty() && numSamples > 0)
+        writeIndex = static_cast<int> ((static_cast<long long> (writeIndex) + numSamples) % static_cast<long long> (buffer.size()));
+}
+
 void ReverbPredelay::process (float* samples, int numSamples, float seconds) noexcept
 {
     if (buffer.empty())

@@ -9,6 +9,10 @@ public:
     /** Allocates one second at this rate, zeroed. */
     void prepare (float sampleRate);
     void clear() noexcept;
+    /** Silence in the line; the write position stays. */
+    void silence() noexcept;
+    /** Moves the write position on as process would. */
+    void skip (int numSamples) noexcept;
 
     /** In place; the delay is truncated to whole samples and held to 0..1 s. */
     void process (float* samples, int numSamples, float seconds) noexcept;

@@ -101,3 +101,21 @@ void TrwEnsDly::process (int numSamples) noexcept
         writeIndex = (writeIndex + 1u) & mask;
     }
 }
+
+void TrwEnsDly::skip (int numSamples) noexcept
+{
+    processQueuedParameters (numSamples);
+
+    if (input == nullptr || output == nullptr || centreMs == nullptr)
+        return;
+
+    numSamples = std::min (numSamples, maxBlockSize);
+    detune.getNextValue();
+    lfo.skip (static_cast<unsigned> (numSamples));
+    writeIndex = (writeIndex + static_cast<std::uint32_t> (numSamples)) & mask;
+}
+
+void TrwEnsDly::silence() noexcept
+{
+    std::fill (ring.begin(), ring.end(), 0.0f);
+}

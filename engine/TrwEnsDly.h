@@ -32,6 +32,12 @@ public:
     /** Reads n samples from the input and writes n to the output, n <= 64. */
     void process (int numSamples) noexcept;
 
+    /** Moves the parameter, the LFO and the write position on as process would, without sound. */
+    void skip (int numSamples) noexcept;
+
+    /** Silence in the ring; the position and the LFO run on. */
+    void silence() noexcept;
+
     std::uint32_t getRingSize() const noexcept { return static_cast<std::uint32_t> (ring.size()); }
     const kvl::LFO& getLFO() const noexcept   { return lfo; }
 

@@ -64,13 +64,38 @@ void TrwEnsemble::setChannels (const float* inputLeft, const float* inputRight, 
 void TrwEnsemble::process (int numSamples)
 {
     processQueuedParameters (numSamples);
-    trace.record (inputs, 2, 0, numSamples);
+    if (trace != nullptr)
+        trace->record (inputs, 2, 0, numSamples);
 
     if (inputs[0] == nullptr || inputs[1] == nullptr || outputs[0] == nullptr || outputs[1] == nullptr)
         return;
 
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
         processPiece (offset, juce::jmin (maxBlockSize, numSamples - offset));
+}
+
+void TrwEnsemble::skip (int numSamples)
+{
+    processQueuedParameters (numSamples);
+
+    if (inputs[0] == nullptr || inputs[1] == nullptr || outputs[0] == nullptr || outputs[1] == nullptr)
+        return;
+
+    for (int offset = 0; offset < numSamples; offset += maxBlockSize)
+    {
+        const int n = juce::jmin (maxBlockSize, numSamples - offset);
+        mix.getNextValue();
+        voices.getNextValue();
+
+        for (auto& line : lines)
+            line->skip (n);
+    }
+}
+
+void TrwEnsemble::silence() noexcept
+{
+    for (auto& line : lines)
+        line->silence();
 }
 
 void TrwEnsemble::processPiece (int offset, int n) noexcept

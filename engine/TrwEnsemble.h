@@ -31,9 +31,16 @@ public:
     /** One sub-block (audio thread); longer calls run in pieces of 64 samples. */
     void process (int numSamples);
 
+    /** What process would do to the parameters and every line, without sound. */
+    void skip (int numSamples);
+
+    /** Silence in every line; positions and LFOs run on. */
+    void silence() noexcept;
+
     const TrwEnsDly& getLine (int index) const noexcept { return *lines[static_cast<size_t> (index)]; }
 
-    EffectTrace trace;
+    /** Routing checks: the trace records what process is handed (null: nothing). */
+    void setTrace (EffectTrace* traceToUse) noexcept { trace = traceToUse; }
 
 private:
     void processPiece (int offset, int numSamples) noexcept;
@@ -50,4 +57,5 @@ private:
 
     corvane::StaticParameter voices;
     corvane::RampedQueueableParameter mix;
+    EffectTrace* trace = nullptr;
 };

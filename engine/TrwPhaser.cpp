@@ -45,33 +45,55 @@ TrwPhaser::Block TrwPhaser::prepareBlock (unsigned numSamples, bool continuesSte
     block.numSamples = std::min (numSamples, static_cast<unsigned> (maxBlockSize));
     block.wet = mix != nullptr ? *mix : 0.0f;
     block.res = resonance != nullptr ? *resonance : 0.0f;
-    const float amount = depth != nullptr ? *depth : 0.0f;
     const bool twelveStages = mode != nullptr && *mode != 0.0f;
-    float c = centre != nullptr ? *centre : 0.0f;
 
     lfo.render (block.numSamples);
 
     // The sweep is stepped once per sub-block: only its first LFO value counts,
     // and a piece that continues a grid step keeps the step's coefficients.
     if (! continuesStep)
-    {
-        if (amount != 0.0f)
-        {
-            const float p = (lfoBuffer[0] + 1.0f) * 0.5f * amount;
-            c = std::clamp (c * 0.0625f * std::pow (256.0f, p), 40.0f, 18000.0f);
-        }
-
-        const float w = c / sampleRate;
-
-        for (int k = 0; k < numStages; ++k)
-        {
-            const float kw = static_cast<float> (k) * w * 0.5f;
-            stages[k].coefficient = (1.0f - kw) / (1.0f + kw);
-        }
-    }
+        updateCoefficients (lfoBuffer[0]);
 
     block.highest = twelveStages ? numStages - 1 : 5;
     return block;
+}
+
+void TrwPhaser::updateCoefficients (float lfoValue) noexcept
+{
+    const float amount = depth != nullptr ? *depth : 0.0f;
+    float c = centre != nullptr ? *centre : 0.0f;
+
+    if (amount != 0.0f)
+    {
+        const float p = (lfoValue + 1.0f) * 0.5f * amount;
+        c = std::clamp (c * 0.0625f * std::pow (256.0f, p), 40.0f, 18000.0f);
+    }
+
+    const float w = c / sampleRate;
+
+    for (int k = 0; k < numStages; ++k)
+    {
+        const float kw = static_cast<float> (k) * w * 0.5f;
+        stages[k].coefficient = (1.0f - kw) / (1.0f + kw);
+    }
+}
+
+void TrwPhaser::skip (unsigned numSamples, bool continuesStep) noexcept
+{
+    const auto n = std::min (numSamples, static_cast<unsigned> (maxBlockSize));
+
+    if (! continuesStep)
+        updateCoefficients (lfo.currentValue());
+
+    lfo.skip (n);
+}
+
+void TrwPhaser::silence() noexcept
+{
+    for (auto& s : stages)
+        s.state = 0.0f;
+
+    feedback = 0.0f;
 }
 
 void TrwPhaser::process (const float* input, float* output, unsigned numSamples, bool continuesStep) noexcept

@@ -30,6 +30,12 @@ public:
     /** One channel, in place allowed, at most 64 samples. */
     void process (const float* input, float* output, unsigned numSamples, bool continuesStep = false) noexcept;
 
+    /** Moves the sweep on as process would, without sound. */
+    void skip (unsigned numSamples, bool continuesStep = false) noexcept;
+
+    /** Silence in the stages and the feedback; the sweep runs on. */
+    void silence() noexcept;
+
     /** a.process (inA, outA, n, continuesStep) and b.process (inB, outB, n, continuesStep),
         the two chains run side by side with the same arithmetic. outA must not be inB. */
     static void processPair (TrwPhaser& a, const float* inA, float* outA,
@@ -50,6 +56,7 @@ private:
     /** The block's settings, the LFO step and, unless the call continues a grid step,
         the stage coefficients. */
     Block prepareBlock (unsigned numSamples, bool continuesStep) noexcept;
+    void updateCoefficients (float lfoValue) noexcept;
     void runChain (const Block& block, const float* input, float* output) noexcept;
 
     struct Stage

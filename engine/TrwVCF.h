@@ -27,6 +27,7 @@ public:
     void setMode (int mode) override;
     /** Mode 3 glides over 64 samples to dry mix^2 and low-pass 1 - mix^2. */
     void setMix (float mix) override;
+    void clearState() noexcept override { low = band = high = 0.0f; }
 
     float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
 

@@ -16,12 +16,32 @@ void Width::setSampleRate (float newSampleRate)
     corvane::AudioProcessorBase::setSampleRate (newSampleRate);
 }
 
+bool Width::readSwitch()
+{
+    return widthSwitch.getNextValue() != 0.0f;
+}
+
 void Width::process (juce::AudioBuffer<float>& bus, int startSample, int numSamples)
 {
     processQueuedParameters (numSamples);
-    trace.record (bus, startSample, numSamples);
+    const bool on = readSwitch();
 
-    if (widthSwitch.getNextValue() == 0.0f || bus.getNumChannels() == 0 || numSamples <= 0)
+    // What the line held when it was last on is not played again.
+    if (on && ! wasOn)
+        silence();
+
+    wasOn = on;
+
+    if (on)
+        processDelay (bus, startSample, numSamples);
+}
+
+void Width::processDelay (juce::AudioBuffer<float>& bus, int startSample, int numSamples) noexcept
+{
+    if (trace != nullptr)
+        trace->record (bus, startSample, numSamples);
+
+    if (bus.getNumChannels() == 0 || numSamples <= 0)
         return;
 
     auto* channel = bus.getWritePointer (bus.getNumChannels() > 1 ? 1 : 0, startSample);

@@ -16,13 +16,27 @@ public:
     /** Clears the delay line; its length stays the same at every rate. */
     void setSampleRate (float newSampleRate) override;
 
-    /** One sub-block of the effect bus, in place (audio thread). The line keeps
-        its contents while the switch is off. */
+    /** One sub-block of the effect bus, in place (audio thread): the queued
+        parameters, then the delay while the switch is on. Switched on, the line
+        starts from silence. */
     void process (juce::AudioBuffer<float>& bus, int startSample, int numSamples);
 
-    EffectTrace trace;
+    /** The switch for this sub-block (read once per sub-block, after
+        processQueuedParameters). */
+    bool readSwitch();
+
+    /** The delay alone, whatever the switch (the processor's switch fade drives it). */
+    void processDelay (juce::AudioBuffer<float>& bus, int startSample, int numSamples) noexcept;
+
+    /** Silence in the line. */
+    void silence() noexcept { delay.clear(); }
+
+    /** Routing checks: the trace records what the delay is handed (null: nothing). */
+    void setTrace (EffectTrace* traceToUse) noexcept { trace = traceToUse; }
 
 private:
     corvane::StaticParameter widthSwitch;
     DornSampleDelay delay;
+    EffectTrace* trace = nullptr;
+    bool wasOn = false;
 };

@@ -11,7 +11,16 @@ int main (int argc, char** argv)
 
     // No test reads or writes the user's real data folders.
     const auto root = lyrntest::DataRootPerTest::install ("lyrn-tests-");
-    const auto result = RUN_ALL_TESTS();
+
+    // A message manager for the whole run, as every host has, the main thread its
+    // message thread: a timer started while none existed would never tick, even
+    // after a later test created one.
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
     root.deleteRecursively();
     return result;
 }

@@ -94,6 +94,11 @@ struct Rig
         }
         processor->prepareToPlay (48000.0, 512);
         midi.ensureSize (8192);
+        processor->getWidth().setTrace (&widthTrace);
+        processor->getPhaser().setTrace (&phaserTrace);
+        processor->getChorus().setTrace (&chorusTrace);
+        processor->getEnsemble1().setTrace (&ensembleTrace);
+        processor->getReverb().setTrace (&reverbTrace);
         this->logA.clear();
         this->logB.clear();
     }
@@ -113,14 +118,12 @@ struct Rig
 
     void clearTraces()
     {
-        processor->getWidth().trace = {};
-        processor->getPhaser().trace = {};
-        processor->getChorus().trace = {};
-        processor->getEnsemble1().trace = {};
-        processor->getReverb().trace = {};
+        for (auto* trace : { &widthTrace, &phaserTrace, &chorusTrace, &ensembleTrace, &reverbTrace })
+            *trace = {};
     }
 
     std::unique_ptr<Lyrn2AudioProcessor> processor = std::make_unique<Lyrn2AudioProcessor>();
+    EffectTrace widthTrace, phaserTrace, chorusTrace, ensembleTrace, reverbTrace;
     std::vector<std::string> logA, logB;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
@@ -204,7 +207,7 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
         set ("LayerAFXState", (float) row.fxA);
         set ("LayerBFXState", (float) row.fxB);
 
-        for (auto* id : { "PhaserState", "ChorusState", "EnsembleState", "ReverbState" })
+        for (auto* id : { "Width", "PhaserState", "ChorusState", "EnsembleState", "ReverbState" })
             set (id, row.effectsOn ? 1.0f : 0.0f);
 
         processor->getPerInstanceSettings().setProperty ("SOLO_MODE", row.solo, nullptr);
@@ -223,26 +226,22 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
             EXPECT_NEAR (out.getSample (1, i), row.right * gain, 1.0e-4f * row.right * gain) << i;
         }
 
-        // Width runs on every sub-block; the others only when on, and every
-        // unit sees only the layers sent to it.
+        // Each unit runs on every sub-block only when on, and sees only the
+        // layers sent to it.
         const int subBlocks = row.effectsOn ? 2 : 0;
-        const EffectTrace* perSubBlock[] = { &processor->getPhaser().trace, &processor->getChorus().trace,
-                                             &processor->getEnsemble1().trace };
-        EXPECT_EQ (processor->getWidth().trace.calls, 2);
         // The layer equaliser's dither moves the sums by parts per million.
         const double tolerance = 1.0e-5 * row.sentPerSample * n;
-        EXPECT_NEAR (processor->getWidth().trace.inputSum, row.sentPerSample * n, tolerance);
 
-        for (const auto* trace : perSubBlock)
+        for (const auto* trace : { &widthTrace, &phaserTrace, &chorusTrace, &ensembleTrace })
         {
             EXPECT_EQ (trace->calls, subBlocks);
             EXPECT_NEAR (trace->inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
         }
 
         // The reverb runs once over the whole block, before the dry layers join.
-        EXPECT_EQ (processor->getReverb().trace.calls, row.effectsOn ? 1 : 0);
-        EXPECT_EQ (processor->getReverb().trace.samples, row.effectsOn ? n : 0);
-        EXPECT_NEAR (processor->getReverb().trace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
+        EXPECT_EQ (reverbTrace.calls, row.effectsOn ? 1 : 0);
+        EXPECT_EQ (reverbTrace.samples, row.effectsOn ? n : 0);
+        EXPECT_NEAR (reverbTrace.inputSum, row.effectsOn ? row.sentPerSample * n : 0.0, tolerance);
     }
 }
 
@@ -266,7 +265,9 @@ TEST_F (Callback, MasterGainRampsOverOneBlockThenHolds)
     processor->getPerInstanceSettings().setProperty ("SOLO_MODE", 0, nullptr); // only A: left 1, right 2
     set ("MasterGain", 1.0f);
 
-    for (int i = 0; i < 4; ++i)
+    // The effects fade in over their first 5 ms, and the chorus's oversampling
+    // filters settle after that.
+    for (int i = 0; i < 16; ++i)
         render (64);
 
     set ("MasterGain", 0.68f);
@@ -340,9 +341,9 @@ TEST_F (TempoAndTransport, FollowsTheHostTempo)
         EXPECT_EQ (processor->getPhaser().getTempo(), row.expected);
     }
 
-    // The host's tempo reaches the per-instance settings on the message thread.
-    lyrntest::pumpMessages();
-    EXPECT_EQ ((double) processor->getPerInstanceSettings()["GLOBAL_TEMPO"], 140.0);
+    // The host's tempo reaches the per-instance settings on the message thread,
+    // at the shared update timer's next tick.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return (double) processor->getPerInstanceSettings()["GLOBAL_TEMPO"] == 140.0; }));
 
     // A tempo set from the settings reaches the units with the next block.
     host.hasPosition = false;
@@ -383,7 +384,7 @@ TEST_F (TempoAndTransport, TransportStartAndStop)
     host.playing = false;
     render (64);
     EXPECT_NE (logA.back(), "stop");
-    EXPECT_EQ (processor->getReverb().trace.resets, 0);
+    EXPECT_EQ (reverbTrace.resets, 0);
 
     // Stop with tail-off off: every voice is cut and the reverb emptied.
     processor->getUserSettings()->setProperty ("AllowTailOffOnTransportStop", false, nullptr);
@@ -393,7 +394,7 @@ TEST_F (TempoAndTransport, TransportStartAndStop)
     logA.clear();
     render (64);
     EXPECT_EQ (logA.front(), "stop");
-    EXPECT_EQ (processor->getReverb().trace.resets, 1);
+    EXPECT_EQ (reverbTrace.resets, 1);
 }
 
 TEST_F (Callback, PatchLoadClearsTheReverbOnlyWhenNoKeyIsDown)
@@ -402,14 +403,14 @@ TEST_F (Callback, PatchLoadClearsTheReverbOnlyWhenNoKeyIsDown)
     render (64);
     processor->patchLoaded();
     render (64);
-    EXPECT_EQ (processor->getReverb().trace.resets, 0);
+    EXPECT_EQ (reverbTrace.resets, 0);
 
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     render (64);
     processor->patchLoaded();
     render (64);
     render (64);
-    EXPECT_EQ (processor->getReverb().trace.resets, 1); // once per arming
+    EXPECT_EQ (reverbTrace.resets, 1); // once per arming
 }
 
 // The callback must neither allocate nor take a lock, other than the layers'

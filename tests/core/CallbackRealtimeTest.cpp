@@ -1,31 +1,106 @@
 // The whole callback under the realtime checker, with the instrument playing.
 
+#include "core/AsyncAudioParameterListener.h"
 #include "support/RealtimeCheck.h"
+#include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace lyrn::validation;
 
-// Note-ons, stealing, pedals, controllers, program changes, automation of every
-// parameter on the audio thread and sample swaps by the loader thread: nothing
-// allocates or touches a file, and the callback never blocks on a lock (the
-// layers' own note locks aside). Automation itself passes through JUCE's
-// parameter listener lists, which take their own uncontended locks; those are
-// the plug-in client's and not counted.
+namespace
+{
+struct TempoPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (bpm.load());
+        return info;
+    }
+
+    std::atomic<double> bpm { 120.0 };
+};
+
+struct NoListener : juce::AudioProcessorParameter::Listener, juce::AudioProcessorValueTreeState::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override {}
+    void parameterChanged (const juce::String&, float) override {}
+};
+
+/** The locks JUCE itself takes while it delivers one parameter change: each
+    parameter's own listener list (sendValueChangedMessageToListeners) and the
+    parameter tree's listener list for it. Found by address: registering a
+    listener takes exactly that lock. */
+std::vector<const void*> juceDeliveryLocks (Lyrn2AudioProcessor& processor)
+{
+    std::vector<const void*> found;
+    NoListener probe;
+    lyrntest::RealtimeCheck finder;
+
+    for (auto* p : processor.getParameters())
+    {
+        p->addListener (&probe);
+        found.push_back (finder.lastLock());
+        p->removeListener (&probe);
+
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            processor.getValueTreeState().addParameterListener (ranged->paramID, &probe);
+            found.push_back (finder.lastLock());
+            processor.getValueTreeState().removeParameterListener (ranged->paramID, &probe);
+        }
+    }
+
+    return found;
+}
+} // namespace
+
+// Note-ons, stealing, pedals, controllers (some mapped to parameters and to an
+// action), program changes, a tempo that changes every block, automation of
+// every parameter on the audio thread with 200 parameter listeners attached
+// (an open editor's worth), and sample swaps by the loader thread: nothing
+// allocates or touches a file, and nothing blocks on a lock but the layers'
+// own note locks and the locks JUCE takes inside a parameter change's delivery.
 TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
 {
+    const juce::ScopedJuceInitialiser_GUI juce;
     InstrumentRig rig (48000.0, 512);
     auto& processor = rig.processor;
     auto& params = processor.getParameters();
 
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-    juce::Random random (5);
+    TempoPlayHead host;
+    processor.setPlayHead (&host);
+
+    std::atomic<int> callbacks { 0 };
+    std::vector<std::unique_ptr<corvane::AsyncAudioParameterListener>> listeners;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        listeners.push_back (std::make_unique<corvane::AsyncAudioParameterListener>());
+        listeners.back()->attach (*dynamic_cast<juce::RangedAudioParameter*> (params[i % params.size()]),
+                                  [&callbacks] (float) { ++callbacks; });
+    }
+
+    auto& controllers = processor.getMidiCCManager();
+
+    for (const auto& [id, cc] : { std::pair<const char*, int> { "LayerATune", 20 }, { "PhaserSync", 21 },
+                                  { "ChorusMix", 22 }, { "BrakeMode", 23 } })
+    {
+        controllers.setLearnTarget (id);
+        controllers.learnController (cc);
+    }
+
+    const int attachCalls = callbacks.load();
+    const auto deliveryLocks = juceDeliveryLocks (processor);
 
     std::atomic<bool> swapping { true };
     std::thread loader ([&]
@@ -35,56 +110,76 @@ TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
             rig.loadTones (1);
     });
 
-    lyrntest::RealtimeCheck check;
-    std::size_t clientLocks = 0;
+    std::size_t allocations = 0, locks = 0, files = 0;
 
-    for (int layer = 0; layer < 2; ++layer)
+    std::thread audio ([&]
     {
-        check.excuseLock (&processor.getLayerSynthesiser (layer).getLock());
-        check.excuseLock (&processor.getLayerSynthesiser (layer).getStealLock());
-    }
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        juce::Random random (5);
 
-    for (int round = 0; round < 60; ++round)
-    {
-        check.pause();
-        midi.clear();
+        lyrntest::RealtimeCheck check;
 
-        // 49 notes on 48 voices: the last ones steal.
-        for (int k = 0; k < 8; ++k)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (round * 8 + k) % 60, (juce::uint8) 100), k * 37);
+        for (const auto* lock : deliveryLocks)
+            check.excuseLock (lock);
 
-        midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (round * 5) % 60), 300);
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, round % 2 == 0 ? 127 : 0), 200);
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1 + round % 90, random.nextInt (128)), 250);
-        midi.addEvent (juce::MidiMessage::pitchWheel (1, random.nextInt (16384)), 260);
-        midi.addEvent (juce::MidiMessage::channelPressureChange (1, random.nextInt (128)), 270);
-        midi.addEvent (juce::MidiMessage::programChange (1, round % 128), 280);
-        check.resume();
-
-        // Host automation arrives on the audio thread just before the block,
-        // as the plug-in clients deliver it.
-        const auto locksBefore = check.locks();
-
-        for (int k = 0; k < 8; ++k)
+        for (int layer = 0; layer < 2; ++layer)
         {
-            auto* p = params[(round * 8 + k) % params.size()];
-            const float v = random.nextFloat();
-            p->setValue (v);
-            p->sendValueChangedMessageToListeners (v);
+            check.excuseLock (&processor.getLayerSynthesiser (layer).getLock());
+            check.excuseLock (&processor.getLayerSynthesiser (layer).getStealLock());
         }
 
-        clientLocks += check.locks() - locksBefore;
-        processor.processBlock (block, midi);
-    }
+        for (int round = 0; round < 60; ++round)
+        {
+            check.pause();
+            midi.clear();
 
-    const auto allocations = check.allocations();
-    const auto locks = check.locks() - clientLocks;
-    const auto files = check.fileAccesses();
-    check.pause();
+            // 49 notes on 48 voices: the last ones steal.
+            for (int k = 0; k < 8; ++k)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (round * 8 + k) % 60, (juce::uint8) 100), k * 37);
+
+            midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (round * 5) % 60), 300);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, round % 2 == 0 ? 127 : 0), 200);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1 + round % 90, random.nextInt (128)), 250);
+
+            for (int cc = 20; cc <= 23; ++cc)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, cc, random.nextInt (128)), 255);
+
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, random.nextInt (16384)), 260);
+            midi.addEvent (juce::MidiMessage::channelPressureChange (1, random.nextInt (128)), 270);
+            midi.addEvent (juce::MidiMessage::programChange (1, round % 128), 280);
+            host.bpm = 90.0 + round;
+            check.resume();
+
+            // Host automation arrives on the audio thread just before the block,
+            // as the plug-in clients deliver it.
+            for (int k = 0; k < 8; ++k)
+            {
+                auto* p = params[(round * 8 + k) % params.size()];
+                const float v = random.nextFloat();
+                p->setValue (v);
+                p->sendValueChangedMessageToListeners (v);
+            }
+
+            processor.processBlock (block, midi);
+        }
+
+        allocations = check.allocations();
+        locks = check.locks();
+        files = check.fileAccesses();
+    });
+
+    audio.join();
     swapping = false;
     loader.join();
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (locks, 0u);
     EXPECT_EQ (files, 0u);
+
+    // What the audio thread asked for reaches the message thread.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return callbacks.load() > attachCalls
+                                                   && processor.getPerInstanceSettings()["GLOBAL_TEMPO"] == juce::var (149.0); }));
+    processor.setPlayHead (nullptr);
 }

@@ -2,6 +2,7 @@
 #include "core/AtomicValueListener.h"
 #include "core/AudioThread.h"
 #include "core/PendingFunction.h"
+#include "core/PolledUpdate.h"
 #include "core/Timer.h"
 #include "core/ValueTreeListener.h"
 #include "tests/support/MessagePump.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -48,7 +50,7 @@ TEST_F (ListenerHelpers, AsyncParameterListenerDeliversOnTheMessageThread)
     });
     audio.join();
     EXPECT_TRUE (received.empty());
-    lyrntest::pumpMessages();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! received.empty(); })); // the shared timer's tick
     EXPECT_EQ (received, (std::vector<float> { 3.0f }));
 
     // A float parameter is not rounded; the old parameter no longer reports.
@@ -56,16 +58,47 @@ TEST_F (ListenerHelpers, AsyncParameterListenerDeliversOnTheMessageThread)
     listener.attach (processor.parameter ("Float"), record);
     processor.set ("Float", 0.37f);
     processor.set ("Int", 0.0f);
-    lyrntest::pumpMessages();
     ASSERT_EQ (received.size(), 2u);
     EXPECT_FLOAT_EQ (received[1], 0.37f);
 
     // Blocked: no callback and the stored value stays.
     dynamic_cast<corvane::ProcessorParameterBase&> (processor.parameter ("Float")).setBlocked (true);
     processor.set ("Float", 0.9f);
-    lyrntest::pumpMessages();
     EXPECT_EQ (received.size(), 2u);
     EXPECT_FLOAT_EQ (listener.getValue(), 0.37f);
+}
+
+// Requests from any thread merge into one call on the message thread, at the
+// shared timer's next tick; an update that another's callback destroys never
+// runs, and a cancelled request is dropped.
+TEST_F (ListenerHelpers, PolledUpdatesRunOnTheSharedTimer)
+{
+    int firstRuns = 0, secondRuns = 0, thirdRuns = 0;
+    std::unique_ptr<corvane::PolledUpdate> second;
+    corvane::PolledUpdate first ([&] { ++firstRuns; second.reset(); });
+    second = std::make_unique<corvane::PolledUpdate> ([&] { ++secondRuns; });
+    corvane::PolledUpdate third ([&] { ++thirdRuns; });
+
+    std::thread other ([&]
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            first.trigger();
+            second->trigger();
+            third.trigger();
+        }
+
+        third.cancel();
+    });
+    other.join();
+
+    EXPECT_EQ (firstRuns, 0);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return firstRuns > 0; }));
+    EXPECT_FALSE (first.isPending());
+    EXPECT_EQ (firstRuns, 1);
+    EXPECT_EQ (secondRuns, 0);
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (thirdRuns, 0);
 }
 
 TEST_F (ListenerHelpers, TimerStopsWhenItsCallbackSaysSo)

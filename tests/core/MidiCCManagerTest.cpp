@@ -171,8 +171,10 @@ TEST_F (MidiCC, EveryQueuedActionRunsAtTheNextUpdate)
     send (40, 0);
     EXPECT_TRUE (first.empty()) << "actions run on the message thread";
 
-    lyrntest::pumpMessages();
+    // The shared update timer runs them, within about 30 ms.
+    const bool ran = lyrntest::pumpUntil ([&] { return second.size() == 2; });
     const auto diagnostics = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE (ran);
 
     EXPECT_EQ (first, (std::vector<float> { 1.0f, 0.0f }));
     EXPECT_EQ (second, (std::vector<float> { 1.0f, 0.0f }));
@@ -193,10 +195,10 @@ TEST_F (MidiCC, ProcessorActionsHonourTheirThresholds)
     // Mapped: 64/127 lies above one half.
     map ("BrakeMode", 50);
     send (50, 63);
-    lyrntest::pumpMessages();
+    m.handleAsyncUpdate();
     EXPECT_FALSE ((bool) settings["BrakeMode"]);
     send (50, 64);
-    lyrntest::pumpMessages();
+    m.handleAsyncUpdate();
     EXPECT_TRUE ((bool) settings["BrakeMode"]);
 
     EXPECT_FALSE (m.performAction ("NoSuchAction", 1.0f));
@@ -270,7 +272,7 @@ TEST_F (MidiCC, MappedControllersNeitherAllocateNorReadTheTreeOnTheAudioThread)
 
     stop = true;
     audio.join();
-    lyrntest::pumpMessages();
+    manager().handleAsyncUpdate();
     EXPECT_GT (passes.load(), 1);
 }
 
@@ -340,8 +342,7 @@ TEST_F (MidiCCWithPatches, PatchActionsStepOnlyAtTheTopValue)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 80, 127), 0);
     m.processMidiBuffer (midi);
-    lyrntest::pumpMessages();
-    EXPECT_EQ (patches.getCurrentPatchName(), first);
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return patches.getCurrentPatchName() == first; }));
 }
 
 TEST_F (MidiCCWithPatches, MappingsLearnedInOneInstanceReachTheNext)

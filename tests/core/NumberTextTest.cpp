@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 #include "core/SafeXml.h"
+#include "engine/CDSPEnsemble.h"
 #include "library/LegacyPatchConverter.h"
 #include "library/PatchFixture.h"
 
@@ -64,6 +65,7 @@ struct Observed
     juce::MemoryBlock chunk;
     juce::StringArray texts;
     std::vector<float> typedBack;
+    juce::StringArray ensembleTexts;
 };
 
 class LocaleNumbers : public lyrntest::PatchFixture
@@ -107,6 +109,17 @@ protected:
             const auto text = p->getText (p->getValue(), 64);
             seen.texts.add (text);
             seen.typedBack.push_back (p->getValueForText (text));
+        }
+
+        // The second ensemble's own setting texts.
+        CDSPEnsemble ensemble;
+
+        for (std::uint32_t index : { 1u, 5u, 6u, 9u })
+        {
+            ensemble.setParameter (index, 0.3f);
+            char text[16];
+            ensemble.getParameterText (index, text, sizeof (text));
+            seen.ensembleTexts.add (text);
         }
 
         return seen;
@@ -153,6 +166,9 @@ TEST_F (LocaleNumbers, PatchesStatePresetsAndValueTextsReadTheSameUnderEveryLoca
     EXPECT_FALSE (de.chunk.toString().contains ("value=\"0,"));
     EXPECT_FLOAT_EQ (de.imported.at ("MasterGain"), 0.25f);
     EXPECT_FLOAT_EQ (c.imported.at ("MasterGain"), 0.25f);
+
+    EXPECT_EQ (de.ensembleTexts, c.ensembleTexts);
+    EXPECT_EQ (de.ensembleTexts.joinIntoString (" "), "0.30 30.00 30.00 30.00");
 
     ASSERT_EQ (de.texts.size(), c.texts.size());
 

@@ -38,6 +38,18 @@ TEST (Processor, FixedHostAnswers)
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
 }
 
+// The warmth band (180 to 450 Hz) and the waveshaper (drive 0) are members the
+// processor configures and never prepares or runs.
+TEST (Processor, ToneBlocksAreBuiltButNeverPrepared)
+{
+    Lyrn2AudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p.getWarmth().getHighPass().getFrequency(), 180.0f);
+    EXPECT_EQ (p.getWarmth().getLowPass().getFrequency(), 450.0f);
+    EXPECT_EQ (p.getWarmth().getSampleRate(), 44100.0f);
+    EXPECT_EQ (p.getWaveshaper().getDrive(), 0.0f);
+}
+
 // The editor is the GUI library's, which this executable does not link: no
 // factory is registered, and the host gets JUCE's generic editor.
 TEST (Processor, WithoutTheGuiTheEditorIsJucesGenericOne)

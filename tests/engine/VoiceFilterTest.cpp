@@ -386,7 +386,11 @@ TEST (VoiceFilters, StageFollowsItsLayersParameters)
     EXPECT_EQ (b.stage.getSelected(), 0);
     EXPECT_NEAR (b.stage.getFilter1().getEffectiveCutoff(), 5000.0f, 1.0f);
 
-    // the idle model keeps its state and continues from it when selected again
+    // once the 5 ms crossing has ended, the idle model keeps its state and continues
+    // from it when selected again
+    for (int block = 0; block < 4; ++block)
+        b.render();
+    EXPECT_FALSE (b.stage.isSwitching());
     const double smoothed = b.stage.getFilter2().getSmoothedCutoff();
     p.setLayer (1, FilterCutoff, 20.0f);
     for (int block = 0; block < 10; ++block)
@@ -396,6 +400,66 @@ TEST (VoiceFilters, StageFollowsItsLayersParameters)
     b.render();
     EXPECT_LT (b.stage.getFilter2().getSmoothedCutoff(), smoothed);
     EXPECT_GT (b.stage.getFilter2().getSmoothedCutoff(), smoothed * 0.5);
+}
+
+// A change of model while a tone sounds crosses from one to the other over 5 ms:
+// the largest step from one sample to the next stays within the tone's own,
+// switched either way and back again halfway through a crossing.
+TEST (VoiceFilters, StageSwitchesModelsWithoutAClick)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    FilterParameterProcessor p;
+    using namespace LayerParam;
+    p.setLayer (0, FilterCutoff, 700.0f);
+    p.setLayer (0, FilterResonance, 0.6f);
+    WiredStage a (0, p.filterTree);
+    double phase = 0.0;
+
+    // The tone through the stage; returns its largest sample-to-sample step.
+    const auto play = [&] (int blocks)
+    {
+        float largest = 0.0f, last = a.out[63];
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (auto& x : a.in)
+                x = 0.5f * (float) std::sin (phase += 2.0 * 3.141592653589793 * 220.0 / 44100.0);
+
+            a.render();
+
+            for (auto y : a.out)
+            {
+                largest = std::max (largest, std::abs (y - last));
+                last = y;
+            }
+        }
+
+        return largest;
+    };
+
+    // Both models have run the tone before, as in a session where the type moved
+    // already: each starts from where it stopped, its cutoff glide long ended.
+    p.setLayer (0, FilterType, 1.0f);
+    play (200);
+    p.setLayer (0, FilterType, 0.0f);
+    play (200);
+    const float ownFirst = play (100);
+    p.setLayer (0, FilterType, 1.0f);
+    const float toSecond = play (20);
+    play (200);
+    const float ownSecond = play (100);
+    p.setLayer (0, FilterType, 0.0f);
+    float back = play (2);
+    EXPECT_TRUE (a.stage.isSwitching());
+    p.setLayer (0, FilterType, 1.0f); // turns round mid-crossing
+    back = std::max (back, play (20));
+    EXPECT_FALSE (a.stage.isSwitching());
+
+    // The margin covers the incoming model's own onset from silence; a switch in one
+    // sample steps by many times the tone's step.
+    const float own = std::max (ownFirst, ownSecond);
+    EXPECT_LE (toSecond, 1.25f * own) << ownFirst << " " << ownSecond;
+    EXPECT_LE (back, 1.25f * own) << ownFirst << " " << ownSecond;
 }
 
 TEST (VoiceFilters, StagePassesTheSampleRateToBothModels)

@@ -55,7 +55,7 @@ TEST (Width, DelaysChannelOneBy200SamplesAtEveryRate)
     EXPECT_EQ (firstNonZero (mono, 0), 200);
 }
 
-TEST (Width, OffPassesThroughAndKeepsTheLineUntilTheRateIsSet)
+TEST (Width, OffPassesThroughAndOnStartsFromSilence)
 {
     lyrntest::EffectParameterProcessor fixture;
     Width width (200, fixture.tree, 44100.0f);
@@ -70,12 +70,12 @@ TEST (Width, OffPassesThroughAndKeepsTheLineUntilTheRateIsSet)
     EXPECT_EQ (firstNonZero (untouched, 1), 0);
     EXPECT_EQ (firstNonZero (untouched, 0), 0);
 
-    // On again: first the 200 samples stored while it was last on.
+    // On again: nothing of what the line held when it was last on.
     fixture.set ("Width", 1.0f);
     juce::AudioBuffer<float> silence (2, 200);
     silence.clear();
     run (width, silence);
-    EXPECT_EQ (firstNonZero (silence, 1), 100);
+    EXPECT_EQ (firstNonZero (silence, 1), -1);
 
     // A new rate empties the line (this impulse would come out at sample 150).
     auto more = impulses (2, 50);

@@ -37,7 +37,7 @@ int __real_access (const char*, int);
 
 namespace
 {
-constexpr int maxExcused = 8;
+constexpr int maxExcused = 1024;
 
 struct Counters
 {
@@ -47,6 +47,7 @@ struct Counters
     std::size_t files = 0;
     const void* excused[maxExcused] {};
     int numExcused = 0;
+    const void* lastLock = nullptr;
 };
 
 thread_local Counters counters;
@@ -130,6 +131,7 @@ int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     if (counters.active)
     {
+        counters.lastLock = mutex;
         bool excused = false;
 
         for (int i = 0; i < counters.numExcused; ++i)
@@ -217,6 +219,8 @@ std::size_t RealtimeCheck::locks() const noexcept         { return counters.lock
 std::size_t RealtimeCheck::fileAccesses() const noexcept  { return counters.files; }
 void RealtimeCheck::pause() noexcept                      { counters.active = false; }
 void RealtimeCheck::resume() noexcept                     { counters.active = true; }
+
+const void* RealtimeCheck::lastLock() const noexcept    { return counters.lastLock; }
 
 void RealtimeCheck::excuseLock (const void* mutex) noexcept
 {

@@ -33,8 +33,12 @@ public:
     std::size_t fileAccesses() const noexcept;
 
     /** Locks of this mutex (a pthread_mutex_t, e.g. a juce::CriticalSection)
-        are not counted. At most a few can be excused. */
+        are not counted. Up to 1024 can be excused. */
     void excuseLock (const void* mutex) noexcept;
+
+    /** The mutex the last lock while counting was taken on (counted or excused):
+        finds the address of a lock that a library call takes. */
+    const void* lastLock() const noexcept;
 
     /** Stops counting until resume (e.g. around test bookkeeping). */
     void pause() noexcept;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+namespace corvane
+{
+class PolledUpdate;
+
+/** The one timer that runs every PolledUpdate asked for: shared by every
+    instance through juce::SharedResourcePointer, it sweeps the registered
+    updates about every 30 ms on the message thread.
+
+    The list is guarded by a lock that the audio thread never takes (it only
+    sets flags). A callback may trigger, create or destroy updates, its own
+    included. */
+class UpdatePoller : private juce::Timer
+{
+public:
+    static constexpr int intervalMs = 30;
+
+    UpdatePoller();
+    ~UpdatePoller() override;
+
+    void add (PolledUpdate* update);
+    void remove (PolledUpdate* update);
+
+    /** Message thread: runs every pending update now, as the next tick would. */
+    void runPending();
+
+    /** Lock-free: true when called on the thread the timer last ran on (the
+        message thread). */
+    bool isMessageThread() const noexcept
+    {
+        return messageThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    }
+
+private:
+    void timerCallback() override;
+
+    juce::CriticalSection lock;
+    juce::Array<PolledUpdate*> updates;
+    int sweepPosition = -1; // the update being run, moved back by removals before it
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+
+    JUCE_DECLARE_NON_COPYABLE (UpdatePoller)
+};
+} // namespace corvane
