@@ -7,10 +7,6 @@ namespace corvane
 {
 namespace
 {
-const juce::Identifier learnID ("learn");
-const juce::Identifier paramID ("param");
-const juce::Identifier idID ("id");
-const juce::Identifier ccID ("cc");
 const juce::Identifier mappingType ("MAPPING");
 } // namespace
 

@@ -21,6 +21,9 @@ class MidiCCManager : public juce::Timer,
                       public juce::ValueTree::Listener
 {
 public:
+    /** The mapping tree's keys, for everyone who reads or writes it. */
+    static inline const juce::Identifier learnID { "learn" }, paramID { "param" }, idID { "id" }, ccID { "cc" };
+
     /** Starts from the "MIDICC" child of the props file at propsFilePath, or
         with defaultTarget as the learn target when there is none. Learning is
         always off afterwards. */

@@ -9,10 +9,10 @@
 
 namespace
 {
-const juce::Identifier layerLearnProperty ("learn");
-const juce::Identifier layerParamProperty ("param");
-const juce::Identifier layerCcProperty ("cc");
-const juce::Identifier layerIdProperty ("id");
+const auto& layerLearnProperty = corvane::MidiCCManager::learnID;
+const auto& layerParamProperty = corvane::MidiCCManager::paramID;
+const auto& layerCcProperty = corvane::MidiCCManager::ccID;
+const auto& layerIdProperty = corvane::MidiCCManager::idID;
 } // namespace
 
 Lyrn2_MidiMappable_GUI_Base::Lyrn2_MidiMappable_GUI_Base (juce::Component& controlToMap)

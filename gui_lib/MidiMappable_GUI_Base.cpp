@@ -7,10 +7,10 @@ namespace corvane::gui
 {
 namespace
 {
-const juce::Identifier learnProperty ("learn");
-const juce::Identifier paramProperty ("param");
-const juce::Identifier ccProperty ("cc");
-const juce::Identifier idProperty ("id");
+const auto& learnProperty = MidiCCManager::learnID;
+const auto& paramProperty = MidiCCManager::paramID;
+const auto& ccProperty = MidiCCManager::ccID;
+const auto& idProperty = MidiCCManager::idID;
 } // namespace
 
 MidiMappable_GUI_Base::MidiMappable_GUI_Base (juce::Component& controlToMap)

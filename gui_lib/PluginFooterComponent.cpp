@@ -4,7 +4,7 @@ namespace corvane::gui
 {
 namespace
 {
-const juce::Identifier footerLearnId ("learn");
+const auto& footerLearnId = corvane::MidiCCManager::learnID;
 const juce::Colour footerForeground (HeaderComponent_LookAndFeel::foregroundArgb);
 
 /** The metronome icon as one path in the foreground colour. */
