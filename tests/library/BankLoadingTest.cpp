@@ -355,9 +355,13 @@ TEST_F (BankLoading, PatchesUndoAndSteppingSelectThroughTheSameFlags)
     };
 
     // A patch naming a missing B bank: A is selected all the same, one error.
+    // The pool is held so that the load cannot have run by the time we look.
+    PoolHold hold (*manager);
+    ASSERT_TRUE (hold.holding());
     undo.beginNewTransaction();
     manager->selectPatchInstruments (patch ({ { "LayerAInstrument", bass }, { "LayerBInstrument", "Library/Gone" } }));
     EXPECT_EQ (listenerA.joined(), "start error");
+    hold.release();
     waitForLoads();
     EXPECT_EQ (listenerA.takeLoads()[0].hashes, expected (bass));
 
