@@ -1,6 +1,6 @@
 #include "browser/gui/TextBar.h"
 
-#include "gui_lib/EmbeddedImages.h"
+#include "browser/gui/BrowserIcon.h"
 #include "gui_lib/UPB_StyleSheet.h"
 
 TextBar::TextBar (bool withClearButton)
@@ -17,11 +17,7 @@ TextBar::TextBar (bool withClearButton)
 
     if (withClearButton)
     {
-        const auto image = corvane::gui::EmbeddedImages::get (clearImageName);
-        clearButton.setImages (false, true, true,
-                               image, 1.0f, juce::Colour (0xffff0000),
-                               image, 1.0f, juce::Colour (0xff008000),
-                               image, 1.0f, juce::Colour (0xff0000ff));
+        setBrowserIcon (clearButton, clearImageName);
         clearButton.onClick = [this] { setText ({}, true); };
         addAndMakeVisible (clearButton);
     }
