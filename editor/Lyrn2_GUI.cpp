@@ -114,8 +114,6 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     for (auto* border : { &border0, &border1 })
         border->valueTreePropertyChanged (perInstanceSettings, guiBankBrowserVisibleId);
 
-    patchBrowser.showLayerBanks (processor.getBankManager());
-
     // What the instance reported before this editor, and whatever it reports later.
     errorAlerts = std::make_unique<corvane::gui::ErrorAlertDisplay> (
         processor.getPatchManager().getErrorChannel(), [this] (const juce::String& message)

@@ -135,6 +135,9 @@ public:
     juce::ValueTree& getLibraryTree() noexcept                     { return libraryTree; }
     std::shared_ptr<juce::ValueTree>& getGuiProperties() noexcept  { return guiProperties; }
     corvane::ErrorChannel& getErrorChannel() noexcept              { return errors; }
+    /** The plug-in format the instance runs as (the browser offers no
+        program-change view under VST3). */
+    juce::AudioProcessor::WrapperType getWrapperType() const noexcept { return parameters.processor.wrapperType; }
 
     /** The browser's audition notes reach the audio callback through this. */
     corvane::MidiKeyboardState& getAuditionKeyboardState() noexcept { return auditionKeyboardState; }

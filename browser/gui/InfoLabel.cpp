@@ -4,6 +4,13 @@
 
 #include <cmath>
 
+InfoLabel::InfoLabel()
+{
+    // The bar is only 10 px wider than the text: an inset on the left alone
+    // keeps a short tag from being cut.
+    setBorderSize ({ 1, 5, 1, 0 });
+}
+
 int InfoLabel::getPillWidth() const
 {
     const auto text = getText();

@@ -12,7 +12,7 @@
 class InfoLabel : public juce::Label
 {
 public:
-    InfoLabel() = default;
+    InfoLabel();
 
     /** 0 for an empty text, else (the text's width + 10) x browserFontScale. */
     int getPillWidth() const;

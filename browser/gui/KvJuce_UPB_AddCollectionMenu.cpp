@@ -6,7 +6,7 @@
 #include "gui_lib/UPB_StyleSheet.h"
 
 KvJuce_UPB_AddCollectionMenu::KvJuce_UPB_AddCollectionMenu (KvJuce_UniversalPatchManager& patches, juce::Array<juce::File>& dirs,
-                                                            juce::Array<juce::File>&, std::shared_ptr<juce::ValueTree>& properties,
+                                                            const juce::Array<juce::File>&, std::shared_ptr<juce::ValueTree>& properties,
                                                             KvJuce_UPB_MDL_Manager*, const juce::String&,
                                                             KvJuce_UPB_AlertManager& alerts)
     : guiProperties (properties), patchManager (patches), directories (dirs), alertManager (alerts),

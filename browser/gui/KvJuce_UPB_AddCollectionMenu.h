@@ -20,7 +20,7 @@ class KvJuce_UPB_AddCollectionMenu : public juce::Component
 {
 public:
     KvJuce_UPB_AddCollectionMenu (KvJuce_UniversalPatchManager& patchManager, juce::Array<juce::File>& directories,
-                                  juce::Array<juce::File>& defaultDirectories, std::shared_ptr<juce::ValueTree>& guiProperties,
+                                  const juce::Array<juce::File>& defaultDirectories, std::shared_ptr<juce::ValueTree>& guiProperties,
                                   KvJuce_UPB_MDL_Manager* library, const juce::String& libraryFilePath,
                                   KvJuce_UPB_AlertManager& alertManager);
     ~KvJuce_UPB_AddCollectionMenu() override;

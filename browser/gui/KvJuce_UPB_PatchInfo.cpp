@@ -135,32 +135,22 @@ bool KvJuce_UPB_PatchInfo::notesAreCut() const
     return (float) notesValue.getWidth() < std::ceil (notesValue.getFont().getStringWidthFloat (notesValue.getText()));
 }
 
-void KvJuce_UPB_PatchInfo::showFullNotes()
+void KvJuce_UPB_PatchInfo::showFullNotes() { setFullNotesShown (true); }
+void KvJuce_UPB_PatchInfo::hideFullNotes() { setFullNotesShown (false); }
+
+void KvJuce_UPB_PatchInfo::setFullNotesShown (bool shown)
 {
+    // A note that fits has nothing more to show.
     if (! notesAreCut())
         return;
 
-    fullNotes.setVisible (true);
-    notesValue.hideText = true;
+    fullNotes.setVisible (shown);
+    notesValue.hideText = shown;
     notesValue.repaint();
-    tagsTitle.setVisible (false);
+    tagsTitle.setVisible (! shown);
 
     for (auto& pill : pills)
-        pill.setVisible (false);
-}
-
-void KvJuce_UPB_PatchInfo::hideFullNotes()
-{
-    if (! notesAreCut())
-        return;
-
-    fullNotes.setVisible (false);
-    notesValue.hideText = false;
-    notesValue.repaint();
-    tagsTitle.setVisible (true);
-
-    for (auto& pill : pills)
-        pill.setVisible (true);
+        pill.setVisible (! shown);
 }
 
 //==============================================================================

@@ -51,6 +51,7 @@ protected:
 
 private:
     bool notesAreCut() const;
+    void setFullNotesShown (bool shown);
 
     KvJuce_UPB_MDL_Manager* library;
 

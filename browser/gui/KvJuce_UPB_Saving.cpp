@@ -56,6 +56,8 @@ void KvJuce_UPB_Saving::rebuildTagPickers() {}
 
 void KvJuce_UPB_Saving::setPopupItemHeight (float) {}
 
+void KvJuce_UPB_Saving::patchSelected (juce::ValueTree&) {}
+
 void KvJuce_UPB_Saving::paint (juce::Graphics& g)
 {
     g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));

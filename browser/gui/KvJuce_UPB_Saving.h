@@ -33,6 +33,8 @@ public:
     void rebuildTagPickers();
     /** The item height of the panel's auto-fill menus. */
     void setPopupItemHeight (float height);
+    /** A library entry was selected: the input starts from it. */
+    void patchSelected (juce::ValueTree& entry);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -1,91 +1,43 @@
 #include "browser/gui/Lyrn2_PatchBrowser.h"
 
-namespace
+Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (Lyrn2_PatchManager& patchManagerToUse, std::unique_ptr<UPB_StyleSheet> styleSheet)
+    : Lyrn2_PatchBrowserShell (patchManagerToUse, std::move (styleSheet)),
+      banks (patchManagerToUse.getBankManager())
 {
-const juce::Identifier patchBrowserSaveMenuVisibleId ("saveMenuVisible");
-}
-
-Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManager, std::unique_ptr<UPB_StyleSheet> styleSheet)
-    : manager (patchManager), lookAndFeel (std::move (styleSheet))
-{
-    setLookAndFeel (&lookAndFeel);
-
-    // The view state outlives the browser in the patch manager.
-    auto& shared = manager.getGuiProperties();
-
-    if (shared == nullptr)
-        shared = std::make_shared<juce::ValueTree> ("GUIProperties");
-
-    guiProperties = shared;
-    setOpaque (true);
-    closeButton.onClick = [this] { setVisible (false); };
-    addAndMakeVisible (initPatchButton);
-    addAndMakeVisible (closeButton);
+    banks.addListener (&infoDisplay);
+    // An editor opened after the banks loaded shows them at once.
+    infoDisplay.bankLoadStarted (&banks);
+    directoriesPanel.setRowNames ({ "Factory Directory", "User Directory", "Library Directory" });
+    guiProperties->addListener (this);
+    guiProperties->sendPropertyChangeMessage ("saveMenuVisible");
 }
 
 Lyrn2_PatchBrowser::~Lyrn2_PatchBrowser()
 {
-    setLookAndFeel (nullptr);
+    banks.removeListener (&infoDisplay);
+    guiProperties->removeListener (this);
 }
-
-void Lyrn2_PatchBrowser::updateScaledSizes (juce::AffineTransform editorScale)
-{
-    transform = editorScale;
-}
-
-void Lyrn2_PatchBrowser::setFontScale (float scale)
-{
-    browserFontScale = scale;
-    repaint();
-}
-
-void Lyrn2_PatchBrowser::loadInitPatch()
-{
-    manager.getLibrary().selectPatch ("Init", true);
-}
-
-bool Lyrn2_PatchBrowser::isSaveMenuVisible() const
-{
-    return (bool) guiProperties->getProperty (patchBrowserSaveMenuVisibleId, false);
-}
-
-void Lyrn2_PatchBrowser::showSaveMenu()
-{
-    guiProperties->setProperty (patchBrowserSaveMenuVisibleId, true, nullptr);
-}
-
-void Lyrn2_PatchBrowser::hideSaveMenu()
-{
-    guiProperties->setProperty (patchBrowserSaveMenuVisibleId, false, nullptr);
-}
-
-void Lyrn2_PatchBrowser::doQuickSave() {}
-
-void Lyrn2_PatchBrowser::setPatchFavState (bool, juce::ValueTree&) {}
 
 void Lyrn2_PatchBrowser::selectPreviousPatch()
 {
-    manager.stepPatch (-1);
+    libraryView.patchList.selectPrevious (false);
 }
 
 void Lyrn2_PatchBrowser::selectNextPatch()
 {
-    manager.stepPatch (1);
+    libraryView.patchList.selectNext (false);
 }
 
-void Lyrn2_PatchBrowser::showLayerBanks (Lyrn2_BankManager&) {}
-
-void Lyrn2_PatchBrowser::paint (juce::Graphics& g)
+void Lyrn2_PatchBrowser::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
-    g.setColour (juce::Colours::white);
-    g.setFont ((float) getHeight() * 0.05f);
-    g.drawFittedText (manager.getCurrentPatchName(), getLocalBounds().reduced (getWidth() / 10), juce::Justification::centred, 1);
+    if (tree == *guiProperties && property == juce::Identifier ("saveMenuVisible"))
+        infoDisplay.setVisible (! (bool) tree[property]);
 }
 
 void Lyrn2_PatchBrowser::resized()
 {
-    const auto bar = getLocalBounds().toFloat();
-    initPatchButton.setBounds (bar.getProportion (juce::Rectangle<float> (0.025f, 0.925f, 0.075f, 0.05f)).toNearestInt());
-    closeButton.setBounds (bar.getProportion (juce::Rectangle<float> (0.4625f, 0.925f, 0.075f, 0.05f)).toNearestInt());
+    Lyrn2_PatchBrowserShell::resized();
+    const int w = getWidth(), h = getHeight();
+    infoDisplay.setBounds ((int) (0.38f * (float) w), 20, juce::jmax (0, (int) (0.6f * (float) w)),
+                           juce::jmax (0, (int) (0.2f * (float) h) - 40));
 }

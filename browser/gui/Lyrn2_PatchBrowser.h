@@ -1,63 +1,41 @@
 #pragma once
 
-#include "gui_lib/KvJuce_UPB_LookAndFeel.h"
-#include "library/KvJuce_UniversalPatchManager.h"
+#include "browser/gui/KvJuce_UPB_AddCollectionMenu.h"
+#include "browser/gui/KvJuce_UPB_BottomBar.h"
+#include "browser/gui/KvJuce_UPB_PatchLibrary.h"
+#include "browser/gui/KvJuce_UPB_Saving.h"
+#include "browser/gui/KvJuce_UniversalPatchBrowser.h"
+#include "browser/gui/Lyrn2_PatchBrowser_PatchInfoDisplay.h"
+#include "library/Lyrn2_PatchManager.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+using Lyrn2_PatchBrowserShell = KvJuce_UniversalPatchBrowser<KvJuce_UPB_PatchLibrary, KvJuce_UPB_BottomBar, Lyrn2_PatchBrowser_PatchInfoDisplay,
+                                                             KvJuce_UPB_AddCollectionMenu, KvJuce_UPB_Saving>;
 
-class Lyrn2_BankManager;
-
-/** The patch browser panel over the instrument.
-
-    Stand-in: it carries the operations the editor, the instrument GUI and the
-    header call, and a plain panel with its "Init Patch" and "Close" buttons;
-    the browser issues replace it in place (see the notes on stand-ins). */
-class Lyrn2_PatchBrowser : public juce::Component
+/** The instrument's patch browser: the shell with the banks both layers play
+    in its information display, which hides while the save panel shows.
+    Built and owned by the instrument GUI; the header calls its save,
+    favourite, stepping and initial-patch operations. Message thread only. */
+class Lyrn2_PatchBrowser : public Lyrn2_PatchBrowserShell,
+                           private juce::ValueTree::Listener
 {
 public:
-    /** The browser draws with its own look on the sheet given. */
-    Lyrn2_PatchBrowser (KvJuce_UniversalPatchManager& patchManager, std::unique_ptr<UPB_StyleSheet> styleSheet);
+    Lyrn2_PatchBrowser (Lyrn2_PatchManager& patchManager, std::unique_ptr<UPB_StyleSheet> styleSheet);
     ~Lyrn2_PatchBrowser() override;
 
-    /** The editor's scale after every resize (popup item heights follow it). */
-    void updateScaledSizes (juce::AffineTransform editorScale);
-    juce::AffineTransform getScaledSizesTransform() const noexcept { return transform; }
-
-    /** 1.0 to 1.5, from the "upbFontSize" choice: the process-wide browser font scale. */
-    void setFontScale (float scale);
-
-    /** Loads the "Init" patch. */
-    virtual void loadInitPatch();
-
-    bool isSaveMenuVisible() const;
-    void showSaveMenu();
-    void hideSaveMenu();
-    /** Saves the current patch over its file. */
-    void doQuickSave();
-    /** Sets a library entry's favourite flag in its file and the browser's lists. */
-    void setPatchFavState (bool favourite, juce::ValueTree& entry);
-
-    /** The patch column steps to the patch above or below the current one and loads it. */
+    /** The patch column steps to the patch above or below the loaded one and loads it. */
     void selectPreviousPatch();
     void selectNextPatch();
 
-    /** The bottom bar's buttons whose click actions the GUI and the header set. */
-    juce::Button& getInitPatchButton() noexcept { return initPatchButton; }
-    juce::Button& getCloseButton() noexcept     { return closeButton; }
+    /** The bottom bar's buttons whose click actions the header sets. */
+    juce::Button& getInitPatchButton() noexcept { return bottomBar.initPatchButton; }
+    juce::Button& getCloseButton() noexcept     { return bottomBar.closeButton; }
 
-    /** The info display shows the banks both layers play. */
-    void showLayerBanks (Lyrn2_BankManager& bankManager);
-
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
-protected:
-    KvJuce_UniversalPatchManager& manager;
-    KvJuce_UPB_LookAndFeel lookAndFeel;
-    std::shared_ptr<juce::ValueTree> guiProperties;
-    juce::AffineTransform transform;
-    juce::TextButton initPatchButton { "Init Patch" }, closeButton { "Close" };
-
 private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+
+    Lyrn2_BankManager& banks;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2_PatchBrowser)
 };

@@ -1,0 +1,488 @@
+#pragma once
+
+#include "browser/KvJuce_UPB_SavePanelState.h"
+#include "browser/gui/KvJuce_UPB_AlertManager.h"
+#include "browser/gui/KvJuce_UPB_MacroSection.h"
+#include "browser/gui/KvJuce_UPB_QuickSave.h"
+#include "browser/gui/NativeBrowserFileChooser.h"
+#include "gui_lib/EmbeddedImages.h"
+#include "gui_lib/KvJuce_UPB_LookAndFeel.h"
+#include "library/KvJuce_UniversalPatchManager.h"
+
+#include <memory>
+
+/** The patch browser panel: the library view, the save panel and the
+    directories panel over one area (one at a time, each with its bottom-bar
+    button set), the bottom bar, the patch information, a logo and a frame.
+    It owns the browser's look-and-feel and alert manager and connects the
+    children's callbacks to each other and to the patch manager.
+
+    It holds no patch data: patches, the library, the folders and the stored
+    browser state are the patch manager's. The view state ("GUIProperties":
+    open panel, search text, selected rows, the save panel's input) is kept
+    by the patch manager too, so a browser built later starts where the last
+    one left off. Message thread only. */
+template <class PatchLibrary, class BottomBar, class InfoDisplay, class DirectoriesPanel, class SavePanel>
+class KvJuce_UniversalPatchBrowser : public juce::Component
+{
+public:
+    KvJuce_UniversalPatchBrowser (KvJuce_UniversalPatchManager& patchManagerToUse, std::unique_ptr<UPB_StyleSheet> styleSheet)
+        : browserProps (patchManagerToUse.getUPBProps()),
+          lookAndFeel (std::move (styleSheet)),
+          alertManager (this),
+          patchManager (patchManagerToUse),
+          library (patchManagerToUse.getLibrary()),
+          directories (patchManagerToUse.getDirectoryList()),
+          guiProperties (obtainGuiProperties (patchManagerToUse)),
+          macroSection (&library),
+          infoDisplay (&library),
+          libraryView (directories, patchManager, guiProperties, alertManager),
+          savePanel (directories, guiProperties, patchManager, alertManager),
+          bottomBar (patchManagerToUse.getWrapperType() != juce::AudioProcessor::wrapperType_VST3),
+          directoriesPanel (patchManager, directories, patchManager.getDefaultDirectoryList(), guiProperties, &library,
+                            library.getLibraryFile().getFullPathName(), alertManager),
+          quickSaver (patchManager, alertManager)
+    {
+        initialise();
+    }
+
+    ~KvJuce_UniversalPatchBrowser() override
+    {
+        setLookAndFeel (nullptr);
+    }
+
+    //==============================================================================
+    /** The view state a browser starts from when the patch manager has none. */
+    static juce::ValueTree createDefaultGuiProperties()
+    {
+        const juce::Array<juce::var> firstRow { 0 }, noRow { -1 };
+        juce::ValueTree properties ("GUIProperties");
+        properties.setProperty ("addCollectionVisible", false, nullptr);
+        properties.setProperty ("saveMenuVisible", false, nullptr);
+        properties.setProperty ("searchBarText", "", nullptr);
+        properties.setProperty ("showProgChange", false, nullptr);
+
+        for (const auto* key : { "colLBState", "catLBState", "typLBState", "timLBState" })
+            properties.setProperty (key, firstRow, nullptr);
+
+        properties.setProperty ("patchLBState", noRow, nullptr);
+        properties.appendChild (KvJuce_UPB_SavePanelState::createDefault(), nullptr);
+        return properties;
+    }
+
+    //==============================================================================
+    bool isSaveMenuVisible() const { return (bool) guiProperties->getProperty ("saveMenuVisible", false); }
+
+    void showSaveMenu()
+    {
+        savePanel.setVisible (true);
+        guiProperties->setProperty ("saveMenuVisible", true, nullptr);
+        bottomBar.showSaveButtons();
+        directoriesPanel.setVisible (false);
+        savePanel.refreshEditLists();
+    }
+
+    void hideSaveMenu()
+    {
+        savePanel.setVisible (false);
+        guiProperties->setProperty ("saveMenuVisible", false, nullptr);
+        bottomBar.showBrowseButtons();
+        directoriesPanel.setVisible (false);
+        guiProperties->setProperty ("addCollectionVisible", false, nullptr);
+    }
+
+    /** The process-wide browser font scale (1.0 to 1.5); every list, field and
+        read-out of the browser follows it. */
+    void setFontScale (float scale)
+    {
+        if (dynamic_cast<KvJuce_UPB_LookAndFeel*> (&getLookAndFeel()) != nullptr)
+            browserFontScale = scale;
+
+        repaint();
+        directoriesPanel.refreshLists();
+        savePanel.refreshEditLists();
+        savePanel.refreshTextBars();
+        libraryView.refreshListBoxes();
+        libraryView.progChangeList.triggerAsyncUpdate();
+        libraryView.patchHeader.searchBar.refreshTextStyleAsync();
+        infoDisplay.triggerAsyncUpdate();
+        macroSection.triggerAsyncUpdate();
+        updateScaledSizes (transform);
+    }
+
+    /** The editor's scale after its layout: the popup menus' item height is
+        the y of (50, 50) under it, times the font scale. */
+    void updateScaledSizes (juce::AffineTransform editorScale)
+    {
+        transform = editorScale;
+        const float h = (50.0f * transform.mat10 + 50.0f * transform.mat11 + transform.mat12) * browserFontScale;
+        directoriesPanel.setPopupItemHeight (h);
+        libraryView.setPopupItemHeight (h);
+        savePanel.setPopupItemHeight (h);
+        libraryView.progChangeList.setTransform (transform);
+    }
+
+    juce::AffineTransform getScaledSizesTransform() const noexcept { return transform; }
+
+    /** Empties the save panel's input, resets the tag columns and loads "Init". */
+    virtual void loadInitPatch()
+    {
+        savePanel.clearTextFields();
+        savePanel.selectNoTags();
+        savePanel.state.setProperty ("favourite", "0", nullptr);
+
+        for (auto* column : libraryView.getTagColumns())
+            column->selectAndMark (0, true);
+
+        library.selectPatch ("Init", true);
+    }
+
+    /** Save As: asks for the file in the chooser, then saves through the patch manager. */
+    void doSaveAs()
+    {
+        if (! savePanel.saveLocation.exists())
+        {
+            alertManager.createAndShowAlert ({}, "WARNING", "Invalid save location!", "OK", "", "", false, false);
+            return;
+        }
+
+        const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
+        fileChooser.saveFile ("Save Patch", savePanel.state["name"].toString(), "*.xml", [self] (const juce::File& chosen)
+        {
+            if (self != nullptr && chosen.getFullPathName().isNotEmpty())
+                self->saveAsChosen (chosen);
+        });
+    }
+
+    /** The road of every save: the patch manager writes the file, then the
+        library is saved and read back and the columns rebuilt with their
+        selections. False, with nothing else done, when the write failed (the
+        patch manager has reported it). */
+    bool savePatchAndRefresh (const juce::String& folder)
+    {
+        const auto before = guiProperties->createCopy();
+
+        if (! patchManager.savePatch (KvJuce_UPB_SavePanelState::makeSaveInput (savePanel.state), folder))
+            return false;
+
+        library.saveLibrary();
+        library.loadLibrary();
+        libraryView.rebuildLibraryColumns();
+        libraryView.collectionList.selectAndMark (0, true);
+        libraryView.updateListboxesAfterSave (before);
+        return true;
+    }
+
+    /** What a collection import found; "OK" refreshes the library. */
+    void showImportAlert (int imported, int invalid, int duplicates)
+    {
+        juce::String title = "SUCCESS", text;
+
+        if (imported <= 0)
+        {
+            title = "WARNING";
+            text = "No valid patches found.\n";
+        }
+        else
+        {
+            text = "Imported " + juce::String (imported) + " patches.\n";
+        }
+
+        if (invalid > 0 || duplicates > 0)
+            text << invalid << " invalid patches found.\n" << duplicates
+                 << " duplicate patches found.\nInvalid and Duplicate patches have not been imported.";
+
+        const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
+        alertManager.createAndShowAlert ([self] (int button)
+        {
+            if (self != nullptr && button == 0)
+                self->libraryView.refreshTask.launchThread();
+        }, title, text, "OK", "", "", false, false);
+    }
+
+    void doQuickSave()                                         { quickSaver.quickSave (savePanel.state); }
+    void setPatchFavState (bool favourite, juce::ValueTree& entry) { quickSaver.setFavourite (favourite, entry); }
+
+    /** The library view's program-change column shown or hidden. */
+    void toggleProgramChangeView()
+    {
+        const bool show = ! libraryView.showProgChange;
+        auto& patches = libraryView.patchList;
+        libraryView.showProgChange = show;
+        patches.progChangeMode = show;
+        libraryView.columnWidthUnit = show ? 0.1666f : 0.2f;
+        libraryView.resized();
+
+        if (show)
+        {
+            const juce::ScopedValueSetter<bool> quiet (patches.suppressSelectionAction, true);
+            patches.selectRow (patches.getSelectedRow());
+        }
+        else
+        {
+            patches.selectPatchRow ({});
+        }
+
+        patches.updateContent();
+        guiProperties->setProperty ("showProgChange", show, nullptr);
+    }
+
+    void openDirectoriesPanel()
+    {
+        directoriesPanel.setVisible (true);
+        directoriesPanel.rememberDirectories();
+        guiProperties->setProperty ("addCollectionVisible", true, nullptr);
+        bottomBar.showDirectoryButtons();
+        directoriesPanel.rebuildExportList();
+    }
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        g.fillRect (getLocalBounds().expanded (1));
+    }
+
+    void resized() override
+    {
+        const auto w = (float) getWidth(), h = (float) getHeight();
+        const auto place = [] (juce::Component& c, float x, float y, float width, float height)
+        {
+            c.setBounds ((int) x, (int) y, (int) width, (int) height);
+        };
+
+        place (macroSection, 0.15f * w, 0.0f, 0.35f * w, 0.2f * h);
+        place (infoDisplay, 0.5f * w, 0.0f, 0.5f * w, 0.2f * h);
+        place (libraryView, 0.0f, 0.2f * h, w, 0.7f * h);
+        place (savePanel, 0.0f, 0.2f * h, w, 0.7f * h);
+        place (directoriesPanel, 0.0f, 0.2f * h, w, 0.7f * h);
+        place (bottomBar, 0.0f, 0.9f * h, w, 0.1f * h);
+        place (logo, 0.025f * w, 0.05f * h, 0.1f * w, 0.1f * h);
+        frame.setBounds (getLocalBounds());
+    }
+
+    //==============================================================================
+    KvJuce_UPB_AlertManager& getAlertManager() noexcept   { return alertManager; }
+    std::shared_ptr<juce::ValueTree>& getGuiProperties() noexcept { return guiProperties; }
+    PatchLibrary& getLibraryView() noexcept               { return libraryView; }
+    SavePanel& getSavePanel() noexcept                    { return savePanel; }
+    BottomBar& getBottomBar() noexcept                    { return bottomBar; }
+    InfoDisplay& getInfoDisplay() noexcept                { return infoDisplay; }
+    DirectoriesPanel& getDirectoriesPanel() noexcept      { return directoriesPanel; }
+    KvJuce_UPB_MacroSection& getMacroSection() noexcept   { return macroSection; }
+    juce::ImageComponent& getLogo() noexcept              { return logo; }
+
+    /** Two lines across the browser, under the information and over the bottom bar. */
+    class BrowserBorder : public juce::Component
+    {
+    public:
+        BrowserBorder() { setInterceptsMouseClicks (false, false); }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.setColour (getLookAndFeel().findColour (juce::ListBox::outlineColourId));
+            const auto w = (float) getWidth(), h = (float) getHeight();
+            g.fillRect (0.0f, 0.2f * h - 1.0f, w, 2.0f);
+            g.fillRect (0.0f, 0.9f * h - 1.0f, w, 2.0f);
+        }
+    };
+
+protected:
+    static std::shared_ptr<juce::ValueTree>& obtainGuiProperties (KvJuce_UniversalPatchManager& manager)
+    {
+        auto& shared = manager.getGuiProperties();
+
+        if (shared == nullptr)
+            shared = std::make_shared<juce::ValueTree> (createDefaultGuiProperties());
+
+        return shared;
+    }
+
+    void initialise()
+    {
+        setLookAndFeel (&lookAndFeel);
+        alertManager.setLookAndFeel (&lookAndFeel);
+        setOpaque (true);
+
+        addAndMakeVisible (infoDisplay);
+        infoDisplay.setOpaque (true);
+        addAndMakeVisible (libraryView);
+        libraryView.savingPanel = &savePanel;
+        libraryView.addCollectionMenu = &directoriesPanel;
+        libraryView.patchInfoDisplay = &infoDisplay;
+        directoriesPanel.bottomBar = &bottomBar;
+        directoriesPanel.savingPanel = &savePanel;
+
+        connectChildren();
+
+        logo.setName ("kvLogo");
+        logo.setImage (corvane::gui::EmbeddedImages::get (KvJuce_UPB_LookAndFeel::logoImageName), juce::RectanglePlacement::centred);
+        addAndMakeVisible (logo);
+        addAndMakeVisible (frame);
+
+        showCurrentPatch();
+    }
+
+    void connectChildren()
+    {
+        auto& patches = libraryView.patchList;
+        const bool saveShown = isSaveMenuVisible();
+        const bool directoriesShown = (bool) guiProperties->getProperty ("addCollectionVisible", false) && ! saveShown;
+
+        libraryView.refreshButton.onClick = [this] { libraryView.refreshTask.launchThread(); };
+
+        if (library.getSelectedEntry().isValid())
+            patches.selectPatchRow (library.getSelectedEntry()["name"].toString());
+
+        patches.onDoubleClick = [this] { bottomBar.closeButton.triggerClick(); };
+        libraryView.onFavouriteChanged = [this] (bool favourite, juce::ValueTree& row) { setPatchFavState (favourite, row); };
+
+        addAndMakeVisible (bottomBar);
+        bottomBar.setOpaque (true);
+
+        if (directoriesShown)
+            bottomBar.showDirectoryButtons();
+        else if (saveShown)
+            bottomBar.showSaveButtons();
+        else
+            bottomBar.showBrowseButtons();
+
+        bottomBar.prevButton.onClick = [this] { libraryView.patchList.selectPrevious (false); };
+        bottomBar.nextButton.onClick = [this] { libraryView.patchList.selectNext (false); };
+        bottomBar.randomButton.onClick = [this] { libraryView.patchList.selectRandomPatch(); };
+        bottomBar.auditionButton.onStateChange = [this] { auditionStateChanged(); };
+        bottomBar.noteSlider.setValue (patchManager.auditionNote, juce::sendNotificationAsync);
+        bottomBar.noteSlider.onValueChange = [this] { patchManager.auditionNote = (int) bottomBar.noteSlider.getValue(); };
+        bottomBar.saveButton.onClick = [this]
+        {
+            if (bottomBar.saveButton.isQuickSave)
+                doQuickSave();
+            else
+                doSaveAs();
+        };
+        bottomBar.clearBoxesButton.onClick = [this] { savePanel.clearTextFields(); };
+        bottomBar.closeButton.onClick = [this] { setVisible (false); };
+
+        addChildComponent (savePanel);
+        savePanel.setOpaque (true);
+        savePanel.setVisible (saveShown);
+        savePanel.refreshButton.onClick = [this] { libraryView.refreshTask.launchThread(); };
+        savePanel.folderButton.onClick = [this] { openDirectoriesPanel(); };
+        savePanel.onDirectoryChosen = [this] (juce::String path) { directoriesPanel.setSaveLocationText (path); };
+        libraryView.folderButton.onClick = [this] { openDirectoriesPanel(); };
+
+        addChildComponent (directoriesPanel);
+        directoriesPanel.setOpaque (true);
+        directoriesPanel.setVisible (directoriesShown);
+        directoriesPanel.closeButton.onClick = [this]
+        {
+            directoriesPanel.hideMenu();
+
+            if (directoriesPanel.directoriesChanged())
+                libraryView.refreshTask.launchThread();
+        };
+
+        bottomBar.progChangeButton.onClick = [this] { toggleProgramChangeView(); };
+    }
+
+    /** Every panel shows the current patch, as if the library had just selected it. */
+    void showCurrentPatch()
+    {
+        library.selectPatch (patchManager.getCurrentPatchName(), false);
+        auto entry = library.getSelectedEntry();
+
+        if (! entry.isValid() || ! (bool) entry.getProperty ("selected"))
+            return;
+
+        libraryView.patchList.patchSelected (entry);
+        savePanel.patchSelected (entry);
+        macroSection.patchSelected (entry);
+        infoDisplay.patchSelected (entry);
+    }
+
+    void auditionStateChanged()
+    {
+        auto& keys = patchManager.getAuditionKeyboardState();
+
+        if (bottomBar.auditionButton.getState() == juce::Button::buttonDown)
+        {
+            if (auditionNotePlaying < 0)
+            {
+                auditionNotePlaying = patchManager.auditionNote;
+                keys.noteOn (1, auditionNotePlaying, 0.5f);
+            }
+        }
+        else if (auditionNotePlaying >= 0)
+        {
+            keys.noteOff (1, std::exchange (auditionNotePlaying, -1), 0.5f);
+        }
+    }
+
+    void saveAsChosen (const juce::File& chosen)
+    {
+        const auto folder = chosen.getParentDirectory();
+
+        if (folder != savePanel.saveLocation)
+        {
+            savePanel.saveLocation = folder;
+            directoriesPanel.setSaveLocationText (folder.getFullPathName());
+        }
+
+        const auto name = chosen.getFileNameWithoutExtension();
+
+        if (name.isEmpty())
+            return;
+
+        if (savePanel.state["name"].toString() != name)
+            savePanel.state.setProperty ("name", name, nullptr);
+
+        // A failed write has been reported: the panel stays for another try.
+        if (! savePatchAndRefresh (savePanel.saveLocation.getFullPathName()))
+            return;
+
+        hideSaveMenu();
+
+        if (DirectoriesPanel::isDirectoryCovered (savePanel.saveLocation, directories))
+            return;
+
+        const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
+        alertManager.createAndShowAlert ([self] (int button)
+        {
+            if (self == nullptr || button != 0)
+                return;
+
+            self->directoriesPanel.addDirectory (self->savePanel.saveLocation);
+            self->libraryView.refreshTask.launchThread();
+            self->hideSaveMenu();
+        }, "WARNING", addDirectoryQuestion, "Yes", "No", "", false, false);
+    }
+
+public:
+    static constexpr const char* addDirectoryQuestion =
+        "Could not find the directory for your newly saved patch. Would you like to add this directory now?\n"
+        " This process will rescan all patches.";
+
+protected:
+    juce::AffineTransform transform;
+    std::shared_ptr<juce::ValueTree> browserProps;
+    KvJuce_UPB_LookAndFeel lookAndFeel;
+    KvJuce_UPB_AlertManager alertManager;
+    KvJuce_UniversalPatchManager& patchManager;
+    KvJuce_UPB_MDL_Manager& library;
+    juce::Array<juce::File>& directories;
+    std::shared_ptr<juce::ValueTree> guiProperties;
+    KvJuce_UPB_MacroSection macroSection;
+    InfoDisplay infoDisplay;
+    PatchLibrary libraryView;
+    SavePanel savePanel;
+    BottomBar bottomBar;
+    DirectoriesPanel directoriesPanel;
+    juce::ImageComponent logo;
+    NativeBrowserFileChooser fileChooser;
+    KvJuce_UPB_QuickSave quickSaver;
+    BrowserBorder frame;
+    int auditionNotePlaying = -1;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (KvJuce_UniversalPatchBrowser)
+};

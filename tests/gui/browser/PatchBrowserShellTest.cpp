@@ -1,0 +1,198 @@
+// The patch browser shell: its view state outlives it, Save As through the
+// chooser, the import report, the initial patch and the program-change view.
+
+#include "editor/ErrorAlertDisplay.h"
+#include "tests/gui/browser/PatchBrowserFixture.h"
+#include "tests/gui/support/ListClicks.h"
+
+struct PatchBrowserShell : lyrntest::PatchBrowserFixture
+{
+    PatchBrowserShell() { userFolder().createDirectory(); }
+
+    /** The save panel's location and the user's answer in the save chooser. */
+    void saveAs (const juce::File& location, const juce::File& answer)
+    {
+        browser->showSaveMenu();
+        savePanel().saveLocation = location;
+        const auto asked = chooser.asked.size();
+        const auto answered = chooser.answered;
+        browser->doSaveAs();
+
+        if (chooser.asked.size() > asked)
+        {
+            chooser.answer (answer);
+            lyrntest::pumpUntil ([&] { return chooser.answered > answered; });
+        }
+
+        lyrntest::pumpMessages();
+    }
+
+    juce::File outside() const { return root.folder.getChildFile ("F"); }
+};
+
+TEST_F (PatchBrowserShell, ABrowserRebuiltOnTheSameManagerReopensWhereTheLastLeftOff)
+{
+    view().collectionList.selectAndMark (1, true);
+    view().patchHeader.searchBar.setText ("~a", true);
+    lyrntest::pumpMessages();
+    browser->showSaveMenu();
+    const auto collection = view().collectionList.getRowText (1);
+
+    openBrowser();
+    EXPECT_TRUE (savePanel().isVisible());
+    EXPECT_TRUE (bar().saveButton.isVisible());
+    EXPECT_FALSE (browser->getInfoDisplay().isVisible());
+    EXPECT_EQ (view().patchHeader.searchBar.getText(), "a") << "the stored search is the word without the tilde";
+    EXPECT_TRUE (view().collectionList.isRowSelected (1));
+    EXPECT_EQ (view().collectionList.getRowText (1), collection);
+
+    browser->hideSaveMenu();
+    browser->openDirectoriesPanel();
+    openBrowser();
+    EXPECT_TRUE (browser->getDirectoriesPanel().isVisible());
+    EXPECT_FALSE (savePanel().isVisible());
+    EXPECT_TRUE (bar().closeButton.isVisible());
+    EXPECT_FALSE (bar().prevButton.isVisible());
+}
+
+TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddItsFolder)
+{
+    ASSERT_TRUE (outside().createDirectory());
+    saveAs (userFolder(), outside().getChildFile ("My Pad.xml"));
+
+    ASSERT_EQ (chooser.asked.size(), 1u);
+    EXPECT_EQ (chooser.lastRequest().title, "Save Patch");
+    EXPECT_EQ (chooser.lastRequest().wildcard, "*.xml");
+    EXPECT_EQ (chooser.lastRequest().startAt.getFileName(), "Untitled");
+
+    EXPECT_TRUE (outside().getChildFile ("My Pad.xml").existsAsFile());
+    EXPECT_EQ (manager().getCurrentPatchName(), "My Pad");
+    EXPECT_EQ (savePanel().state["name"].toString(), "My Pad");
+    EXPECT_EQ (savePanel().saveLocation, outside());
+    EXPECT_EQ (browser->getDirectoriesPanel().getSaveLocationText(), "Save Location: " + outside().getFullPathName());
+    EXPECT_FALSE (browser->isSaveMenuVisible());
+
+    auto* question = newestAlert();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTitle(), "WARNING");
+    EXPECT_EQ (question->getMessage(), "Could not find the directory for your newly saved patch. Would you like to add this "
+                                       "directory now?\n This process will rescan all patches.");
+    EXPECT_EQ (question->getButton (0).getButtonText(), "Yes");
+    EXPECT_EQ (question->getButton (1).getButtonText(), "No");
+
+    press (*question, 0);
+    EXPECT_TRUE (manager().getDirectoryList().contains (outside()));
+    ASSERT_TRUE (waitForRefresh());
+    const auto entry = manager().getLibraryTree().getChildWithProperty ("name", "My Pad");
+    ASSERT_TRUE (entry.isValid());
+    EXPECT_EQ (juce::File (entry["path"].toString()).getParentDirectory(), outside());
+}
+
+TEST_F (PatchBrowserShell, ASaveInsideTheDirectoriesAsksNothingAndAMissingLocationSavesNothing)
+{
+    saveAs (userFolder(), userFolder().getChildFile ("Inside.xml"));
+    EXPECT_TRUE (userFolder().getChildFile ("Inside.xml").existsAsFile());
+    EXPECT_EQ (numPanels(), 0);
+
+    saveAs (root.folder.getChildFile ("gone"), outside().getChildFile ("Never.xml"));
+    ASSERT_NE (newestAlert(), nullptr);
+    EXPECT_EQ (newestAlert()->getTitle(), "WARNING");
+    EXPECT_EQ (newestAlert()->getMessage(), "Invalid save location!");
+    EXPECT_EQ (chooser.asked.size(), 1u) << "no chooser for a location that does not exist";
+    EXPECT_FALSE (outside().getChildFile ("Never.xml").exists());
+}
+
+TEST_F (PatchBrowserShell, AFailedWriteShowsTheChannelsOneAlertAndChangesNothingElse)
+{
+    corvane::gui::ErrorAlertDisplay errors (manager().getErrorChannel(), [this] (const juce::String& message)
+    {
+        browser->getAlertManager().createAndShowAlert ({}, "ERROR", message, "OK", "", "", false, false);
+    });
+    lyrntest::pumpMessages();
+    ASSERT_EQ (numPanels(), 0);
+
+    // A file where the folder should be: no write can succeed, not even as root.
+    const auto blocker = root.folder.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    view().collectionList.selectAndMark (1, true);
+    const auto library = manager().getLibraryTree().createCopy();
+    const auto selections = properties()["colLBState"];
+
+    saveAs (userFolder(), blocker.getChildFile ("My Pad.xml"));
+
+    EXPECT_EQ (numPanels(), 1);
+    ASSERT_NE (newestAlert(), nullptr);
+    EXPECT_EQ (newestAlert()->getTitle(), "ERROR");
+    EXPECT_TRUE (manager().getLibraryTree().isEquivalentTo (library));
+    EXPECT_EQ (properties()["colLBState"], selections);
+    EXPECT_TRUE (browser->isSaveMenuVisible()) << "the save panel stays for another try";
+    EXPECT_TRUE (savePanel().isVisible());
+}
+
+TEST_F (PatchBrowserShell, TheImportReportReadsAsWritten)
+{
+    const struct
+    {
+        int imported, invalid, duplicates;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        { 0, 2, 1, "WARNING",
+          "No valid patches found.\n2 invalid patches found.\n1 duplicate patches found.\nInvalid and Duplicate patches have not been imported." },
+        { 3, 0, 0, "SUCCESS", "Imported 3 patches.\n" },
+        { 0, 0, 0, "WARNING", "No valid patches found.\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        browser->showImportAlert (c.imported, c.invalid, c.duplicates);
+        auto* alert = newestAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getTitle(), c.title);
+        EXPECT_EQ (alert->getMessage(), c.message);
+        EXPECT_EQ (alert->getButton (0).getButtonText(), "OK");
+        EXPECT_FALSE (alert->getButton (1).isVisible());
+        press (*alert, 0);
+        EXPECT_TRUE (waitForRefresh()) << "OK refreshes the library";
+    }
+}
+
+TEST_F (PatchBrowserShell, LoadInitPatchLoadsInitAndResetsTheTagColumns)
+{
+    view().collectionList.selectAndMark (1, true);
+    savePanel().state.setProperty ("favourite", "1", nullptr);
+    savePanel().nameField.setText ("Something", true);
+
+    lyrntest::pumpMessages();
+    browser->loadInitPatch();
+    lyrntest::pumpMessages();
+    EXPECT_EQ (manager().getCurrentPatchName(), "Init");
+    EXPECT_EQ (savePanel().state["favourite"].toString(), "0");
+    EXPECT_EQ (savePanel().state["name"].toString(), "");
+
+    for (auto* column : view().getTagColumns())
+    {
+        SCOPED_TRACE (column->getName());
+        EXPECT_EQ (column->getNumSelectedRows(), 1);
+        EXPECT_TRUE (column->isRowSelected (0));
+    }
+}
+
+TEST_F (PatchBrowserShell, ADoubleClickClosesTheBrowserExceptInTheProgramChangeView)
+{
+    view().patchList.updateContent();
+    ASSERT_GT (view().patchList.getNumRows(), 1);
+
+    browser->toggleProgramChangeView();
+    EXPECT_TRUE ((bool) properties()["showProgChange"]);
+    EXPECT_FLOAT_EQ (view().columnWidthUnit, 0.1666f);
+    lyrntest::ListClicks::doubleClick (view().patchList, 0);
+    lyrntest::pumpMessages();
+    EXPECT_TRUE (browser->isVisible());
+
+    browser->toggleProgramChangeView();
+    EXPECT_FALSE ((bool) properties()["showProgChange"]);
+    lyrntest::ListClicks::doubleClick (view().patchList, 1);
+    EXPECT_TRUE (lyrntest::pumpUntil ([this] { return ! browser->isVisible(); }));
+}
