@@ -1,11 +1,16 @@
 #pragma once
 
 #include "editor/Lyrn2_AmpEnvelope_Panel.h"
+#include "editor/Lyrn2_Bank_Edit_Panel.h"
+#include "editor/Lyrn2_Chorus_Panel.h"
 #include "editor/Lyrn2_Control_Panel.h"
+#include "editor/Lyrn2_Ensemble_Panel.h"
 #include "editor/Lyrn2_Filter_Panel.h"
 #include "editor/Lyrn2_GUI_Base.h"
 #include "editor/Lyrn2_LFO_Panel.h"
 #include "editor/Lyrn2_Performance_Panel.h"
+#include "editor/Lyrn2_Phaser_Panel.h"
+#include "editor/Lyrn2_Reverb_Panel.h"
 #include "editor/Lyrn2_ThreeBandEQ_Panel.h"
 #include "editor/Lyrn2_Voice_Panel.h"
 
@@ -14,9 +19,8 @@ class Lyrn2_Image_Keyboard;
 
 /** Every control panel of the instrument, laid over the background.
 
-    It holds the layer panels and the control panel. The bank selectors are
-    still stand-ins (a click opens the bank browser for that layer) until the
-    bank edit panel replaces them. */
+    It holds the bank edit panel, the layer panels, the effect panels and the
+    control panel. */
 class Lyrn2_Main_Section : public Lyrn2_GUI_Base,
                            public juce::ValueTree::Listener
 {
@@ -40,22 +44,8 @@ protected:
     Lyrn2_Image_Keyboard& keyboard;
     KvJuce_UPB_AlertManager* alertManager = nullptr;
 
-private:
-    /** Opens the bank browser for its layer when clicked. */
-    class BankSelector : public juce::Component
-    {
-    public:
-        BankSelector (juce::ValueTree& perInstanceSettings, int layer);
-        void mouseUp (const juce::MouseEvent&) override;
-
-    private:
-        juce::ValueTree& settings;
-        const int layer;
-    };
-
-    BankSelector selectorA, selectorB;
-
 public:
+    Lyrn2_Bank_Edit_Panel bankEditPanel;
     Lyrn2_Voice_Panel voicePanel;
     Lyrn2_LFO_Panel lfoPanel;
     Lyrn2_Filter_Panel filterPanel;
@@ -63,6 +53,11 @@ public:
     Lyrn2_ThreeBandEQ_Panel eqPanel;
     Lyrn2_Performance_Panel performancePanel;
     Lyrn2_Control_Panel controlPanel;
+
+    Lyrn2_Phaser_Panel phaserPanel;
+    Lyrn2_Chorus_Panel chorusPanel;
+    Lyrn2_Ensemble_Panel ensemblePanel;
+    Lyrn2_Reverb_Panel reverbPanel;
 
 private:
 
