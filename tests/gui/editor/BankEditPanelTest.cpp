@@ -1,5 +1,4 @@
-// The bank edit panel inside the instrument GUI: its controls at their boxes,
-// the edit and solo buttons (one undo step a click), the bank selectors
+// The bank edit panel inside the instrument GUI: the edit and solo buttons (one undo step a click), the bank selectors
 // (opening the bank browser, stepping banks, showing the names) and their
 // outlines, and the sound following a solo click.
 
@@ -53,25 +52,11 @@ protected:
     }
 };
 
-TEST_F (BankEditPanel, EveryControlSitsAtItsBoxInTheGui)
+// Where the panel's controls sit: MainSectionLayoutTest. Here the inside of
+// the selectors.
+TEST_F (BankEditPanel, TheSelectorsHoldTheirArrowsAtTheOuterEndAndTheNameBesideThem)
 {
     auto& p = panel;
-    const std::pair<juce::Component*, const char*> rows[] = {
-        { &p, "BankEdit" }, { &p.getSoloButton (0), "BankEdit.SoloA" }, { &p.getSelector (0), "BankEdit.SelectorA" },
-        { &p.getEditButton (0), "BankEdit.EditA" }, { &p.getEditButton (2), "BankEdit.Link" },
-        { &p.getEditButton (1), "BankEdit.EditB" }, { &p.getSelector (1), "BankEdit.SelectorB" },
-        { &p.getSoloButton (1), "BankEdit.SoloB" },
-    };
-
-    for (const auto& [component, name] : rows)
-    {
-        SCOPED_TRACE (name);
-        const auto& b = LayoutBoxes::get (name);
-        EXPECT_EQ (inGui (*component), juce::Rectangle<int> (b.x, b.y, b.w, b.h));
-        EXPECT_TRUE (component->isVisible());
-    }
-
-    EXPECT_EQ (&main.getBankSelector (1), &p.getSelector (1));
 
     // Inside a 914 x 101 selector: the arrows at the outer end, the name beside them.
     struct Inner

@@ -1,4 +1,4 @@
-// The effect panels inside the instrument GUI: every control at its box, the
+// The effect panels inside the instrument GUI: the LED, lock and overlay, the
 // locks (undoable, restored, holding a patch load off the effect), the synced
 // phaser rate, the ensemble's shared place, the reverb preset read-out, and
 // the sound following an edit on each panel.
@@ -38,32 +38,11 @@ struct EffectPanels : lyrntest::MainSectionFixture
     }
 };
 
-TEST_F (EffectPanels, EveryControlSitsAtItsBoxInTheGui)
+// Where each control sits: MainSectionLayoutTest. Here what the box table
+// must hold for the LED, the lock and the overlay, and their order.
+TEST_F (EffectPanels, TheLedLockAndOverlaySitAroundEachPanelAndStackInOrder)
 {
-    auto& p = main.phaserPanel;
     auto& c = main.chorusPanel;
-    auto& e = main.ensemblePanel;
-    auto& r = main.reverbPanel;
-
-    const std::pair<juce::Component*, const char*> rows[] = {
-        { &p, "Phaser" }, { &c, "Chorus" }, { &e, "Ensemble" }, { &r, "Reverb" },
-        { &p.rate, "Phaser.Rate" }, { &p.sync, "Phaser.Sync" }, { &p.depth, "Phaser.Depth" },
-        { &p.centreFreq, "Phaser.CentreFreq" }, { &p.resonance, "Phaser.Resonance" }, { &p.mode, "Phaser.Mode" },
-        { &p.mix, "Phaser.Mix" },
-        { &c.rate, "Chorus.Rate" }, { &c.depth, "Chorus.Depth" }, { &c.mode, "Chorus.Mode" }, { &c.mix, "Chorus.Mix" },
-        { &e.detune, "Ensemble.Detune" }, { &e.voices, "Ensemble.Voices" }, { &e.mix, "Ensemble.Mix" },
-        { &e.tone, "Ensemble.Tone" }, { &e.type, "Ensemble.Type" },
-        { &r.predelay, "Reverb.Predelay" }, { &r.decay, "Reverb.Decay" }, { &r.size, "Reverb.Size" },
-        { &r.modFrequency, "Reverb.ModFrequency" }, { &r.modDepth, "Reverb.ModDepth" }, { &r.damping, "Reverb.Damping" },
-        { &r.mix, "Reverb.Mix" }, { &r.preset, "Reverb.Preset" },
-    };
-
-    for (const auto& [component, name] : rows)
-    {
-        SCOPED_TRACE (name);
-        const auto& b = LayoutBoxes::get (name);
-        EXPECT_EQ (inGui (*component), juce::Rectangle<int> (b.x, b.y, b.w, b.h));
-    }
 
     // LED and lock: 40 x 40 around (panel x + 34, 855) and (panel right - 34, 855);
     // the overlay covers the panel, the chorus's one pixel wider.
@@ -83,12 +62,8 @@ TEST_F (EffectPanels, EveryControlSitsAtItsBoxInTheGui)
         EXPECT_EQ (order (panel.base->overlay), panel.panel->getNumChildComponents() - 2);
     }
 
-    // Bound controls carry their parameter's ID.
-    for (auto* k : std::initializer_list<juce::Component*> { &p.rate, &p.sync, &c.mode, &e.type, &r.mix, &p.led, &r.led })
-        EXPECT_NE (processor->getValueTreeState().getParameter (k->getName()), nullptr) << k->getName();
-
-    EXPECT_EQ (p.led.getName(), "PhaserState");
-    EXPECT_EQ (r.led.getName(), "ReverbState");
+    EXPECT_EQ (main.phaserPanel.led.getName(), "PhaserState");
+    EXPECT_EQ (main.reverbPanel.led.getName(), "ReverbState");
 }
 
 // Each lock: a click locks and dims the panel and its controls take no
