@@ -111,9 +111,12 @@ bool HostedEditor::open()
         return false;
     }
 
-    // The host tool's one visible window; the editor draws into a child of it.
+    // The host tool's one visible window (the editor draws into a child of
+    // it), mapped by the window manager in its own time.
     juce::String found;
-    if (! run ({ "xdotool", "search", "--onlyvisible", "--name", "^Lyrn IV$" }, &found) || found.trim().isEmpty())
+
+    if (! pumpUntil ([&] { return run ({ "xdotool", "search", "--onlyvisible", "--name", "^Lyrn IV$" }, &found)
+                                  && found.trim().isNotEmpty(); }, 10000))
     {
         problemText = "no window named Lyrn IV";
         return false;
