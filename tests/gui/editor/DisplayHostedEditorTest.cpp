@@ -23,18 +23,7 @@
 namespace
 {
 using lyrntest::HostedEditor;
-
-/** A box of the layout table's centre in the editor's natural coordinates
-    (the instrument GUI sits below the header). */
-juce::Point<int> boxCentre (std::string_view name)
-{
-    for (const auto& b : LayoutBoxes::boxes)
-        if (name == b.name)
-            return { b.x + b.w / 2, Lyrn2_PluginFrameComponent::headerHeight + b.y + b.h / 2 };
-
-    ADD_FAILURE() << "no box " << name;
-    return {};
-}
+using lyrntest::EditorStates;
 
 /** A frame button's centre in natural coordinates, found in an editor
     built here from the same code the plug-in runs. */
@@ -96,7 +85,6 @@ const std::vector<int> allSizes { 1040, 1560, 2600 };
 // States whose controls are not built yet, each to become a row of the table below.
 const char* const pendingStates[] = {
     "patch browser on its library, save panel and directories panel (the header's browser button)",
-    "bank browser on B (BankEdit.SelectorB)",
     "a notification",
 };
 
@@ -153,6 +141,7 @@ TEST_F (DisplayHostedEditor, StatesMatchTheirReferences)
         { "missing-resources", false, {}, {}, { 1040 } },
         { "learn-mode", true, learnTwoMappings, { frameButtonCentre ("CC") }, { 1040 } },
         { "alert", true, damagedChunk, {}, { 1040 } },
+        { "bank-browser-b", true, {}, { EditorStates::boxCentre ("BankEdit.SelectorB") }, allSizes },
     };
 
     for (const auto& state : states)
@@ -191,7 +180,7 @@ TEST_F (DisplayHostedEditor, ControlsReachTheHost)
     {
         SCOPED_TRACE (row.box);
         const auto before = host.output().length();
-        auto from = boxCentre (row.box);
+        auto from = EditorStates::boxCentre (row.box);
 
         // A vertical slider's thumb rests at its bottom.
         if (juce::String (row.box).startsWith ("AmpEnvelope."))

@@ -35,6 +35,11 @@ TEST (EditorStates, EachStateMatchesItsReference)
               if (auto* cc = lyrntest::EditorStates::frameButton (editor, "CC"))
                   cc->triggerClick();
           } },
+        { "bank-browser-b", true, {},
+          [] (Lyrn2AudioProcessorEditor& editor)
+          {
+              lyrntest::EditorStates::clickAt (editor, lyrntest::EditorStates::boxCentre ("BankEdit.SelectorB"));
+          } },
         { "alert", true,
           [] (Lyrn2AudioProcessor& processor)
           {
@@ -65,6 +70,7 @@ TEST (EditorStates, EachStateMatchesItsReference)
             row.before (processor);
 
         Lyrn2AudioProcessorEditor editor (processor);
+        editor.setVisible (true); // as a host shows it: the mouse finds only visible components
 
         if (row.after)
             row.after (editor);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Lyrn2AudioProcessor.h"
+#include "editor/LayoutBoxes.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
+#include "editor/Lyrn2_PluginFrameComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,37 @@ struct EditorStates
 
         EXPECT_EQ (cc.getControllerFor ("MasterGain"), 7);
         EXPECT_EQ (cc.getControllerFor ("MasterTune"), 21);
+    }
+
+    /** A click where a point of the editor's natural size lands, on the
+        component the mouse would hit there. */
+    static void clickAt (Lyrn2AudioProcessorEditor& editor, juce::Point<int> natural)
+    {
+        const auto p = natural.toFloat().transformedBy (editor.getScaleTransform()).roundToInt();
+        auto* target = editor.getComponentAt (p);
+        ASSERT_NE (target, nullptr);
+        const auto local = target->getLocalPoint (&editor, p).toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const auto event = [&] (juce::ModifierKeys mods)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     target, target, now, local, now, 1, false);
+        };
+        target->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+        target->mouseUp (event ({}));
+    }
+
+    /** A box of the layout table's centre in the editor's natural coordinates
+        (the instrument GUI sits below the header). */
+    static juce::Point<int> boxCentre (std::string_view name)
+    {
+        for (const auto& b : LayoutBoxes::boxes)
+            if (name == b.name)
+                return { b.x + b.w / 2, Lyrn2_PluginFrameComponent::headerHeight + b.y + b.h / 2 };
+
+        ADD_FAILURE() << "no box " << name;
+        return {};
     }
 
     /** A button of the editor's frame (header or footer) by its text. */

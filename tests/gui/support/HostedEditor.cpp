@@ -53,7 +53,13 @@ HostedEditor::HostedEditor (const juce::File& root, juce::Point<int> windowSize,
 HostedEditor::~HostedEditor()
 {
     if (host != nullptr && host->isRunning())
+    {
         host->kill();
+
+        // Gone from the server before the next test looks at the window tree.
+        if (windowId.isNotEmpty())
+            pumpUntil ([&] { return ! run ({ "xdotool", "getwindowname", windowId }); }, 5000);
+    }
 
     outputFile.deleteFile();
     captureFile.deleteFile();
