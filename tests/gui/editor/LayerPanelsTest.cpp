@@ -6,12 +6,10 @@
 #include "editor/Lyrn2_Main_Section.h"
 #include "tests/gui/support/EditorFixture.h"
 #include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/RenderedPhrase.h"
 #include "tests/support/MessagePump.h"
-#include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 struct LayerPanels : lyrntest::EditorFixture
 {
@@ -78,49 +76,8 @@ TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
 // the level of a rendered phrase.
 TEST_F (LayerPanels, TheSoundFollowsAPanelEdit)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    processor->prepareToPlay (rate, blockSize);
-
-    // Tones in place of the factory banks, handed over as the loader does.
-    for (int i = 0; i < 1000 && processor->getBankManager().getNumPendingJobs() > 0; ++i)
-        juce::Thread::sleep (5);
-
-    for (int layer = 0; layer < 2; ++layer)
-    {
-        juce::OwnedArray<juce::MemoryBlock> samples;
-
-        for (int note = 48; note <= 96; ++note)
-            samples.add (new juce::MemoryBlock (lyrn::makeTone (note)));
-
-        processor->getLayerSynthesiser (layer).loadLayerSamples (samples);
-    }
-
-    const auto renderRms = [&]
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        double sum = 0.0;
-        int n = 0;
-
-        for (int i = 0; i < 60; ++i)
-        {
-            midi.clear();
-
-            if (i % 20 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
-            if (i % 20 == 15)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
-
-            processor->processBlock (block, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int s = 0; s < blockSize; ++s)
-                    sum += (double) block.getSample (ch, s) * block.getSample (ch, s), ++n;
-        }
-
-        return std::sqrt (sum / n);
-    };
+    lyrntest::RenderedPhrase::loadTones (*processor);
+    const auto renderRms = [&] { return lyrntest::RenderedPhrase::rms (*processor); };
 
     const auto before = renderRms();
     ASSERT_GT (before, 1.0e-4);
