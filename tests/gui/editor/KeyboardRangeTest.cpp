@@ -3,38 +3,21 @@
 // changes nothing, the bars stand over their keys, every edit mode draws a
 // handle of its colour, and a note outside the range is silent.
 
-#include "editor/Lyrn2_GUI.h"
-#include "editor/Lyrn2_Main_Section.h"
-#include "tests/gui/support/EditorFixture.h"
-#include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/MainSectionFixture.h"
 #include "tests/gui/support/MouseEvents.h"
+#include "tests/gui/support/PhraseRender.h"
 #include "tests/gui/support/ReferenceImages.h"
-#include "tests/gui/support/RenderedPhrase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-struct KeyboardRange : lyrntest::EditorFixture
+struct KeyboardRange : lyrntest::MainSectionFixture
 {
-    std::unique_ptr<Lyrn2AudioProcessorEditor> editor = openEditor();
-    Lyrn2_GUI& gui = guiOf (*editor);
-    Lyrn2_Main_Section& main = gui.getMainSection();
     Lyrn2_KeyboardRangeSlider& slider = main.keyboardRange.getSlider();
 
-    ~KeyboardRange() override { lyrntest::expectNoMissingAssets (assets); }
-
-    int note (const char* id)
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        return juce::roundToInt (p->convertFrom0to1 (p->getValue()));
-    }
-
-    void setNote (const char* id, int value)
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 ((float) value));
-    }
+    int note (const char* id) { return juce::roundToInt (value (id)); }
+    void setNote (const char* id, int n) { set (id, (float) n); }
 
     void setNotes (int lowA, int highA, int lowB, int highB)
     {
@@ -171,19 +154,20 @@ TEST_F (KeyboardRange, EveryEditModeDrawsItsHandle)
 // dragged above it, a note is silent.
 TEST_F (KeyboardRange, ANoteOutsideTheRangeIsSilent)
 {
-    lyrntest::RenderedPhrase::loadTones (*processor);
+    using Render = lyrntest::PhraseRender;
+    Render::loadTones (*processor);
     settings().setProperty ("EDIT_MODE", 2, nullptr);
     setNotes (48, 96, 48, 96);
 
     // MIDI 52 plays sample note 64 at the default keyboard setting.
-    const auto before = lyrntest::RenderedPhrase::rms (*processor, 52);
+    const auto before = Render::rms (Render::render (*processor, 52));
     ASSERT_GT (before, 1.0e-4);
 
     drag (slider.getBar (Lyrn2_KeyboardRangeSlider::lowA).getCentreX(), 0.5f * (float) slider.getWidth());
     ASSERT_EQ (note ("LayerALowNote"), 72);
     ASSERT_EQ (note ("LayerBLowNote"), 72);
 
-    lyrntest::RenderedPhrase::settle (*processor);
-    EXPECT_LT (lyrntest::RenderedPhrase::rms (*processor, 52), before * 1.0e-3);
-    EXPECT_GT (lyrntest::RenderedPhrase::rms (*processor, 72), before * 0.3) << "a note inside the range still plays";
+    Render::settle (*processor);
+    EXPECT_LT (Render::rms (Render::render (*processor, 52)), before * 1.0e-3);
+    EXPECT_GT (Render::rms (Render::render (*processor, 72)), before * 0.3) << "a note inside the range still plays";
 }

@@ -2,34 +2,13 @@
 // and synced-rate snapping, and the sound following an edit made on a panel
 // (where each control sits: MainSectionLayoutTest).
 
-#include "editor/Lyrn2_GUI.h"
-#include "editor/Lyrn2_Main_Section.h"
-#include "tests/gui/support/EditorFixture.h"
-#include "tests/gui/support/MissingAssets.h"
-#include "tests/gui/support/RenderedPhrase.h"
-#include "tests/support/MessagePump.h"
+#include "tests/gui/support/MainSectionFixture.h"
+#include "tests/gui/support/PhraseRender.h"
 
 #include <gtest/gtest.h>
 
-struct LayerPanels : lyrntest::EditorFixture
+struct LayerPanels : lyrntest::MainSectionFixture
 {
-    std::unique_ptr<Lyrn2AudioProcessorEditor> editor = openEditor();
-    Lyrn2_GUI& gui = guiOf (*editor);
-    Lyrn2_Main_Section& main = gui.getMainSection();
-
-    ~LayerPanels() override { lyrntest::expectNoMissingAssets (assets); }
-
-    float value (const juce::String& id)
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    void set (const juce::String& id, float v)
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    }
 };
 
 TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
@@ -76,8 +55,8 @@ TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
 // the level of a rendered phrase.
 TEST_F (LayerPanels, TheSoundFollowsAPanelEdit)
 {
-    lyrntest::RenderedPhrase::loadTones (*processor);
-    const auto renderRms = [&] { return lyrntest::RenderedPhrase::rms (*processor); };
+    lyrntest::PhraseRender::loadTones (*processor);
+    const auto renderRms = [&] { return lyrntest::PhraseRender::rms (lyrntest::PhraseRender::render (*processor)); };
 
     const auto before = renderRms();
     ASSERT_GT (before, 1.0e-4);

@@ -166,7 +166,7 @@ TEST_F (MainSection, WhileTheBankBrowserIsOpenAClickOnAPanelOnlyClosesIt)
     // The bank selectors lie above the catcher and still take the click.
     ASSERT_TRUE (reaches (onSelectorB, selectorB));
     lyrntest::click (selectorB, selectorB.getLocalBounds().getCentre().toFloat());
-    EXPECT_EQ ((int) settings()["BankBrowserVisible"], 2);
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return (int) settings()["BankBrowserVisible"] == 2; }));
 }
 
 // Under AAX the processor leaves the first patch to the editor: the first
