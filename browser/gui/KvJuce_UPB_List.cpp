@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_List.h"
 
+#include "browser/BrowserRowOrder.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "library/KvJuce_UPB_MDL_Manager.h"
@@ -9,11 +10,6 @@ namespace
 {
 const juce::Identifier listSelectedId ("selected");
 const juce::Identifier listColOrderId ("colOrder");
-
-int compareRowNames (const juce::ValueTree& a, const juce::ValueTree& b)
-{
-    return a.getType().toString().toLowerCase().compareNatural (b.getType().toString().toLowerCase());
-}
 
 bool isAllRow (const juce::ValueTree& row)
 {
@@ -130,18 +126,12 @@ void KvJuce_UPB_List::flushPendingUpdate()
 //==============================================================================
 int KvJuce_UPB_List::NameAscending::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
 {
-    if (isAllRow (a) != isAllRow (b))
-        return isAllRow (a) ? -1 : 1;
-
-    return compareRowNames (a, b);
+    return BrowserRowOrder::NameAscending::compareElements (a, b);
 }
 
 int KvJuce_UPB_List::NameDescending::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
 {
-    if (isAllRow (a) != isAllRow (b))
-        return isAllRow (a) ? -1 : 1;
-
-    return compareRowNames (b, a);
+    return BrowserRowOrder::NameDescending::compareElements (a, b);
 }
 
 int KvJuce_UPB_List::TagOrder::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
@@ -160,7 +150,7 @@ int KvJuce_UPB_List::TagOrder::compareElements (const juce::ValueTree& a, const 
         return x < y ? -1 : (x > y ? 1 : 0);
     }
 
-    return compareRowNames (a, b);
+    return BrowserRowOrder::compareNames (a, b);
 }
 
 void KvJuce_UPB_List::sortRows (int type)

@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_PatchList.h"
 
+#include "browser/BrowserRowOrder.h"
 #include "browser/gui/PatchListboxRowComponent.h"
 #include "gui_lib/ExternalOpener.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
@@ -9,25 +10,6 @@ namespace
 const juce::Identifier patchListPathId ("path");
 const juce::Identifier patchListFavouriteId ("favourite");
 const juce::Identifier patchListMultidragId ("multidrag");
-
-void sortPatchRows (juce::ValueTree& tree, int type)
-{
-    if (type == 1 || type == 4)
-    {
-        KvJuce_UPB_List::NameAscending order;
-        tree.sort (order, nullptr, false);
-    }
-    else if (type == 2)
-    {
-        KvJuce_UPB_List::NameDescending order;
-        tree.sort (order, nullptr, false);
-    }
-    else if (type == 3)
-    {
-        KvJuce_UPB_PatchList::Favourites order;
-        tree.sort (order, nullptr, false);
-    }
-}
 } // namespace
 
 KvJuce_UPB_PatchList::KvJuce_UPB_PatchList (const juce::String& name, std::shared_ptr<juce::ValueTree> state,
@@ -73,18 +55,13 @@ void KvJuce_UPB_PatchList::addPatchRow (const juce::String& name, const juce::St
 
 int KvJuce_UPB_PatchList::Favourites::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
 {
-    const bool first = a[patchListFavouriteId], second = b[patchListFavouriteId];
-
-    if (first != second)
-        return first ? -1 : 1;
-
-    return a.getType().toString().toLowerCase().compareNatural (b.getType().toString().toLowerCase());
+    return BrowserRowOrder::Favourites::compareElements (a, b);
 }
 
 void KvJuce_UPB_PatchList::setSortType (int type)
 {
     sortType = type;
-    sortPatchRows (rows, type);
+    BrowserRowOrder::sortPatchRows (rows, type);
     selectPatchRow ({});
 }
 
@@ -144,7 +121,7 @@ juce::ValueTree KvJuce_UPB_PatchList::buildMultiDragTree() const
         if ((bool) child[patchListMultidragId])
             result.appendChild (child.createCopy(), nullptr);
 
-    sortPatchRows (result, sortType);
+    BrowserRowOrder::sortPatchRows (result, sortType);
     return result;
 }
 

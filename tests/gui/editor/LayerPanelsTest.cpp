@@ -1,6 +1,6 @@
-// The layer panels and the control panel inside the instrument GUI: every
-// control at its box, the tune and synced-rate snapping, and the sound
-// following an edit made on a panel.
+// The layer panels and the control panel inside the instrument GUI: the tune
+// and synced-rate snapping, and the sound following an edit made on a panel
+// (where each control sits: MainSectionLayoutTest).
 
 #include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_Main_Section.h"
@@ -21,8 +21,6 @@ struct LayerPanels : lyrntest::EditorFixture
 
     ~LayerPanels() override { lyrntest::expectNoMissingAssets (assets); }
 
-    juce::Rectangle<int> inGui (juce::Component& c) { return gui.getLocalArea (c.getParentComponent(), c.getBounds()); }
-
     float value (const juce::String& id)
     {
         auto* p = processor->getValueTreeState().getParameter (id);
@@ -35,52 +33,6 @@ struct LayerPanels : lyrntest::EditorFixture
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     }
 };
-
-TEST_F (LayerPanels, EveryControlSitsAtItsBoxInTheGui)
-{
-    auto& v = main.voicePanel;
-    auto& l = main.lfoPanel;
-    auto& f = main.filterPanel;
-    auto& a = main.ampEnvelopePanel;
-    auto& e = main.eqPanel;
-    auto& p = main.performancePanel;
-    auto& c = main.controlPanel;
-
-    const std::pair<juce::Component*, const char*> rows[] = {
-        { &v, "Voice" }, { &l, "LFO" }, { &f, "Filter" }, { &a, "AmpEnvelope" }, { &e, "EQ" }, { &p, "Performance" },
-        { &c, "Control" },
-        { &v.tune, "Voice.Tune" }, { &v.level, "Voice.Level" }, { &v.detune, "Voice.Detune" }, { &v.pan, "Voice.Pan" },
-        { &v.wowLevel, "Voice.WowLevel" }, { &v.flutterLevel, "Voice.FlutterLevel" }, { &v.wowSpeed, "Voice.WowSpeed" },
-        { &v.instability, "Voice.Instability" }, { &v.flutterSpeed, "Voice.FlutterSpeed" },
-        { &l.target, "LFO.Target" }, { &l.shape, "LFO.Shape" }, { &l.smooth, "LFO.Smooth" }, { &l.fadeIn, "LFO.FadeIn" },
-        { &l.sync, "LFO.Sync" }, { &l.rate, "LFO.Rate" }, { &l.amount, "LFO.Amount" },
-        { &f.cutoff, "Filter.Cutoff" }, { &f.resonance, "Filter.Resonance" }, { &f.tracking, "Filter.Tracking" },
-        { &f.type, "Filter.Type" }, { &f.mode, "Filter.Mode" }, { &f.envelopeAmount, "Filter.EnvelopeAmount" },
-        { &f.envelopeAttack, "Filter.EnvelopeAttack" }, { &f.envelopeDecay, "Filter.EnvelopeDecay" },
-        { &f.envelopeSustain, "Filter.EnvelopeSustain" }, { &f.envelopeRelease, "Filter.EnvelopeRelease" },
-        { &a.attack, "AmpEnvelope.Attack" }, { &a.decay, "AmpEnvelope.Decay" }, { &a.sustain, "AmpEnvelope.Sustain" },
-        { &a.release, "AmpEnvelope.Release" },
-        { &e.lowGain, "EQ.LowGain" }, { &e.lowCrossover, "EQ.LowCrossover" }, { &e.midGain, "EQ.MidGain" },
-        { &e.highCrossover, "EQ.HighCrossover" }, { &e.highGain, "EQ.HighGain" },
-        { &p.bendRange, "Performance.BendRange" }, { &p.velocityToVolume, "Performance.VelocityToVolume" },
-        { &p.velocityToVCF, "Performance.VelocityToVCF" }, { &p.aftertouchToBrake, "Performance.AftertouchToBrake" },
-        { &p.aftertouchToVCF, "Performance.AftertouchToVCF" },
-        { &c.gain, "Control.MasterGain" }, { &c.balance, "Control.MasterBalance" }, { &c.tune, "Control.MasterTune" },
-    };
-
-    for (const auto& [component, name] : rows)
-    {
-        SCOPED_TRACE (name);
-        const auto& b = LayoutBoxes::get (name);
-        EXPECT_EQ (inGui (*component), juce::Rectangle<int> (b.x, b.y, b.w, b.h));
-        EXPECT_TRUE (component->isVisible());
-    }
-
-    // Each layer control is bound: its name is a parameter ID.
-    for (auto* k : std::initializer_list<juce::Component*> { &v.tune, &l.rate, &f.cutoff, &a.release, &e.highGain,
-                                                              &p.aftertouchToVCF, &c.balance })
-        EXPECT_NE (processor->getValueTreeState().getParameter (k->getName()), nullptr) << k->getName();
-}
 
 TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
 {
