@@ -1,19 +1,10 @@
 #include "browser/KvJuce_UPB_TagPickerModel.h"
+#include "browser/BrowserRowOrder.h"
 
 namespace
 {
 const juce::Identifier selectedID { "selected" };
 const juce::Identifier colOrderID { "colOrder" };
-
-int compareNames (const juce::ValueTree& a, const juce::ValueTree& b)
-{
-    return a.getType().toString().toLowerCase().compareNatural (b.getType().toString().toLowerCase());
-}
-
-struct ByName
-{
-    static int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) { return compareNames (a, b); }
-};
 
 /** Rows the tag order list names come first, in its order; then by name. */
 struct ByTagOrder
@@ -28,7 +19,7 @@ struct ByTagOrder
         if (ordered && (int) a[colOrderID] != (int) b[colOrderID])
             return (int) a[colOrderID] < (int) b[colOrderID] ? -1 : 1;
 
-        return compareNames (a, b);
+        return BrowserRowOrder::compareNames (a, b);
     }
 };
 
@@ -94,7 +85,7 @@ void KvJuce_UPB_TagPickerModel::sortRows (const juce::StringArray& tagOrder)
 
     if (rows.hasType ("Edit_Col_VT"))
     {
-        ByName order;
+        BrowserRowOrder::NameAscending order;
         rows.sort (order, nullptr, false);
     }
     else
@@ -148,7 +139,7 @@ juce::Array<int> KvJuce_UPB_TagPickerModel::selectionChanged (juce::Array<int> s
         return selection;
     }
 
-    if (limitToTen && selection.size() > maxSelected)
+    while (limitToTen && selection.size() > maxSelected)
         selection.removeFirstMatchingValue (selection.contains (lastRow) ? lastRow : selection.getLast());
 
     writeFlags();
