@@ -10,17 +10,6 @@ const juce::Identifier mainBankBrowserVisibleId ("BankBrowserVisible");
 const juce::Identifier mainEditModeId ("EDIT_MODE");
 } // namespace
 
-Lyrn2_Main_Section::BankSelector::BankSelector (juce::ValueTree& perInstanceSettings, int layerIndex)
-    : settings (perInstanceSettings), layer (layerIndex)
-{
-}
-
-void Lyrn2_Main_Section::BankSelector::mouseUp (const juce::MouseEvent& e)
-{
-    if (getLocalBounds().contains (e.getPosition()))
-        settings.setProperty ("BankBrowserVisible", layer + 1, nullptr);
-}
-
 Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& parameters, juce::AudioProcessorEditor& editorToUse,
                                         Lyrn2_GUI_Base* parent, Lyrn2AudioProcessor& processorToUse,
                                         std::shared_ptr<juce::ValueTree>, juce::ValueTree& perInstance,
@@ -28,8 +17,7 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
     : Lyrn2_GUI_Base (parameters, perInstance, editorToUse, parent),
       processor (processorToUse),
       keyboard (imageKeyboard),
-      selectorA (perInstance, 0),
-      selectorB (perInstance, 1),
+      bankEditPanel (parameters, perInstance, editorToUse, parent),
       voicePanel (parameters, perInstance, editorToUse, parent),
       lfoPanel (parameters, perInstance, editorToUse, parent),
       filterPanel (parameters, perInstance, editorToUse, parent),
@@ -39,6 +27,10 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
       controlPanel (parameters, perInstance, editorToUse, parent),
       layerAFXSwitch (*this, parameters, "LayerAFXState"),
       layerBFXSwitch (*this, parameters, "LayerBFXState"),
+      phaserPanel (parameters, perInstance, editorToUse, parent),
+      chorusPanel (parameters, perInstance, editorToUse, parent),
+      ensemblePanel (parameters, perInstance, editorToUse, parent),
+      reverbPanel (parameters, perInstance, editorToUse, parent),
       keyboardPanel (parameters, perInstance, editorToUse, parent),
       keyboardRange (parameters, perInstance, editorToUse, parent, imageKeyboard),
       widthButton (*this, parameters, "Width"),
@@ -52,11 +44,11 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
     // clicks themselves; their children do.
     setInterceptsMouseClicks (false, true);
     eqPanel.setInterceptsMouseClicks (false, true);
-    addAndMakeVisible (selectorA);
-    addAndMakeVisible (selectorB);
 
-    for (auto* panel : std::initializer_list<juce::Component*> { &voicePanel, &lfoPanel, &filterPanel, &ampEnvelopePanel,
-                                                                  &eqPanel, &performancePanel, &keyboardPanel, &controlPanel })
+    for (auto* panel : std::initializer_list<juce::Component*> { &bankEditPanel, &voicePanel, &lfoPanel, &filterPanel,
+                                                                  &ampEnvelopePanel, &eqPanel, &performancePanel,
+                                                                  &phaserPanel, &chorusPanel, &ensemblePanel, &reverbPanel,
+                                                                  &keyboardPanel, &controlPanel })
         addAndMakeVisible (panel);
 
     initCopyPasteButtons();
@@ -82,13 +74,12 @@ Lyrn2_Main_Section::~Lyrn2_Main_Section()
 
 juce::Component& Lyrn2_Main_Section::getBankSelector (int layer) noexcept
 {
-    return layer == 1 ? static_cast<juce::Component&> (selectorB) : selectorA;
+    return bankEditPanel.getSelector (layer);
 }
 
 void Lyrn2_Main_Section::resized()
 {
-    selectorA.setBounds (getBoxInGUI (LayoutBoxes::get ("BankEdit.SelectorA")));
-    selectorB.setBounds (getBoxInGUI (LayoutBoxes::get ("BankEdit.SelectorB")));
+    bankEditPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("BankEdit")));
     voicePanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Voice")));
     lfoPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("LFO")));
     filterPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Filter")));
@@ -100,6 +91,10 @@ void Lyrn2_Main_Section::resized()
     layerAFXSwitch.setBounds (getBoxInGUI (LayoutBoxes::get ("Main.LayerAFX")));
     layerBFXSwitch.setBounds (getBoxInGUI (LayoutBoxes::get ("Main.LayerBFX")));
     controlPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Control")));
+    phaserPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Phaser")));
+    chorusPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Chorus")));
+    ensemblePanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Ensemble")));
+    reverbPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Reverb")));
     keyboardPanel.setBounds (getBoxInGUI (LayoutBoxes::get ("Keyboard")));
     widthButton.setBounds (getBoxInGUI (LayoutBoxes::get ("Main.Width")));
     widthOffIcon.setBounds (getBoxInGUI (LayoutBoxes::get ("Main.WidthOff")));

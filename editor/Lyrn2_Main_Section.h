@@ -1,13 +1,18 @@
 #pragma once
 
 #include "editor/Lyrn2_AmpEnvelope_Panel.h"
+#include "editor/Lyrn2_Bank_Edit_Panel.h"
+#include "editor/Lyrn2_Chorus_Panel.h"
 #include "editor/Lyrn2_Control_Panel.h"
+#include "editor/Lyrn2_Ensemble_Panel.h"
 #include "editor/Lyrn2_Filter_Panel.h"
 #include "editor/Lyrn2_GUI_Base.h"
 #include "editor/Lyrn2_KeyboardRangeComponent.h"
 #include "editor/Lyrn2_Keyboard_Panel.h"
 #include "editor/Lyrn2_LFO_Panel.h"
 #include "editor/Lyrn2_Performance_Panel.h"
+#include "editor/Lyrn2_Phaser_Panel.h"
+#include "editor/Lyrn2_Reverb_Panel.h"
 #include "editor/Lyrn2_ThreeBandEQ_Panel.h"
 #include "editor/Lyrn2_Voice_Panel.h"
 #include "editor/controls/Global_Width_Button.h"
@@ -24,15 +29,14 @@ class Lyrn2_Image_Keyboard;
 
 /** Every control panel of the instrument, laid over the background.
 
-    It holds the layer panels, the control panel and the keyboard range bars,
+    It holds the bank edit panel, the layer panels, the effect panels, the
+    control panel and the keyboard range bars,
     the two layers' effect switches, the width switch with its icons and the
     layer copy and paste buttons. While the bank browser is open a
     transparent click-catcher lies over the panels below the bank selectors,
     so that a click on any panel only closes the browser. Under AAX it loads
     the factory patch when no patch is current yet (the processor does so
-    itself in the other formats). The bank selectors are still stand-ins (a
-    click opens the bank browser for that layer) until the bank edit panel
-    replaces them. Message thread. */
+    itself in the other formats). Message thread. */
 class Lyrn2_Main_Section : public Lyrn2_GUI_Base,
                            public juce::ValueTree::Listener
 {
@@ -67,22 +71,8 @@ protected:
     Lyrn2_Image_Keyboard& keyboard;
     KvJuce_UPB_AlertManager* alertManager = nullptr;
 
-private:
-    /** Opens the bank browser for its layer when clicked. */
-    class BankSelector : public juce::Component
-    {
-    public:
-        BankSelector (juce::ValueTree& perInstanceSettings, int layer);
-        void mouseUp (const juce::MouseEvent&) override;
-
-    private:
-        juce::ValueTree& settings;
-        const int layer;
-    };
-
-    BankSelector selectorA, selectorB;
-
 public:
+    Lyrn2_Bank_Edit_Panel bankEditPanel;
     Lyrn2_Voice_Panel voicePanel;
     Lyrn2_LFO_Panel lfoPanel;
     Lyrn2_Filter_Panel filterPanel;
@@ -92,6 +82,10 @@ public:
     Lyrn2_Control_Panel controlPanel;
     Lyrn2_GUI_Helpers::Layer_A_FX_Switch layerAFXSwitch;
     Lyrn2_GUI_Helpers::Layer_B_FX_Switch layerBFXSwitch;
+    Lyrn2_Phaser_Panel phaserPanel;
+    Lyrn2_Chorus_Panel chorusPanel;
+    Lyrn2_Ensemble_Panel ensemblePanel;
+    Lyrn2_Reverb_Panel reverbPanel;
     Lyrn2_Keyboard_Panel keyboardPanel;
     Lyrn2_KeyboardRangeComponent keyboardRange;
     corvane::gui::TranslucentOverlay clickCatcher;

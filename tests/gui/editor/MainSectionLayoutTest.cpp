@@ -22,12 +22,14 @@ juce::Rectangle<int> boxOf (const char* name)
 }
 
 // The panels (the section's own Lyrn2_GUI_Base children) and the controls
-// (sliders and buttons, not looking inside them) below the section.
+// (sliders, buttons and bank selectors, not looking inside them) below the
+// section.
 void collectPlacedParts (juce::Component& c, bool isSection, std::vector<juce::Component*>& found)
 {
     for (auto* child : c.getChildren())
     {
-        const bool control = dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr;
+        const bool control = dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr
+                          || dynamic_cast<Lyrn2_Bank_Edit_Panel::BankSelector*> (child) != nullptr;
 
         if (control || (isSection && dynamic_cast<Lyrn2_GUI_Base*> (child) != nullptr))
             found.push_back (child);
@@ -51,16 +53,28 @@ TEST_F (MainSectionLayout, EveryPanelAndControlSitsAtItsBoxInTheGui)
     auto& e = main.eqPanel;
     auto& p = main.performancePanel;
     auto& c = main.controlPanel;
+    auto& be = main.bankEditPanel;
+    auto& ph = main.phaserPanel;
+    auto& ch = main.chorusPanel;
+    auto& en = main.ensemblePanel;
+    auto& rv = main.reverbPanel;
 
     const std::pair<juce::Component*, const char*> rows[] = {
         // The main section's children.
-        { &main.getBankSelector (0), "BankEdit.SelectorA" }, { &main.getBankSelector (1), "BankEdit.SelectorB" },
+        { &be, "BankEdit" },
         { &v, "Voice" }, { &l, "LFO" }, { &f, "Filter" }, { &a, "AmpEnvelope" }, { &e, "EQ" }, { &p, "Performance" },
         { &c, "Control" }, { &main.keyboardPanel, "Keyboard" },
         { &main.copyButton, "Main.Copy" }, { &main.pasteButton, "Main.Paste" },
         { &main.layerAFXSwitch, "Main.LayerAFX" }, { &main.layerBFXSwitch, "Main.LayerBFX" },
         { &main.widthButton, "Main.Width" }, { &main.widthOffIcon, "Main.WidthOff" }, { &main.widthOnIcon, "Main.WidthOn" },
         { &main.clickCatcher, "Main.ClickCatcher" },
+        { &ph, "Phaser" }, { &ch, "Chorus" }, { &en, "Ensemble" }, { &rv, "Reverb" },
+
+        // Bank edit panel.
+        { &be.getSoloButton (0), "BankEdit.SoloA" }, { &main.getBankSelector (0), "BankEdit.SelectorA" },
+        { &be.getEditButton (0), "BankEdit.EditA" }, { &be.getEditButton (2), "BankEdit.Link" },
+        { &be.getEditButton (1), "BankEdit.EditB" }, { &main.getBankSelector (1), "BankEdit.SelectorB" },
+        { &be.getSoloButton (1), "BankEdit.SoloB" },
 
         // Voice panel.
         { &v.tune, "Voice.Tune" }, { &v.level, "Voice.Level" }, { &v.detune, "Voice.Detune" }, { &v.pan, "Voice.Pan" },
@@ -83,7 +97,25 @@ TEST_F (MainSectionLayout, EveryPanelAndControlSitsAtItsBoxInTheGui)
         { &p.velocityToVCF, "Performance.VelocityToVCF" }, { &p.aftertouchToBrake, "Performance.AftertouchToBrake" },
         { &p.aftertouchToVCF, "Performance.AftertouchToVCF" },
         { &c.gain, "Control.MasterGain" }, { &c.balance, "Control.MasterBalance" }, { &c.tune, "Control.MasterTune" },
+        // Effect panels.
+        { &ph.led, "Phaser.LED" }, { &ph.lockButton, "Phaser.Lock" }, { &ph.overlay, "Phaser.Overlay" },
+        { &ph.rate, "Phaser.Rate" }, { &ph.sync, "Phaser.Sync" }, { &ph.depth, "Phaser.Depth" },
+        { &ph.centreFreq, "Phaser.CentreFreq" }, { &ph.resonance, "Phaser.Resonance" }, { &ph.mode, "Phaser.Mode" },
+        { &ph.mix, "Phaser.Mix" },
+        { &ch.led, "Chorus.LED" }, { &ch.lockButton, "Chorus.Lock" }, { &ch.overlay, "Chorus.Overlay" },
+        { &ch.rate, "Chorus.Rate" }, { &ch.depth, "Chorus.Depth" }, { &ch.mode, "Chorus.Mode" }, { &ch.mix, "Chorus.Mix" },
+        { &en.led, "Ensemble.LED" }, { &en.lockButton, "Ensemble.Lock" }, { &en.overlay, "Ensemble.Overlay" },
+        { &en.detune, "Ensemble.Detune" }, { &en.voices, "Ensemble.Voices" }, { &en.mix, "Ensemble.Mix" },
+        { &en.tone, "Ensemble.Tone" }, { &en.type, "Ensemble.Type" },
+        { &rv.led, "Reverb.LED" }, { &rv.lockButton, "Reverb.Lock" }, { &rv.overlay, "Reverb.Overlay" },
+        { &rv.predelay, "Reverb.Predelay" }, { &rv.decay, "Reverb.Decay" }, { &rv.size, "Reverb.Size" },
+        { &rv.modFrequency, "Reverb.ModFrequency" }, { &rv.modDepth, "Reverb.ModDepth" }, { &rv.damping, "Reverb.Damping" },
+        { &rv.mix, "Reverb.Mix" }, { &rv.preset, "Reverb.Preset" },
     };
+
+    // Shown only while the bank browser is open, while their effect is
+    // locked, and (the tone) with the second ensemble engine.
+    const std::set<juce::Component*> hidden { &main.clickCatcher, &ph.overlay, &ch.overlay, &en.overlay, &rv.overlay, &en.tone };
 
     std::set<juce::Component*> named;
 
@@ -92,8 +124,7 @@ TEST_F (MainSectionLayout, EveryPanelAndControlSitsAtItsBoxInTheGui)
         SCOPED_TRACE (name);
         named.insert (component);
         EXPECT_EQ (gui.getLocalArea (component->getParentComponent(), component->getBounds()), boxOf (name));
-        // The click-catcher shows only while the bank browser is open.
-        EXPECT_EQ (component->isVisible(), component != &main.clickCatcher);
+        EXPECT_EQ (component->isVisible(), hidden.count (component) == 0);
     }
 
     std::vector<juce::Component*> placed;
@@ -113,6 +144,7 @@ TEST_F (MainSectionLayout, EveryPanelAndControlSitsAtItsBoxInTheGui)
     // Each layer control is bound: its name is a parameter ID.
     for (auto* k : std::initializer_list<juce::Component*> { &v.tune, &l.rate, &f.cutoff, &a.release, &e.highGain,
                                                               &p.aftertouchToVCF, &c.balance, &main.layerBFXSwitch,
-                                                              &main.widthOnIcon })
+                                                              &main.widthOnIcon, &ph.rate, &ph.sync, &ch.mode, &en.type,
+                                                              &rv.mix, &ph.led, &rv.led })
         EXPECT_NE (processor->getValueTreeState().getParameter (k->getName()), nullptr) << k->getName();
 }
