@@ -545,6 +545,14 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
     return name;
 }
 
+ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()
+{
+    return { libraryTree,
+             [this] (const juce::ValueTree& entry, const juce::String& folder) { return copyPatchToFolder (entry, folder); },
+             [this] { return library->saveLibrary(); },
+             [this] { rebuildLibrary (nullptr); } };
+}
+
 //==============================================================================
 void KvJuce_UniversalPatchManager::selectPatchByName (const juce::String& name)
 {

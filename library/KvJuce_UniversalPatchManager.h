@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/RenameCollectionTask.h"
 #include "core/ErrorChannel.h"
 #include "core/MidiKeyboardState.h"
 #include "library/KvJuce_UPB_MDL_Manager.h"
@@ -76,6 +77,10 @@ public:
         changed: no file, a file that is no patch or has no "metadata" (left
         as it is), or a write that failed (reported). */
     juce::String setPatchFavourite (const juce::ValueTree& entry, bool favourite);
+
+    /** What a collection rename needs: the library, copyPatchToFolder (any
+        thread), the library's save, and a rebuild of the directory list. */
+    ThreadTasks::RenameCollectionTask::Library getRenameAccess();
 
     /** Selects the first library entry of that name, which loads its file. */
     void selectPatchByName (const juce::String& name);
