@@ -38,9 +38,9 @@ struct PhraseRender
         }
     }
 
-    /** Three notes of middle C, each held for 15 blocks of 20, the left and
-        right channels summed. */
-    static std::vector<float> render (Lyrn2AudioProcessor& processor)
+    /** Three strokes of a MIDI note (middle C unless told), each held for 15
+        blocks of 20, the left and right channels summed. */
+    static std::vector<float> render (Lyrn2AudioProcessor& processor, int midiNote = 60)
     {
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
@@ -51,9 +51,9 @@ struct PhraseRender
             midi.clear();
 
             if (i % 20 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+                midi.addEvent (juce::MidiMessage::noteOn (1, midiNote, (juce::uint8) 110), 0);
             if (i % 20 == 15)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+                midi.addEvent (juce::MidiMessage::noteOff (1, midiNote), 0);
 
             block.clear();
             processor.processBlock (block, midi);
@@ -63,6 +63,23 @@ struct PhraseRender
         }
 
         return mono;
+    }
+
+    /** Renders silence until the tails of earlier notes have died away
+        (a block's peak below -100 dBFS), at most a minute of audio. */
+    static void settle (Lyrn2AudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer none;
+
+        for (int i = 0; i < (int) (60.0 * sampleRate) / blockSize; ++i)
+        {
+            block.clear();
+            processor.processBlock (block, none);
+
+            if (block.getMagnitude (0, blockSize) < 1.0e-5f)
+                return;
+        }
     }
 
     static double rms (const std::vector<float>& x)
