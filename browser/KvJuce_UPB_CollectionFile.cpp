@@ -2,6 +2,7 @@
 #include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
+#include "core/ErrorChannel.h"
 #include "core/RegularFile.h"
 
 namespace
@@ -48,6 +49,28 @@ juce::Array<juce::File> KvJuce_UPB_CollectionFile::gatherPatchFiles (const juce:
     return files;
 }
 
+juce::StringArray KvJuce_UPB_CollectionFile::collectionNames (const juce::ValueTree& library)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : library)
+        if (const auto name = entry["collection"].toString(); name.isNotEmpty())
+            names.addIfNotAlreadyThere (name);
+
+    return names;
+}
+
+juce::StringArray KvJuce_UPB_CollectionFile::entryNames (const juce::ValueTree& library, const juce::String& collection)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : library)
+        if (entry["collection"].toString() == collection)
+            names.add (entry["name"].toString());
+
+    return names;
+}
+
 bool KvJuce_UPB_CollectionFile::exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file,
                                                   juce::StringArray* unreadable)
 {
@@ -57,6 +80,25 @@ bool KvJuce_UPB_CollectionFile::exportCollection (const juce::ValueTree& library
 bool KvJuce_UPB_CollectionFile::write (const juce::ValueTree& collection, const juce::File& file)
 {
     return collection.hasType (collectionType) && corvane::saveCompressedValueTree (collection, file);
+}
+
+juce::File KvJuce_UPB_CollectionFile::exportFileFor (const juce::File& chosen)
+{
+    return chosen.getParentDirectory().getChildFile (nameForFile (chosen) + fileExtension);
+}
+
+juce::File KvJuce_UPB_CollectionFile::exportToChosenFile (const juce::ValueTree& library, const juce::String& collection,
+                                                          const juce::File& chosen, corvane::ErrorChannel* errors)
+{
+    const auto file = exportFileFor (chosen);
+
+    if (exportCollection (library, collection, file))
+        return file;
+
+    if (errors != nullptr)
+        errors->report ("The collection could not be exported to " + file.getFullPathName() + ".");
+
+    return {};
 }
 
 juce::ValueTree KvJuce_UPB_CollectionFile::read (const juce::File& file)

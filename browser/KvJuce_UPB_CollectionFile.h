@@ -2,6 +2,8 @@
 
 #include "core/CompressedValueTree.h"
 
+namespace corvane { class ErrorChannel; }
+
 /** An exported collection: a tree file holding "CORVANE_COLLECTION" {"name",
     "instrument"} with one "patch" child per patch file, as read from it.
 
@@ -21,11 +23,29 @@ public:
         entries whose "path" names no existing file are left out. */
     static juce::Array<juce::File> gatherPatchFiles (const juce::ValueTree& library, const juce::String& collection);
 
+    /** The library's collections, each once, in library order; an entry
+        without a collection adds none. */
+    static juce::StringArray collectionNames (const juce::ValueTree& library);
+
+    /** The names of the library's entries of one collection, in library order. */
+    static juce::StringArray entryNames (const juce::ValueTree& library, const juce::String& collection);
+
     /** Writes the collection's patches into file, named after it. */
     static bool exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file,
                                   juce::StringArray* unreadable = nullptr);
 
     static bool write (const juce::ValueTree& collection, const juce::File& file);
+
+    /** The file an export chosen as "chosen" writes: "<base name>.lyr4Col"
+        beside it, the base name being nameForFile (chosen). */
+    static juce::File exportFileFor (const juce::File& chosen);
+
+    /** Exports the collection to exportFileFor (chosen), replacing that file
+        whole or not at all; a failure is reported on the channel (when given)
+        as "The collection could not be exported to <path>.". Returns the file
+        written, or an invalid File. */
+    static juce::File exportToChosenFile (const juce::ValueTree& library, const juce::String& collection,
+                                          const juce::File& chosen, corvane::ErrorChannel* errors);
 
     /** An invalid tree unless the file holds a "CORVANE_COLLECTION". */
     static juce::ValueTree read (const juce::File& file);
@@ -43,7 +63,10 @@ public:
 
     static constexpr const char* collectionType = "CORVANE_COLLECTION";
     static constexpr const char* instrumentName = "Lyrn IV";
-    static constexpr const char* fileExtension = ".Lyr4Col";
+    static constexpr const char* fileExtension = ".lyr4Col";
+    /** What the import chooser offers: earlier exports were named ".Lyr4Col",
+        and file names match case-sensitively here. */
+    static constexpr const char* importPattern = "*.lyr4Col;*.Lyr4Col;*.cpt2";
     static constexpr size_t maxTreeBytes = corvane::maxTreeBytes;
     static constexpr int maxDepth = corvane::maxTreeDepth;
 };

@@ -15,8 +15,6 @@
 
 namespace
 {
-const juce::String factoryPatchName { "Z Evizev Ivevid" };
-
 corvane::ProcessorParameterBase* asBlockable (juce::RangedAudioParameter* p)
 {
     if (auto* f = dynamic_cast<corvane::ProcessorParameterFloat*> (p)) return f;

@@ -129,6 +129,9 @@ public:
     /** Sub-blocks never exceed this many samples. */
     static constexpr int maxSubBlockSize = 64;
 
+    /** The patch every new instance starts with (under AAX the editor loads it). */
+    static constexpr const char* factoryPatchName = "Z Evizev Ivevid";
+
     static constexpr int numRootNotes = 49;
     static constexpr int firstRootNote = 48;
     static constexpr int voicesPerLayer = 64;

@@ -36,6 +36,9 @@ public:
         const float fraction = c - static_cast<float> (k);
         return centre[k] + fraction * (centre[k + 1] - centre[k]);
     }
+
+    /** out[i] = interpolate (centre, cents[i]) for i < n, to the bit, four at a time. */
+    static void interpolateMany (const float* centre, const float* cents, float* out, int n) noexcept;
 };
 
 /** The instrument's shared table. */

@@ -28,6 +28,71 @@ struct PerSampleRead
     const float held;
 };
 
+// The per-sample loops below in forms the compiler runs four samples at a time: the
+// same operations in the same order for every sample as the loops they stand for.
+
+/** The pitch in cents under the LFO, with the brake held. */
+void pitchWithLfo (float* __restrict pitch, const float* __restrict lfo, const float* __restrict aftertouch,
+                   float brake, float lfoDepth, float towardsMaximum, float basePitch, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float beta = brake * aftertouch[i];
+        pitch[i] = (lfoDepth + beta * towardsMaximum) * 100.0f * lfo[i] + basePitch;
+    }
+}
+
+/** The filter modulation from the envelope run in mod, the aftertouch and, where lfo is not
+    null, the LFO, with the brake held; clamped to -1..1 as jlimit (NaN passes). */
+void filterDrive (float* __restrict mod, const float* __restrict aftertouch, const float* __restrict lfo,
+                  float drive, float aftertouchToFilter, float brake, float lfoTwelfth, int n) noexcept
+{
+    auto limit = [] (float x) { return x < -1.0f ? -1.0f : (1.0f < x ? 1.0f : x); };
+
+    if (lfo == nullptr)
+    {
+        for (int i = 0; i < n; ++i)
+            mod[i] = limit (drive * mod[i] + aftertouchToFilter * aftertouch[i]);
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = drive * mod[i] + aftertouchToFilter * aftertouch[i];
+        const float beta = brake * aftertouch[i];
+        mod[i] = limit (x + lfo[i] * (lfoTwelfth + beta * (1.0f - lfoTwelfth)));
+    }
+}
+
+/** A stereo sample's two channels through the envelope, the gain, the stereo balance and the
+    layer balance, added to the output. */
+void addStereo (float* __restrict outL, float* __restrict outR, const float* __restrict amp,
+                const float* __restrict left, const float* __restrict right, float gain, float balance,
+                float ll, float lr, float rr, float rl, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float e = amp[i];
+        const float sL = e * left[i] * gain;
+        const float sR = e * right[i] * gain;
+        outL[i] += (ll * sL + lr * sR) * balance;
+        outR[i] += (rr * sR + rl * sL) * balance;
+    }
+}
+
+/** A mono sample through the envelope, the gain, the pan and the layer balance. */
+void addMono (float* __restrict outL, float* __restrict outR, const float* __restrict amp, const float* __restrict in,
+              float gain, float balance, float pan, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float s = amp[i] * in[i] * gain;
+        outL[i] += (1.0f - pan) * s * balance;
+        outR[i] += pan * s * balance;
+    }
+}
+
 } // namespace
 
 //==============================================================================
@@ -527,13 +592,20 @@ bool Lyrn2Voice::beginBlock (int n)
     if (lfoTargetIndex == 0)
     {
         PerSampleRead brake (aftertouchToBrake);
+        float pitch[maxBlockSize];
+        const float towardsMaximum = maximumLfoDepth - lfoDepth;
+        const float basePitch = block.basePitch;
 
-        for (int i = 0; i < n; ++i)
-        {
-            const float beta = brake.next() * aftertouchLevels[i];
-            const float depth = lfoDepth + beta * (maximumLfoDepth - lfoDepth);
-            pitchRatios[i] = CentsToRatioTable::interpolate (cents, depth * 100.0f * lfo[i] + block.basePitch);
-        }
+        if (brake.steady)
+            pitchWithLfo (pitch, lfo, aftertouchLevels, brake.held, lfoDepth, towardsMaximum, basePitch, n);
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                const float beta = brake.next() * aftertouchLevels[i];
+                pitch[i] = (lfoDepth + beta * towardsMaximum) * 100.0f * lfo[i] + basePitch;
+            }
+
+        CentsToRatioTable::interpolateMany (cents, pitch, pitchRatios, n);
     }
     else
     {
@@ -558,17 +630,20 @@ bool Lyrn2Voice::beginBlock (int n)
 
     PerSampleRead brake (aftertouchToBrake);
 
-    for (int i = 0; i < n; ++i)
+    if (lfoTargetIndex == 1 && ! brake.steady)
     {
-        float x = block.filterDrive * filterModulation[i] + block.aftertouchToFilter * aftertouchLevels[i];
-
-        if (lfoTargetIndex == 1)
+        for (int i = 0; i < n; ++i)
         {
+            float x = block.filterDrive * filterModulation[i] + block.aftertouchToFilter * aftertouchLevels[i];
             const float beta = brake.next() * aftertouchLevels[i];
             x += lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
+            filterModulation[i] = juce::jlimit (-1.0f, 1.0f, x);
         }
-
-        filterModulation[i] = juce::jlimit (-1.0f, 1.0f, x);
+    }
+    else
+    {
+        filterDrive (filterModulation, aftertouchLevels, lfoTargetIndex == 1 ? lfo : nullptr, block.filterDrive,
+                     block.aftertouchToFilter, brake.held, lfoDepth / 12.0f, n);
     }
 
     return true;
@@ -596,6 +671,12 @@ void Lyrn2Voice::finishBlock (juce::AudioBuffer<float>& outputBuffer, int startS
         const float beta = brake.next() * aftertouchLevels[i];
         return lfo[i] * (lfoDepth / 12.0f + beta * (1.0f - lfoDepth / 12.0f));
     };
+
+    if (! stereo && lfoTargetIndex != 2 && lfoTargetIndex != 3)
+    {
+        addMono (outL, outR, ampLevels, filteredLeft, gain, balance, p0, n);
+        return;
+    }
 
     if (! stereo)
     {
@@ -634,6 +715,12 @@ void Lyrn2Voice::finishBlock (juce::AudioBuffer<float>& outputBuffer, int startS
     }
 
     const float ll = block.ll, lr = block.lr, rr = block.rr, rl = block.rl;
+
+    if (lfoTargetIndex != 3)
+    {
+        addStereo (outL, outR, ampLevels, filteredLeft, filteredRight, gain, balance, ll, lr, rr, rl, n);
+        return;
+    }
 
     for (int i = 0; i < n; ++i)
     {

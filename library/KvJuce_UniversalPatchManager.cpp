@@ -494,6 +494,14 @@ bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& ent
     return true;
 }
 
+ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()
+{
+    return { libraryTree,
+             [this] (const juce::ValueTree& entry, const juce::String& folder) { return copyPatchToFolder (entry, folder); },
+             [this] { return library->saveLibrary(); },
+             [this] { rebuildLibrary (nullptr); } };
+}
+
 //==============================================================================
 void KvJuce_UniversalPatchManager::selectPatchByName (const juce::String& name)
 {

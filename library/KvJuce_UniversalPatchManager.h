@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/RenameCollectionTask.h"
 #include "core/ErrorChannel.h"
 #include "core/MidiKeyboardState.h"
 #include "library/KvJuce_UPB_MDL_Manager.h"
@@ -66,6 +67,10 @@ public:
 
     /** Rewrites the entry's patch file into folder with the entry's collection. */
     bool copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder);
+
+    /** What a collection rename needs: the library, copyPatchToFolder (any
+        thread), the library's save, and a rebuild of the directory list. */
+    ThreadTasks::RenameCollectionTask::Library getRenameAccess();
 
     /** Selects the first library entry of that name, which loads its file. */
     void selectPatchByName (const juce::String& name);

@@ -43,21 +43,10 @@ void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool noti
         return library.getChildWithProperty ("name", name);
     };
 
-    if (! names.isEmpty())
-    {
-        const auto first = entryNamed (names[0]);
-
-        if (first.hasProperty ("cpt"))
-        {
-            const auto stem = first["cpt"].toString().trim();
-
-            // The main library holds every factory bank; a patch's metadata
-            // never decides to delete it, and no archive goes unconfirmed.
-            if (stem.isNotEmpty() && stem != Lyrn2_BankManager::mainLibraryName
-                && confirmArchiveDeletion != nullptr && confirmArchiveDeletion (stem))
-                trashArchives (stem);
-        }
-    }
+    // No archive goes unconfirmed.
+    if (const auto stem = archiveDeletedWith (names);
+        stem.isNotEmpty() && confirmArchiveDeletion != nullptr && confirmArchiveDeletion (stem))
+        trashArchives (stem);
 
     for (const auto& name : names)
     {
@@ -82,6 +71,22 @@ void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool noti
 
     if (notify && ! names.isEmpty())
         notifyDeleted (entryNamed (names[names.size() - 1]));
+}
+
+juce::String Lyrn2_MDL_Manager::archiveDeletedWith (const juce::StringArray& names) const
+{
+    if (names.isEmpty())
+        return {};
+
+    const auto first = library.getChildWithProperty ("name", names[0]);
+
+    if (! first.hasProperty ("cpt"))
+        return {};
+
+    // The main library holds every factory bank: a patch's metadata never
+    // decides to delete it.
+    const auto stem = first["cpt"].toString().trim();
+    return stem == Lyrn2_BankManager::mainLibraryName ? juce::String() : stem;
 }
 
 KvJuce_UPB_MDL_Manager::ErrorFlag Lyrn2_MDL_Manager::importCollection (const juce::File& file, int& imported,

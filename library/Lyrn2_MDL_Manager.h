@@ -17,6 +17,10 @@ public:
         main library. */
     void deletePatches (const juce::StringArray& names, bool notify) override;
 
+    /** The archive deletePatches (names) would ask about: the expansion of the
+        first name's entry; empty when there is none or it is the main library. */
+    juce::String archiveDeletedWith (const juce::StringArray& names) const;
+
     /** A ".cpt2" (any case) is an expansion archive: it must open as one, and
         it is moved into the library folder (directory list entry 2) unless an
         archive of that name is there already; on any failure it stays where

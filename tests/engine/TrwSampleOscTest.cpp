@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 using lyrn::SampleFile;
@@ -33,6 +35,30 @@ TEST (CentsTable, RatiosThroughTheCentre)
 
     EXPECT_EQ (CentsToRatioTable::interpolate (centre, 1.0e9f), centre[CentsToRatioTable::highest]);
     EXPECT_EQ (CentsToRatioTable::interpolate (centre, std::nanf ("")), centre[CentsToRatioTable::lowest]);
+}
+
+// The voice's block of pitches looked up four at a time gives, to the bit, what one lookup
+// at a time gives: whole and fractional cents, both ends and past them, infinities, NaN,
+// negative zero, and a length that leaves a tail.
+TEST (CentsTable, ManyAtOnceMatchesOneAtATime)
+{
+    const auto* centre = CentsToRatioTable::centre();
+    std::vector<float> cents { 0.0f, -0.0f, 0.5f, -0.5f, 2.9999998f, -1199.9f, 9599.0f, 9598.99f, 9599.5f, -9600.0f,
+                               -9600.5f, -9599.99f, 1.0e9f, -1.0e9f, std::nanf (""), INFINITY, -INFINITY, 1.0e-40f };
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> wide (-9700.0f, 9700.0f);
+
+    while (cents.size() < 63)
+        cents.push_back (wide (rng));
+
+    std::vector<float> many (cents.size());
+    CentsToRatioTable::interpolateMany (centre, cents.data(), many.data(), (int) cents.size());
+
+    for (size_t i = 0; i < cents.size(); ++i)
+    {
+        const float one = CentsToRatioTable::interpolate (centre, cents[i]);
+        EXPECT_EQ (std::memcmp (&one, &many[i], sizeof one), 0) << cents[i] << " gives " << many[i] << ", not " << one;
+    }
 }
 
 namespace

@@ -92,7 +92,7 @@ TEST_F (BankBrowserFirstUse, PickingABankFromLayerBsSelectorChangesWhatLayerBPla
     auto& selectorB = gui.getMainSection().getBankSelector (1);
     const auto centre = selectorB.getLocalBounds().getCentre().toFloat();
     selectorB.mouseUp (ListClicks::event (selectorB, centre, juce::ModifierKeys(), 1));
-    ASSERT_TRUE (browser.isVisible());
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return browser.isVisible(); }));
     EXPECT_EQ (browser.getLayer(), 1);
 
     auto& collections = browser.getTagList (0);
@@ -123,7 +123,7 @@ TEST_F (BankBrowserFirstUse, PickingABankFromLayerBsSelectorChangesWhatLayerBPla
     settings().setProperty ("BankBrowserVisible", 0, nullptr);
     EXPECT_FALSE (browser.isVisible());
     selectorB.mouseUp (ListClicks::event (selectorB, centre, juce::ModifierKeys(), 1));
-    EXPECT_TRUE (browser.isVisible());
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return browser.isVisible(); }));
     EXPECT_EQ (browser.getBounds(), resized);
     lyrntest::expectNoMissingAssets (assets);
 }

@@ -1,86 +1,15 @@
-// The layer panels and the control panel inside the instrument GUI: every
-// control at its box, the tune and synced-rate snapping, and the sound
-// following an edit made on a panel.
+// The layer panels and the control panel inside the instrument GUI: the tune
+// and synced-rate snapping, and the sound following an edit made on a panel
+// (where each control sits: MainSectionLayoutTest).
 
-#include "editor/Lyrn2_GUI.h"
-#include "editor/Lyrn2_Main_Section.h"
-#include "tests/gui/support/EditorFixture.h"
-#include "tests/gui/support/MissingAssets.h"
-#include "tests/support/MessagePump.h"
-#include "tools/SampleFiles.h"
+#include "tests/gui/support/MainSectionFixture.h"
+#include "tests/gui/support/PhraseRender.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-struct LayerPanels : lyrntest::EditorFixture
+struct LayerPanels : lyrntest::MainSectionFixture
 {
-    std::unique_ptr<Lyrn2AudioProcessorEditor> editor = openEditor();
-    Lyrn2_GUI& gui = guiOf (*editor);
-    Lyrn2_Main_Section& main = gui.getMainSection();
-
-    ~LayerPanels() override { lyrntest::expectNoMissingAssets (assets); }
-
-    juce::Rectangle<int> inGui (juce::Component& c) { return gui.getLocalArea (c.getParentComponent(), c.getBounds()); }
-
-    float value (const juce::String& id)
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    void set (const juce::String& id, float v)
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    }
 };
-
-TEST_F (LayerPanels, EveryControlSitsAtItsBoxInTheGui)
-{
-    auto& v = main.voicePanel;
-    auto& l = main.lfoPanel;
-    auto& f = main.filterPanel;
-    auto& a = main.ampEnvelopePanel;
-    auto& e = main.eqPanel;
-    auto& p = main.performancePanel;
-    auto& c = main.controlPanel;
-
-    const std::pair<juce::Component*, const char*> rows[] = {
-        { &v, "Voice" }, { &l, "LFO" }, { &f, "Filter" }, { &a, "AmpEnvelope" }, { &e, "EQ" }, { &p, "Performance" },
-        { &c, "Control" },
-        { &v.tune, "Voice.Tune" }, { &v.level, "Voice.Level" }, { &v.detune, "Voice.Detune" }, { &v.pan, "Voice.Pan" },
-        { &v.wowLevel, "Voice.WowLevel" }, { &v.flutterLevel, "Voice.FlutterLevel" }, { &v.wowSpeed, "Voice.WowSpeed" },
-        { &v.instability, "Voice.Instability" }, { &v.flutterSpeed, "Voice.FlutterSpeed" },
-        { &l.target, "LFO.Target" }, { &l.shape, "LFO.Shape" }, { &l.smooth, "LFO.Smooth" }, { &l.fadeIn, "LFO.FadeIn" },
-        { &l.sync, "LFO.Sync" }, { &l.rate, "LFO.Rate" }, { &l.amount, "LFO.Amount" },
-        { &f.cutoff, "Filter.Cutoff" }, { &f.resonance, "Filter.Resonance" }, { &f.tracking, "Filter.Tracking" },
-        { &f.type, "Filter.Type" }, { &f.mode, "Filter.Mode" }, { &f.envelopeAmount, "Filter.EnvelopeAmount" },
-        { &f.envelopeAttack, "Filter.EnvelopeAttack" }, { &f.envelopeDecay, "Filter.EnvelopeDecay" },
-        { &f.envelopeSustain, "Filter.EnvelopeSustain" }, { &f.envelopeRelease, "Filter.EnvelopeRelease" },
-        { &a.attack, "AmpEnvelope.Attack" }, { &a.decay, "AmpEnvelope.Decay" }, { &a.sustain, "AmpEnvelope.Sustain" },
-        { &a.release, "AmpEnvelope.Release" },
-        { &e.lowGain, "EQ.LowGain" }, { &e.lowCrossover, "EQ.LowCrossover" }, { &e.midGain, "EQ.MidGain" },
-        { &e.highCrossover, "EQ.HighCrossover" }, { &e.highGain, "EQ.HighGain" },
-        { &p.bendRange, "Performance.BendRange" }, { &p.velocityToVolume, "Performance.VelocityToVolume" },
-        { &p.velocityToVCF, "Performance.VelocityToVCF" }, { &p.aftertouchToBrake, "Performance.AftertouchToBrake" },
-        { &p.aftertouchToVCF, "Performance.AftertouchToVCF" },
-        { &c.gain, "Control.MasterGain" }, { &c.balance, "Control.MasterBalance" }, { &c.tune, "Control.MasterTune" },
-    };
-
-    for (const auto& [component, name] : rows)
-    {
-        SCOPED_TRACE (name);
-        const auto& b = LayoutBoxes::get (name);
-        EXPECT_EQ (inGui (*component), juce::Rectangle<int> (b.x, b.y, b.w, b.h));
-        EXPECT_TRUE (component->isVisible());
-    }
-
-    // Each layer control is bound: its name is a parameter ID.
-    for (auto* k : std::initializer_list<juce::Component*> { &v.tune, &l.rate, &f.cutoff, &a.release, &e.highGain,
-                                                              &p.aftertouchToVCF, &c.balance })
-        EXPECT_NE (processor->getValueTreeState().getParameter (k->getName()), nullptr) << k->getName();
-}
 
 TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
 {
@@ -126,49 +55,8 @@ TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
 // the level of a rendered phrase.
 TEST_F (LayerPanels, TheSoundFollowsAPanelEdit)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    processor->prepareToPlay (rate, blockSize);
-
-    // Tones in place of the factory banks, handed over as the loader does.
-    for (int i = 0; i < 1000 && processor->getBankManager().getNumPendingJobs() > 0; ++i)
-        juce::Thread::sleep (5);
-
-    for (int layer = 0; layer < 2; ++layer)
-    {
-        juce::OwnedArray<juce::MemoryBlock> samples;
-
-        for (int note = 48; note <= 96; ++note)
-            samples.add (new juce::MemoryBlock (lyrn::makeTone (note)));
-
-        processor->getLayerSynthesiser (layer).loadLayerSamples (samples);
-    }
-
-    const auto renderRms = [&]
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        double sum = 0.0;
-        int n = 0;
-
-        for (int i = 0; i < 60; ++i)
-        {
-            midi.clear();
-
-            if (i % 20 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
-            if (i % 20 == 15)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
-
-            processor->processBlock (block, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int s = 0; s < blockSize; ++s)
-                    sum += (double) block.getSample (ch, s) * block.getSample (ch, s), ++n;
-        }
-
-        return std::sqrt (sum / n);
-    };
+    lyrntest::PhraseRender::loadTones (*processor);
+    const auto renderRms = [&] { return lyrntest::PhraseRender::rms (lyrntest::PhraseRender::render (*processor)); };
 
     const auto before = renderRms();
     ASSERT_GT (before, 1.0e-4);
