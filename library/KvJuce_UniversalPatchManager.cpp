@@ -206,6 +206,15 @@ void KvJuce_UniversalPatchManager::applyLoadedPatch (const juce::ValueTree& patc
 
 void KvJuce_UniversalPatchManager::applyPatch (const juce::ValueTree& patch)
 {
+    if (patch.hasType ("STATE"))
+    {
+        // Kept, the path would name the file loaded before the restore (the
+        // factory patch at construction), and a quick save would write there.
+        const auto name = patch.getChildWithName ("metadata")["name"].toString();
+        const auto entry = name.isNotEmpty() ? libraryTree.getChildWithProperty ("name", name) : juce::ValueTree();
+        currentPatchPath = entry["path"].toString();
+    }
+
     cancelPendingUpdate();
     listeners.call ([] (Listener& l) { l.patchAboutToLoad(); });
 
@@ -492,6 +501,53 @@ bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& ent
     }
 
     return true;
+}
+
+juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueTree& entry, bool favourite)
+{
+    const auto path = entry["path"].toString();
+
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return {};
+
+    // A file we cannot read back whole is left as it is: rewritten, it would
+    // lose what we did not understand.
+    const juce::File file (path);
+    juce::String error;
+    auto patch = readPatchFile (file, error);
+    auto metadata = patch.getChildWithName ("metadata");
+
+    if (! metadata.isValid())
+    {
+        report (patch.isValid() ? "The patch file \"" + path + "\" has no metadata; its favourite mark was not changed." : error);
+        return {};
+    }
+
+    const auto flag = favourite ? "1" : "0";
+    metadata.setProperty ("favourite", flag, nullptr);
+    const auto name = metadata["name"].toString();
+
+    if (! writePatchFile (patch, file))
+    {
+        report ("The favourite mark of \"" + name + "\" could not be saved to \"" + path + "\".");
+        return {};
+    }
+
+    if (auto listed = libraryTree.getChildWithProperty ("name", name); listed.isValid())
+        listed.setProperty ("favourite", favourite ? 1 : 0, nullptr);
+
+    // Only the current patch's own flag follows: a row's heart on another
+    // patch must not mark the patch that is loaded.
+    if (name == getCurrentPatchName())
+    {
+        currentMetadata.setProperty ("favourite", flag, nullptr);
+
+        if (auto selected = library->getSelectedEntry(); selected.isValid() && selected["name"].toString() == name)
+            selected.setProperty ("favourite", favourite ? 1 : 0, nullptr);
+    }
+
+    library->saveLibrary();
+    return name;
 }
 
 ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()

@@ -56,7 +56,10 @@ public:
     virtual void loadPatchFile (const juce::String& path);
 
     /** Applies a "patch" or "STATE" tree: listeners hear patchAboutToLoad, the
-        parameters take the tree's values, the tree becomes current. */
+        parameters take the tree's values, the tree becomes current. A "STATE"
+        tree (a host's) makes the current path that of the library entry named
+        like its patch, or empty when there is none: the file loaded before
+        is not the restored patch's. */
     void applyPatch (const juce::ValueTree& patch);
 
     /** Writes a new patch file named after the input's "name" into folder from
@@ -67,6 +70,13 @@ public:
 
     /** Rewrites the entry's patch file into folder with the entry's collection. */
     bool copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder);
+
+    /** Sets the favourite flag in the entry's patch file and in the library,
+        and in the current patch's metadata when the entry names the current
+        patch; then saves the library. The patch's name, or empty when nothing
+        changed: no file, a file that is no patch or has no "metadata" (left
+        as it is), or a write that failed (reported). */
+    juce::String setPatchFavourite (const juce::ValueTree& entry, bool favourite);
 
     /** What a collection rename needs: the library, copyPatchToFolder (any
         thread), the library's save, and a rebuild of the directory list. */

@@ -17,10 +17,15 @@ const char* const usageText =
     "options:\n"
     "  --info            print the plug-in's identity, buses and parameters, then stop\n"
     "  --editor          open the plug-in's editor in a window (needs an X display) instead of\n"
-    "                    rendering; prints each size it takes and, when the window is closed,\n"
-    "                    the instance's per-instance settings\n"
+    "                    rendering; prints each size it takes, \"painted\" once it has drawn at\n"
+    "                    it, each parameter change and gesture the host hears and, when the\n"
+    "                    window is closed, the instance's per-instance settings\n"
     "  --reopen          with --editor: build, draw and close the editor once before the one\n"
     "                    shown, so that the times printed for both compare a cold and a warm open\n"
+    "  --size WxH        with --editor: resize the editor to this size once it is shown, as a\n"
+    "                    host does\n"
+    "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
+    "                    host stores for an instance, as JUCE's hosting classes write them)\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
     "  --out file.wav    write the render here as 24-bit WAV (default: lyrn-demo.wav in the\n"
     "                    working folder)\n"
@@ -36,13 +41,16 @@ const char* const usageText =
     "  --help            print this text\n";
 
 /** The plug-in's editor in a desktop window that follows the editor's size;
-    closing it ends the message loop. */
+    closing it ends the message loop. Once the window shows (and after each
+    resize) it prints "painted" when the message loop has gone idle, so
+    that the plug-in's own window, served by the same loop, has drawn. */
 class EditorWindow : public juce::DocumentWindow,
-                     private juce::ComponentListener
+                     private juce::ComponentListener,
+                     private juce::Timer
 {
 public:
-    explicit EditorWindow (juce::AudioProcessorEditor& editorToShow)
-        : DocumentWindow ("Lyrn IV", juce::Colours::black, closeButton), editor (editorToShow)
+    EditorWindow (juce::AudioProcessorEditor& editorToShow, juce::Point<int> size)
+        : DocumentWindow ("Lyrn IV", juce::Colours::black, closeButton), editor (editorToShow), requestedSize (size)
     {
         setUsingNativeTitleBar (true);
         setContentNonOwned (&editor, true);
@@ -51,6 +59,7 @@ public:
         setTopLeftPosition (40, 40);
         setVisible (true);
         report();
+        startTimer (idleTicks);
     }
 
     ~EditorWindow() override
@@ -65,7 +74,37 @@ private:
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
     {
         if (wasResized)
+        {
             report();
+            quietTicks = 0;
+            painted = false;
+        }
+    }
+
+    // A tick arriving close to its time means the loop had nothing else to do.
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        const bool onTime = now - lastTick < 2.0 * idleTicks;
+        lastTick = now;
+
+        if (! isShowing())
+            return;
+
+        if (! requestedSize.isOrigin())
+        {
+            editor.setSize (requestedSize.x, requestedSize.y);
+            requestedSize = {};
+            return;
+        }
+
+        quietTicks = onTime ? quietTicks + 1 : 0;
+
+        if (! painted && quietTicks >= 5)
+        {
+            painted = true;
+            std::cout << "painted " << editor.getWidth() << " x " << editor.getHeight() << std::endl;
+        }
     }
 
     void report()
@@ -73,12 +112,35 @@ private:
         std::cout << "editor " << editor.getWidth() << " x " << editor.getHeight() << std::endl;
     }
 
+    static constexpr int idleTicks = 50;
     juce::AudioProcessorEditor& editor;
+    juce::Point<int> requestedSize;
+    double lastTick = 0.0;
+    int quietTicks = 0;
+    bool painted = false;
 };
 
-/** Opens the processor's editor in a window and runs the message loop until
-    the window is closed; then prints the per-instance settings the instance
-    stores. */
+/** Prints every parameter change and gesture the host hears from the plug-in. */
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
+    {
+        std::cout << "change " << index << " " << p->getParameters()[index]->getName (64) << " " << value << std::endl;
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        std::cout << "gesture begin " << index << std::endl;
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        std::cout << "gesture end " << index << std::endl;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
 /** Builds the processor's editor and draws it once at its size, as a host's
     first paint would; prints how long each step took. */
 double threadCpuMilliseconds()
@@ -106,7 +168,10 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& pr
     return editor;
 }
 
-int runEditor (juce::AudioProcessor& processor, bool reopen)
+/** Opens the processor's editor in a window and runs the message loop until
+    the window is closed; then prints the per-instance settings the instance
+    stores. */
+int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> size)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -126,8 +191,11 @@ int runEditor (juce::AudioProcessor& processor, bool reopen)
     }
 
     {
-        EditorWindow window (*editor);
+        HostListener listener;
+        processor.addListener (&listener);
+        EditorWindow window (*editor, size);
         juce::MessageManager::getInstance()->runDispatchLoop();
+        processor.removeListener (&listener);
     }
 
     editor.reset();
@@ -223,7 +291,8 @@ int main (int argc, char** argv)
 
     const juce::File pluginFile = engine ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     bool infoOnly = false, mono = false, showEditor = false, reopen = false;
-    juce::File midiFile, outFile, sampleFolder;
+    juce::File midiFile, outFile, sampleFolder, stateFile;
+    juce::Point<int> editorSize;
     double seconds = 0.0, rate = 48000.0, settle = 1.0;
     int block = 512;
 
@@ -235,6 +304,15 @@ int main (int argc, char** argv)
         if (a == "--info")          infoOnly = true;
         else if (a == "--editor")   showEditor = true;
         else if (a == "--reopen")   reopen = true;
+        else if (a == "--state")    stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--size")
+        {
+            const auto wh = juce::StringArray::fromTokens (next(), "x", "");
+            editorSize = { wh[0].getIntValue(), wh[1].getIntValue() };
+
+            if (wh.size() != 2 || editorSize.x <= 0 || editorSize.y <= 0)
+                return usage();
+        }
         else if (a == "--mono")     mono = true;
         else if (a == "--midi")     midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (a == "--out")      outFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
@@ -302,8 +380,21 @@ int main (int argc, char** argv)
     if (infoOnly)
         return 0;
 
+    if (stateFile != juce::File())
+    {
+        juce::MemoryBlock chunk;
+
+        if (! stateFile.loadFileAsData (chunk) || chunk.isEmpty())
+        {
+            std::cerr << "error: cannot read the state chunk " << stateFile.getFullPathName() << "\n";
+            return 1;
+        }
+
+        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
+
     if (showEditor)
-        return runEditor (*processor, reopen);
+        return runEditor (*processor, reopen, editorSize);
 
     juce::MidiMessageSequence phrase = PluginHost::makeDemoPhrase();
 

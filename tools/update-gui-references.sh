@@ -1,11 +1,20 @@
 #!/bin/sh
-# Remakes the GUI tests' reference PNGs (tests/gui/references) from a build
-# folder (default build/release): builds lyrn_gui_tests, then runs the
-# headless GUI tests with LYRN_UPDATE_REFERENCES=1, under which each
-# comparison stores its rendering as the reference instead of comparing.
-# Look at the changed images before committing them.
+# The one command that remakes the GUI tests' reference PNGs
+# (tests/gui/references) from a build folder (default build/release): builds
+# the GUI tests and what the window tests host, then runs the headless and the
+# display tests with LYRN_UPDATE_REFERENCES=1, under which each comparison
+# stores its capture as the reference, uncompared. Nothing else writes a
+# reference. Lists the changed files at the end: look at them before
+# committing.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build/release"}
-cmake --build "$build" --target lyrn_gui_tests
-cd "$build" && LYRN_UPDATE_REFERENCES=1 ctest -L gui --output-on-failure
+cmake --build "$build" --target lyrn_gui_tests lyrn-host LyrnIV_VST3
+
+. "$root/tools/test-display.sh"
+
+status=0
+(cd "$build" && LYRN_UPDATE_REFERENCES=1 ctest -L 'gui|display' --output-on-failure) || status=$?
+echo "changed references:"
+git -C "$root" status --short -- tests/gui/references
+exit $status

@@ -52,6 +52,18 @@ void KvJuce_UPB_AlertManager::removeFinishedPanel()
     panels.erase (found);
 }
 
+void KvJuce_UPB_AlertManager::setAlertArea (juce::Rectangle<int> area)
+{
+    alertArea = area;
+
+    if (area.isEmpty())
+        return;
+
+    for (auto& panel : panels)
+        if (auto* a = dynamic_cast<KvJuce_UPB_Alert*> (panel.get()))
+            a->setBounds (area);
+}
+
 void KvJuce_UPB_AlertManager::createAndShowAlert (std::function<void (int)> callback, const juce::String& title,
                                                   const juce::String& message, const juce::String& button1,
                                                   const juce::String& button2, const juce::String& button3,

@@ -39,7 +39,9 @@ public:
     void setLookAndFeel (juce::LookAndFeel* lf) noexcept { lookAndFeel = lf; }
     juce::LookAndFeel& getLookAndFeel() const;
 
-    void setAlertArea (juce::Rectangle<int> area) noexcept { alertArea = area; }
+    /** Where alerts lie; the open ones move there too (an alert shown before
+        the owner had its size would otherwise stay empty and unseen). */
+    void setAlertArea (juce::Rectangle<int> area);
     void setNotificationArea (juce::Rectangle<int> area) noexcept { notificationArea = area; }
     juce::Rectangle<int> getAlertArea() const noexcept { return alertArea; }
     juce::Rectangle<int> getNotificationArea() const noexcept { return notificationArea; }

@@ -202,7 +202,7 @@ TEST_F (Footer, LooksAsDrawn)
     footer.setSize (1300, 45);
     footer.getLearnButton().triggerClick();
     lyrntest::pumpUntil ([&] { return footer.getClearButton().isVisible(); });
-    EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (footer), "footer-learning", { 2, 40 }));
+    EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (footer), "footer-learning"));
     lyrntest::expectNoMissingAssets();
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -118,7 +118,7 @@ TEST_F (InstrumentHeader, LooksAsDrawn)
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 10000)); // its banks load
     header.setSize (1300, 83);
     header.getFavouriteButton().setToggleState (true, juce::dontSendNotification);
-    EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (header), "header", { 2, 40 }));
+    EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (header), "header"));
     lyrntest::expectNoMissingAssets();
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -1,6 +1,7 @@
 // The main section's own behaviour: layer copy and paste with their notices,
-// the click-catcher over the panels while the bank browser is open, and the
-// factory patch that only the first editor under AAX loads.
+// the click-catcher over the panels while the bank browser is open, the
+// factory patch that only the first editor under AAX loads, and the effect
+// and width switches.
 
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
@@ -8,6 +9,7 @@
 #include "tests/gui/support/ContainerAssets.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/MouseEvents.h"
+#include "tests/gui/support/PhraseRender.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -205,4 +207,42 @@ TEST_F (MainSection, OnlyTheFirstEditorUnderAaxLoadsTheFactoryPatch)
         second.reset();
         patches.removeListener (&loads);
     }
+}
+
+// The section's own switches, clicked as a new user would: each flips its
+// parameter and back, and with both layers taken out of the effects the
+// reverb leaves the rendered phrase.
+TEST_F (MainSection, TheEffectAndWidthSwitchesFlipTheirParametersAndTheSoundFollows)
+{
+    const std::pair<juce::Button*, const char*> switches[] = {
+        { &main().layerAFXSwitch, "LayerAFXState" }, { &main().layerBFXSwitch, "LayerBFXState" },
+        { &main().widthButton, "Width" }, { &main().widthOffIcon, "Width" }, { &main().widthOnIcon, "Width" },
+    };
+
+    for (const auto& [button, id] : switches)
+    {
+        SCOPED_TRACE (id);
+        const auto before = value (id);
+
+        for (const auto expected : { 1.0f - before, before })
+        {
+            button->triggerClick();
+            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return value (id) == expected; }));
+            EXPECT_EQ (button->getToggleState(), expected >= 0.5f);
+        }
+    }
+
+    using Render = lyrntest::PhraseRender;
+    Render::loadTones (*processor);
+    set ("ReverbMix", 0.6f);
+    set ("LayerAFXState", 1.0f);
+    set ("LayerBFXState", 1.0f);
+    const auto wet = Render::render (*processor);
+    Render::settle (*processor);
+
+    for (juce::Button* button : std::initializer_list<juce::Button*> { &main().layerAFXSwitch, &main().layerBFXSwitch })
+        button->triggerClick();
+
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return value ("LayerAFXState") == 0.0f && value ("LayerBFXState") == 0.0f; }));
+    EXPECT_GT (Render::largestBandChange (wet, Render::render (*processor)), 1.0);
 }

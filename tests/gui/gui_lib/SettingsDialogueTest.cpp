@@ -175,7 +175,7 @@ TEST (SettingsDialogue, LooksAsDrawn)
     dialogue.setSize (600, 3 * 36 + 24 + 134);
 
     EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (dialogue),
-                                                                 "settings-dialogue", { 2, 40 }));
+                                                                 "settings-dialogue"));
     lyrntest::expectNoMissingAssets();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();

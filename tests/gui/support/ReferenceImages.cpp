@@ -1,6 +1,7 @@
 #include "tests/gui/support/ReferenceImages.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace lyrntest
 {
@@ -43,68 +44,131 @@ juce::Image ReferenceImages::snapshot (juce::Component& component, float scale)
     return juce::SoftwareImageType().convert (image.convertedToFormat (juce::Image::ARGB));
 }
 
+testing::AssertionResult ReferenceImages::replace (const juce::Image& rendered, const juce::File& file) const
+{
+    juce::MemoryOutputStream png;
+
+    if (! juce::PNGImageFormat().writeImageToStream (rendered, png))
+        return testing::AssertionFailure() << "cannot encode " << file.getFullPathName();
+
+    juce::MemoryBlock old;
+
+    if (file.existsAsFile() && file.loadFileAsData (old) && old == png.getMemoryBlock())
+        return testing::AssertionSuccess();
+
+    file.getParentDirectory().createDirectory();
+
+    if (! file.replaceWithData (png.getData(), png.getDataSize()))
+        return testing::AssertionFailure() << "cannot write " << file.getFullPathName();
+
+    std::printf ("reference changed: %s\n", file.getFullPathName().toRawUTF8());
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult ReferenceImages::matches (const juce::Image& rendered, const juce::String& name,
                                                    ImageTolerance tolerance) const
 {
     const auto expectedFile = referenceFile (name);
 
     if (updating())
-    {
-        if (! writePng (rendered, expectedFile))
-            return testing::AssertionFailure() << "cannot write " << expectedFile.getFullPathName();
-
-        std::printf ("reference written: %s\n", expectedFile.getFullPathName().toRawUTF8());
-        return testing::AssertionSuccess();
-    }
+        return replace (rendered, expectedFile);
 
     const auto actualFile = artifact (name, "actual");
+    const auto diffFile = artifact (name, "diff");
+    actualFile.deleteFile();
+    diffFile.deleteFile();
+
+    const auto fail = [&] (bool withDiff)
+    {
+        std::printf ("%s: rendering in %s%s%s\n", name.toRawUTF8(), actualFile.getFullPathName().toRawUTF8(),
+                     withDiff ? ", diff in " : "", withDiff ? diffFile.getFullPathName().toRawUTF8() : "");
+        return testing::AssertionFailure() << name << ": ";
+    };
+
     const auto expected = juce::ImageFileFormat::loadFrom (expectedFile).convertedToFormat (juce::Image::ARGB);
 
     if (! expected.isValid())
     {
         writePng (rendered, actualFile);
-        return testing::AssertionFailure() << "no reference " << expectedFile.getFullPathName()
-                                           << " (tools/update-gui-references.sh makes it); rendering in "
-                                           << actualFile.getFullPathName();
+        return fail (false) << "no reference " << expectedFile.getFullPathName()
+                            << " (tools/update-gui-references.sh makes it); rendering in " << actualFile.getFullPathName();
     }
 
     if (expected.getBounds() != rendered.getBounds())
     {
         writePng (rendered, actualFile);
-        return testing::AssertionFailure() << name << ": rendered " << rendered.getWidth() << "x" << rendered.getHeight()
-                                           << ", reference " << expected.getWidth() << "x" << expected.getHeight()
-                                           << "; rendering in " << actualFile.getFullPathName();
+        return fail (false) << "rendered " << rendered.getWidth() << "x" << rendered.getHeight() << ", reference "
+                            << expected.getWidth() << "x" << expected.getHeight() << "; rendering in "
+                            << actualFile.getFullPathName();
     }
 
     const auto actual = rendered.convertedToFormat (juce::Image::ARGB);
-    juce::Image diff (juce::Image::ARGB, expected.getWidth(), expected.getHeight(), true, juce::SoftwareImageType());
+    const int width = expected.getWidth(), height = expected.getHeight(), tileSize = juce::jmax (1, tolerance.tileSize);
+    const int tilesAcross = (width + tileSize - 1) / tileSize, tilesDown = (height + tileSize - 1) / tileSize;
+    std::vector<int> tileCounts ((size_t) (tilesAcross * tilesDown), 0);
+    juce::Image diff (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     int outside = 0, largest = 0;
 
-    for (int y = 0; y < expected.getHeight(); ++y)
     {
-        for (int x = 0; x < expected.getWidth(); ++x)
+        const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly),
+                                      e (expected, juce::Image::BitmapData::readOnly),
+                                      d (diff, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < height; ++y)
         {
-            const auto a = actual.getPixelAt (x, y), e = expected.getPixelAt (x, y);
-            const int step = juce::jmax (std::abs (a.getRed() - e.getRed()), std::abs (a.getGreen() - e.getGreen()),
-                                         std::abs (a.getBlue() - e.getBlue()), std::abs (a.getAlpha() - e.getAlpha()));
-            largest = juce::jmax (largest, step);
+            for (int x = 0; x < width; ++x)
+            {
+                const auto ap = a.getPixelColour (x, y), ep = e.getPixelColour (x, y);
+                const int step = juce::jmax (std::abs (ap.getRed() - ep.getRed()), std::abs (ap.getGreen() - ep.getGreen()),
+                                             std::abs (ap.getBlue() - ep.getBlue()), std::abs (ap.getAlpha() - ep.getAlpha()));
+                largest = juce::jmax (largest, step);
+                const bool differs = step > tolerance.channel;
 
-            if (step > tolerance.channel)
-                ++outside;
+                if (differs)
+                {
+                    ++outside;
+                    ++tileCounts[(size_t) ((y / tileSize) * tilesAcross + x / tileSize)];
+                }
 
-            diff.setPixelAt (x, y, step > tolerance.channel ? juce::Colours::red
-                                                           : e.interpolatedWith (juce::Colours::white, 0.75f));
+                d.setPixelColour (x, y, differs ? juce::Colours::red : ep.interpolatedWith (juce::Colours::white, 0.75f));
+            }
         }
     }
 
-    if (outside <= tolerance.pixels)
+    juce::Array<juce::Rectangle<int>> badTiles;
+    double worstTile = 0.0;
+
+    for (int ty = 0; ty < tilesDown; ++ty)
+    {
+        for (int tx = 0; tx < tilesAcross; ++tx)
+        {
+            const auto tile = juce::Rectangle<int> (tx * tileSize, ty * tileSize, tileSize, tileSize).getIntersection (expected.getBounds());
+            const auto share = tileCounts[(size_t) (ty * tilesAcross + tx)] / (double) (tile.getWidth() * tile.getHeight());
+            worstTile = juce::jmax (worstTile, share);
+
+            if (share > tolerance.tile)
+                badTiles.add (tile);
+        }
+    }
+
+    const auto share = outside / (double) (width * height);
+
+    if (share <= tolerance.pixels && badTiles.isEmpty())
         return testing::AssertionSuccess();
 
-    const auto diffFile = artifact (name, "diff");
+    {
+        juce::Graphics g (diff);
+        g.setColour (juce::Colours::blue);
+        for (auto tile : badTiles)
+            g.drawRect (tile, 1);
+    }
+
     writePng (rendered, actualFile);
     writePng (diff, diffFile);
-    return testing::AssertionFailure() << name << ": " << outside << " pixels differ by more than " << tolerance.channel
-                                       << " (largest " << largest << ", " << tolerance.pixels << " allowed); rendering in "
-                                       << actualFile.getFullPathName() << ", diff in " << diffFile.getFullPathName();
+    return fail (true) << outside << " pixels (" << juce::String (100.0 * share, 3) << " %, " << 100.0 * tolerance.pixels
+                       << " % allowed) differ by more than " << tolerance.channel << " (largest " << largest << "); "
+                       << badTiles.size() << " tiles of " << tileSize << " px over " << 100.0 * tolerance.tile
+                       << " % (worst " << juce::String (100.0 * worstTile, 1) << " %); rendering in "
+                       << actualFile.getFullPathName() << ", diff in " << diffFile.getFullPathName();
 }
 } // namespace lyrntest

@@ -5,21 +5,42 @@
 
 namespace
 {
+// 128 x 128: sixteen tiles of 32 x 32, 16384 pixels (0.2 % of them is 32.8).
 juce::Image referenceDrawing()
 {
-    juce::Image image (juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, 128, 128, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (juce::Colours::white);
     g.setColour (juce::Colours::black);
-    g.fillRect (2, 2, 4, 4);
+    g.fillRect (40, 40, 48, 48);
     return image;
 }
 
-juce::Image withPixels (juce::Image image, std::initializer_list<juce::Point<int>> points, juce::Colour colour)
+/** The drawing with `count` pixels recoloured, `spread` pixels apart in
+    raster order from row 10 (1: a clump in the first tile, 509: across the
+    whole image). */
+juce::Image withPixels (int count, int spread, juce::Colour colour)
 {
-    image = image.createCopy();
-    for (auto p : points)
-        image.setPixelAt (p.x, p.y, colour);
+    auto image = referenceDrawing();
+    for (int i = 0; i < count; ++i)
+    {
+        const int index = (128 * 10 + 5 + i * spread) % (128 * 128);
+        image.setPixelAt (index % 128, index / 128, colour);
+    }
+    return image;
+}
+
+/** Every channel of every pixel moved `steps` towards mid-grey. */
+juce::Image shifted (int steps)
+{
+    auto image = referenceDrawing();
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            const auto v = (juce::uint8) (c.getRed() > 127 ? c.getRed() - steps : c.getRed() + steps);
+            image.setPixelAt (x, y, juce::Colour (v, v, v));
+        }
     return image;
 }
 } // namespace
@@ -45,7 +66,7 @@ TEST (ReferenceImages, ComparesWithinTheToleranceAndWritesArtifactsOnlyOnFailure
     }
     artifactFolder.deleteRecursively();
 
-    const auto nearlyWhite = juce::Colour (0xfffdfdfd), grey = juce::Colour (0xff808080);
+    const auto nineOff = juce::Colour (0xfff6f6f6);
     struct Case
     {
         const char* what;
@@ -55,10 +76,14 @@ TEST (ReferenceImages, ComparesWithinTheToleranceAndWritesArtifactsOnlyOnFailure
     };
     const Case cases[] = {
         { "identical", referenceDrawing(), {}, true },
-        { "two steps off", withPixels (referenceDrawing(), { { 0, 0 } }, nearlyWhite), {}, true },
-        { "two grey pixels", withPixels (referenceDrawing(), { { 0, 0 }, { 7, 7 } }, grey), {}, false },
-        { "two grey pixels allowed", withPixels (referenceDrawing(), { { 0, 0 }, { 7, 7 } }, grey), { 2, 2 }, true },
-        { "a different size", juce::Image (juce::Image::ARGB, 8, 9, true), {}, false },
+        { "every pixel eight steps off", shifted (8), {}, true },
+        { "every pixel nine steps off", shifted (9), {}, false },
+        { "32 pixels nine off, spread", withPixels (32, 509, nineOff), {}, true },
+        { "33 pixels nine off, spread (over 0.2 %)", withPixels (33, 509, nineOff), {}, false },
+        { "20 pixels in one tile (1.95 %)", withPixels (20, 1, nineOff), {}, true },
+        { "21 pixels in one tile (2.05 %)", withPixels (21, 1, nineOff), {}, false },
+        { "21 pixels allowed a tenth per tile", withPixels (21, 1, nineOff), { 8, 0.002, 0.1 }, true },
+        { "a different size", juce::Image (juce::Image::ARGB, 128, 129, true), {}, false },
     };
 
     for (const auto& c : cases)
@@ -69,9 +94,37 @@ TEST (ReferenceImages, ComparesWithinTheToleranceAndWritesArtifactsOnlyOnFailure
         artifactFolder.deleteRecursively();
     }
 
-    ASSERT_FALSE (images.matches (cases[2].rendered, "square"));
+    // The diff marks the differing pixels and frames the failing tile.
+    ASSERT_FALSE (images.matches (cases[6].rendered, "square"));
     const auto diff = juce::ImageFileFormat::loadFrom (artifactFolder.getChildFile ("square-diff.png"));
     ASSERT_TRUE (diff.isValid());
-    EXPECT_EQ (diff.getPixelAt (7, 7), juce::Colours::red);
-    EXPECT_NE (diff.getPixelAt (3, 3), juce::Colours::red);
+    EXPECT_EQ (diff.getPixelAt (10, 10), juce::Colours::red);
+    EXPECT_EQ (diff.getPixelAt (31, 31), juce::Colours::blue);
+    EXPECT_NE (diff.getPixelAt (60, 60), juce::Colours::red);
+    EXPECT_NE (diff.getPixelAt (63, 63), juce::Colours::blue);
+}
+
+// The regenerate switch: the capture replaces the reference uncompared, and
+// an unchanged capture leaves the file alone.
+TEST (ReferenceImages, TheUpdateSwitchReplacesOnlyChangedReferences)
+{
+    if (lyrntest::ReferenceImages::updating())
+        GTEST_SKIP() << "remaking references";
+
+    const auto referenceFolder = corvane::getDataRoot().getChildFile ("references");
+    const lyrntest::ReferenceImages images (referenceFolder, corvane::getDataRoot().getChildFile ("artifacts"));
+    const auto file = images.referenceFile ("square");
+    const auto other = withPixels (500, 1, juce::Colours::green);
+
+    setenv ("LYRN_UPDATE_REFERENCES", "1", 1);
+    const bool written = images.matches (other, "square");
+    file.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+    const bool unchanged = images.matches (other, "square");
+    unsetenv ("LYRN_UPDATE_REFERENCES");
+
+    EXPECT_TRUE (written);
+    EXPECT_TRUE (unchanged);
+    EXPECT_EQ (file.getLastModificationTime().getYear(), 2001) << "an unchanged capture was rewritten";
+    EXPECT_TRUE (images.matches (other, "square"));
+    EXPECT_FALSE (images.matches (referenceDrawing(), "square"));
 }

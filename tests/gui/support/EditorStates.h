@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/Lyrn2AudioProcessor.h"
+#include "editor/LayoutBoxes.h"
+#include "editor/Lyrn2AudioProcessorEditor.h"
+#include "editor/Lyrn2_PluginFrameComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lyrntest
+{
+/** How the editor tests reach the states they look at, shared by the
+    in-process snapshots and the hosted window: what a user or a host would
+    have done before. */
+struct EditorStates
+{
+    /** A state chunk of ours whose text does not read: the instance reports
+        it, and the next editor shows the report in an alert. */
+    static juce::MemoryBlock damagedState()
+    {
+        const char text[] = "<STATE><PerInstanceSettings";
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356); // "VC2!", then the text's length with its 0
+        out.writeInt ((int) sizeof (text));
+        out.write (text, sizeof (text));
+        return out.getMemoryBlock();
+    }
+
+    /** Learns two controllers, as a user does with the learn target set. */
+    static void learnTwoMappings (Lyrn2AudioProcessor& processor)
+    {
+        auto& cc = processor.getMidiCCManager();
+
+        for (auto [id, controller] : { std::pair { "MasterGain", 7 }, std::pair { "MasterTune", 21 } })
+        {
+            cc.setLearnTarget (id);
+            cc.learnController (controller);
+        }
+
+        EXPECT_EQ (cc.getControllerFor ("MasterGain"), 7);
+        EXPECT_EQ (cc.getControllerFor ("MasterTune"), 21);
+    }
+
+    /** A click where a point of the editor's natural size lands, on the
+        component the mouse would hit there. */
+    static void clickAt (Lyrn2AudioProcessorEditor& editor, juce::Point<int> natural)
+    {
+        const auto p = natural.toFloat().transformedBy (editor.getScaleTransform()).roundToInt();
+        auto* target = editor.getComponentAt (p);
+        ASSERT_NE (target, nullptr);
+        const auto local = target->getLocalPoint (&editor, p).toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const auto event = [&] (juce::ModifierKeys mods)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     target, target, now, local, now, 1, false);
+        };
+        target->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+        target->mouseUp (event ({}));
+    }
+
+    /** A box of the layout table's centre in the editor's natural coordinates
+        (the instrument GUI sits below the header). */
+    static juce::Point<int> boxCentre (std::string_view name)
+    {
+        for (const auto& b : LayoutBoxes::boxes)
+            if (name == b.name)
+                return { b.x + b.w / 2, Lyrn2_PluginFrameComponent::headerHeight + b.y + b.h / 2 };
+
+        ADD_FAILURE() << "no box " << name;
+        return {};
+    }
+
+    /** A button of the editor's frame (header or footer) by its text. */
+    static juce::Button* frameButton (Lyrn2AudioProcessorEditor& editor, const juce::String& text)
+    {
+        std::function<juce::Button* (juce::Component&)> find = [&] (juce::Component& parent) -> juce::Button*
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                    return button;
+
+                if (auto* inner = find (*child))
+                    return inner;
+            }
+
+            return nullptr;
+        };
+
+        auto* button = find (editor.getContainer().getFrame());
+        EXPECT_NE (button, nullptr) << "no frame button " << text;
+        return button;
+    }
+};
+} // namespace lyrntest
