@@ -24,8 +24,6 @@ public:
     /** Follows the lock property; a panel that overrides it passes the lock on here. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    bool isLocked() const noexcept { return lockButton.getToggleState(); }
-
     const juce::Identifier lockProperty;
     const juce::StringArray parameterIDs;
 

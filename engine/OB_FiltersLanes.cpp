@@ -1,5 +1,7 @@
 #include "engine/OB_FiltersLanes.h"
 
+#include "engine/CpuFeatures.h"
+
 #include <emmintrin.h>
 
 namespace
@@ -40,18 +42,5 @@ void OB_FiltersLanes::runTwoWide (Group& group, int numVectors, int numSamples) 
 
 bool OB_FiltersLanes::avxAvailable() noexcept
 {
-    // Worked out once, before any audio thread runs: the check reads the processor's
-    // features and whether the system saves the wide registers.
-    static const bool available = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx") != 0;
-    }();
-
-    return available;
+    return CpuFeatures::avx();
 }
-
-namespace
-{
-const bool avxKnownAtStart = OB_FiltersLanes::avxAvailable();
-} // namespace

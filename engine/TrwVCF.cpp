@@ -1,15 +1,12 @@
 #include "engine/TrwVCF.h"
 
 #include "engine/CDSPFlush.h"
+#include "engine/TrwVCFLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #define LYRN_TRWVCF_SSE2 1
- #include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -154,154 +151,15 @@ void TrwVCF::process (int numSamples)
     high = cdsp::flush (hp);
 }
 
-//==============================================================================
-// Several filters at once: one filter per vector lane, each lane doing exactly the scalar
-// arithmetic above (same operations in the same order, no fused multiply-add), so the
-// results are the same to the bit.
-
-struct TrwVCF::Lane
+void TrwVCF::processMany (TrwVCF* const* filters, int count, int numSamples, Lanes lanes) noexcept
 {
-    const float* in;
-    float* out;
-    TrwVCF* filter; // null for a padding lane
-    float f, q, lo, bp, hp;
-    std::uint32_t noise;
-};
+    constexpr int maxSamples = 64; // a voice's block; longer calls run one filter at a time
+    using Lane = TrwVCFLanes::Lane;
 
-#if LYRN_TRWVCF_SSE2
-namespace
-{
-// The low 32 bits of each lane's product (SSE2 has no 32-bit multiply).
-inline __m128i multiplyLow (__m128i a, __m128i b) noexcept
-{
-    const __m128i even = _mm_mul_epu32 (a, b);
-    const __m128i odd = _mm_mul_epu32 (_mm_srli_epi64 (a, 32), _mm_srli_epi64 (b, 32));
-    return _mm_unpacklo_epi32 (_mm_shuffle_epi32 (even, _MM_SHUFFLE (0, 0, 2, 0)),
-                               _mm_shuffle_epi32 (odd, _MM_SHUFFLE (0, 0, 2, 0)));
-}
-} // namespace
+    if (lanes == Lanes::fastest)
+        lanes = TrwVCFLanes::avx2Available() ? Lanes::eight : Lanes::four;
 
-template <int mode, int numVectors>
-void TrwVCF::runLanes (Lane* lanes, int numSamples) noexcept
-{
-    constexpr int V = numVectors;
-    const __m128 half = _mm_set1_ps (0.5f), cubic = _mm_set1_ps (0.05f);
-    const __m128 upper = _mm_set1_ps (bandLimit), lower = _mm_set1_ps (-bandLimit);
-    const __m128i noiseMultiplier = _mm_set1_epi32 (1234567), noiseIncrement = _mm_set1_epi32 (890123);
-    const __m128i noiseMask = _mm_set1_epi32 (static_cast<int> (0x9E7F0000u)), noiseBits = _mm_set1_epi32 (0x1E000000);
-
-    __m128 f[V], q[V], lo[V], bp[V], hp[V];
-    __m128i noise[V];
-
-    for (int v = 0; v < V; ++v)
-    {
-        const Lane* l = lanes + 4 * v;
-        f[v] = _mm_setr_ps (l[0].f, l[1].f, l[2].f, l[3].f);
-        q[v] = _mm_setr_ps (l[0].q, l[1].q, l[2].q, l[3].q);
-        lo[v] = _mm_setr_ps (l[0].lo, l[1].lo, l[2].lo, l[3].lo);
-        bp[v] = _mm_setr_ps (l[0].bp, l[1].bp, l[2].bp, l[3].bp);
-        hp[v] = _mm_setr_ps (l[0].hp, l[1].hp, l[2].hp, l[3].hp);
-        noise[v] = _mm_setr_epi32 (static_cast<int> (l[0].noise), static_cast<int> (l[1].noise),
-                                   static_cast<int> (l[2].noise), static_cast<int> (l[3].noise));
-    }
-
-    // One sample of every lane: two passes on the same input.
-    auto step = [&] (int v, __m128 x) noexcept
-    {
-        __m128 y = _mm_setzero_ps();
-
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            noise[v] = _mm_add_epi32 (multiplyLow (noise[v], noiseMultiplier), noiseIncrement);
-            const __m128 n = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (noise[v], noiseMask), noiseBits));
-            const __m128 b = bp[v];
-            lo[v] = _mm_add_ps (_mm_add_ps (lo[v], _mm_mul_ps (f[v], b)), n);
-            hp[v] = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (q[v], b)), lo[v]);
-            const __m128 c = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (cubic, b), b), b);
-            const __m128 nb = _mm_sub_ps (_mm_add_ps (b, _mm_mul_ps (f[v], hp[v])), c);
-            // clamp (nb, -4, 4) as std::clamp: a NaN passes through
-            bp[v] = _mm_min_ps (upper, _mm_max_ps (lower, nb));
-
-            const __m128 picked = mode == 0 ? lo[v] : mode == 1 ? hp[v] : bp[v];
-            y = _mm_add_ps (y, _mm_mul_ps (half, picked));
-        }
-
-        return y;
-    };
-
-    int i = 0;
-
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        __m128 x[V][4];
-
-        for (int v = 0; v < V; ++v)
-        {
-            const Lane* l = lanes + 4 * v;
-
-            for (int k = 0; k < 4; ++k)
-                x[v][k] = _mm_loadu_ps (l[k].in + i);
-
-            _MM_TRANSPOSE4_PS (x[v][0], x[v][1], x[v][2], x[v][3]); // now one vector per sample
-        }
-
-        __m128 y[V][4];
-
-        for (int k = 0; k < 4; ++k)
-            for (int v = 0; v < V; ++v)
-                y[v][k] = step (v, x[v][k]);
-
-        for (int v = 0; v < V; ++v)
-        {
-            _MM_TRANSPOSE4_PS (y[v][0], y[v][1], y[v][2], y[v][3]); // back to one vector per lane
-            const Lane* l = lanes + 4 * v;
-
-            for (int k = 0; k < 4; ++k)
-                _mm_storeu_ps (l[k].out + i, y[v][k]);
-        }
-    }
-
-    for (; i < numSamples; ++i)
-    {
-        for (int v = 0; v < V; ++v)
-        {
-            const Lane* l = lanes + 4 * v;
-            alignas (16) float y[4];
-            _mm_store_ps (y, step (v, _mm_setr_ps (l[0].in[i], l[1].in[i], l[2].in[i], l[3].in[i])));
-
-            for (int k = 0; k < 4; ++k)
-                l[k].out[i] = y[k];
-        }
-    }
-
-    for (int v = 0; v < V; ++v)
-    {
-        alignas (16) float a[4], b[4], c[4];
-        alignas (16) std::uint32_t s[4];
-        _mm_store_ps (a, lo[v]);
-        _mm_store_ps (b, bp[v]);
-        _mm_store_ps (c, hp[v]);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (s), noise[v]);
-
-        for (int k = 0; k < 4; ++k)
-        {
-            auto& l = lanes[4 * v + k];
-            l.lo = a[k];
-            l.bp = b[k];
-            l.hp = c[k];
-            l.noise = s[k];
-        }
-    }
-}
-#endif
-
-void TrwVCF::processMany (TrwVCF* const* filters, int count, int numSamples) noexcept
-{
-#if LYRN_TRWVCF_SSE2
-    constexpr int maxSamples = 64;   // a voice's block; longer calls run one filter at a time
-    constexpr int groupSize = 8;     // lanes run together: two vectors of four
-
-    if (numSamples > maxSamples)
+    if (lanes == Lanes::one || numSamples > maxSamples)
     {
         for (int i = 0; i < count; ++i)
             filters[i]->process (numSamples);
@@ -309,32 +167,32 @@ void TrwVCF::processMany (TrwVCF* const* filters, int count, int numSamples) noe
         return;
     }
 
+    // Each lane does exactly the scalar arithmetic of process: the same bits.
+    const int width = lanes == Lanes::eight ? 8 : 4;
+    const int groupSize = TrwVCFLanes::maxVectors * width;
+    constexpr int maxGroup = TrwVCFLanes::maxVectors * 8;
+
     static const float silence[maxSamples] {};
     float scratch[maxSamples];
-    Lane groups[3][groupSize];
+    Lane groups[3][maxGroup];
     int filled[3] {};
 
     auto run = [&] (int m, int used)
     {
-        Lane* lanes = groups[m];
-        const int lanesRun = used <= 4 ? 4 : groupSize;
+        Lane* group = groups[m];
+        const int vectors = (used + width - 1) / width;
 
-        for (int k = used; k < lanesRun; ++k) // padding: silence in, results dropped
-            lanes[k] = { silence, scratch, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1u };
+        for (int k = used; k < vectors * width; ++k) // padding: silence in, results dropped
+            group[k] = { silence, scratch, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1u };
 
-        switch ((lanesRun == 4 ? 0 : 3) + m)
-        {
-            case 0:  runLanes<0, 1> (lanes, numSamples); break;
-            case 1:  runLanes<1, 1> (lanes, numSamples); break;
-            case 2:  runLanes<2, 1> (lanes, numSamples); break;
-            case 3:  runLanes<0, 2> (lanes, numSamples); break;
-            case 4:  runLanes<1, 2> (lanes, numSamples); break;
-            default: runLanes<2, 2> (lanes, numSamples); break;
-        }
+        if (width == 8)
+            TrwVCFLanes::runEightWide (m, vectors, group, numSamples);
+        else
+            TrwVCFLanes::runFourWide (m, vectors, group, numSamples);
 
         for (int k = 0; k < used; ++k)
         {
-            const auto& l = lanes[k];
+            const auto& l = group[k];
             l.filter->low = cdsp::flush (l.lo);
             l.filter->band = cdsp::flush (l.bp);
             l.filter->high = cdsp::flush (l.hp);
@@ -370,8 +228,4 @@ void TrwVCF::processMany (TrwVCF* const* filters, int count, int numSamples) noe
     for (int m = 0; m < 3; ++m)
         if (filled[m] > 0)
             run (m, filled[m]);
-#else
-    for (int i = 0; i < count; ++i)
-        filters[i]->process (numSamples);
-#endif
 }

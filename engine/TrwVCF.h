@@ -16,11 +16,15 @@ public:
     void setSampleRate (float newSampleRate) override;
     void process (int numSamples) override;
 
+    /** How many filters processMany runs per vector: fastest picks eight where the processor
+        runs AVX2, else four (SSE2, the x86-64 baseline); every choice gives the same bits. */
+    enum class Lanes { fastest, one, four, eight };
+
     /** Runs each filter over numSamples exactly as its own process would. Filters in modes 0
         to 2 run several at a time (their recursions are serial, so one filter alone leaves
         the processor waiting); the others run alone. No filter's output may be another's
-        input. */
-    static void processMany (TrwVCF* const* filters, int count, int numSamples) noexcept;
+        input. Lanes::eight only where the processor runs AVX2. */
+    static void processMany (TrwVCF* const* filters, int count, int numSamples, Lanes lanes = Lanes::fastest) noexcept;
     void setCutoff (float hz) override;
     void setResonance (float resonance) override;
     /** 0 low-pass, 1 high-pass, 2 band-pass, 3 dry/low-pass mix; others write nothing. */
@@ -32,9 +36,6 @@ public:
     float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
 
 private:
-    struct Lane;
-    template <int mode, int numVectors> static void runLanes (Lane* lanes, int numSamples) noexcept;
-
     /** The block's coefficients from the first modulation value; stores the effective cutoff.
         False when the call writes nothing (no buffers, no samples, a mode outside 0 to 3). */
     bool prepareBlock (int numSamples, float& f, float& q, int& m) noexcept;

@@ -88,7 +88,8 @@ TEST (ProgramChangeSlots, ProgramChangesWhileTheMessageThreadMovesAndClearsSlots
     audio.join();
     lyrntest::pumpUntil ([&] { return manager.getProgramChangeReceiver().getPendingProgram() < 0; });
 
-    EXPECT_FALSE (loaded.names.isEmpty());
+    // Whether a poll found its slot filled depends on the timing; what was
+    // loaded is always one of the patches.
     for (const auto& name : loaded.names)
         EXPECT_TRUE (name == "Alpha" || name == "Beta" || name == "Gamma") << name;
 

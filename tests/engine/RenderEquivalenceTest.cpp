@@ -7,6 +7,7 @@
 #include "engine/OB_FiltersLanes.h"
 #include "engine/TrwPhaser.h"
 #include "engine/TrwVCF.h"
+#include "engine/TrwVCFLanes.h"
 #include "support/FilterParameterFixture.h"
 #include "support/LayerParameterTree.h"
 #include "support/LayerRig.h"
@@ -20,9 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -67,7 +70,7 @@ void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0,
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
 
-    for (int count : { 1, 3, 4, 5, 8, 13, 27 })
+    for (int count : { 1, 3, 4, 5, 8, 13, 27, 130 })
     {
         std::vector<std::unique_ptr<Wired<Model>>> alone, together;
 
@@ -221,11 +224,35 @@ TEST (RenderEquivalence, Filter1MatchesItsPlainDefinition)
 
 namespace
 {
+/** expectManyAtOnceMatchesOneAtATime through processMany at each lane width given, once per
+    settle length. */
+template <typename Model>
+void expectEveryWidthMatches (const std::vector<std::pair<const char*, typename Model::Lanes>>& widths, int numModes,
+                              std::initializer_list<int> settleBlocks)
+{
+    for (const auto& [name, lanes] : widths)
+    {
+        SCOPED_TRACE (name);
+        auto many = [lanes = lanes] (Model* const* f, int count, int n) { Model::processMany (f, count, n, lanes); };
+
+        for (int settle : settleBlocks)
+            expectManyAtOnceMatchesOneAtATime<Model> (numModes, settle, many);
+    }
+}
 } // namespace
 
 TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
 {
-    expectManyAtOnceMatchesOneAtATime<TrwVCF> (5); // modes 0 to 4
+    // Four lanes a vector (the baseline), eight (AVX2, where the processor has it), and the pick.
+    std::vector<std::pair<const char*, TrwVCF::Lanes>> widths { { "four", TrwVCF::Lanes::four },
+                                                                { "fastest", TrwVCF::Lanes::fastest } };
+
+    if (TrwVCFLanes::avx2Available())
+        widths.push_back ({ "eight", TrwVCF::Lanes::eight });
+    else
+        std::printf ("no AVX2 here: the eight-wide lanes are not tested\n");
+
+    expectEveryWidthMatches<TrwVCF> (widths, 5, { 0 }); // modes 0 to 4
 }
 
 TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
@@ -239,13 +266,7 @@ TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
     else
         std::printf ("no AVX here: the four-wide lanes are not tested\n");
 
-    for (const auto& [name, lanes] : widths)
-    {
-        SCOPED_TRACE (name);
-        auto many = [lanes = lanes] (OB_Filters* const* f, int count, int n) { OB_Filters::processMany (f, count, n, lanes); };
-        expectManyAtOnceMatchesOneAtATime<OB_Filters> (3, 0, many);
-        expectManyAtOnceMatchesOneAtATime<OB_Filters> (3, 120, many); // settled glides
-    }
+    expectEveryWidthMatches<OB_Filters> (widths, 3, { 0, 120 }); // and settled glides
 }
 
 namespace

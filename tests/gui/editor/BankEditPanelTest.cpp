@@ -4,6 +4,7 @@
 
 #include "editor/GuiColourConstants.h"
 #include "tests/gui/support/MainSectionFixture.h"
+#include "tests/gui/support/MouseEvents.h"
 #include "tests/gui/support/PhraseRender.h"
 #include "tests/gui/support/ReferenceImages.h"
 #include "tests/support/GeneratedBanks.h"
@@ -23,20 +24,12 @@ protected:
 
     int property (const char* name) { return (int) settings()[name]; }
 
-    /** A press at `down` released at `up`, in the selector's coordinates;
+    /** A press at `down` released at `up`, in the component's coordinates;
         then the messages it posted. */
     static void pressAndRelease (juce::Component& c, juce::Point<float> down, juce::Point<float> up)
     {
-        const auto now = juce::Time::getCurrentTime();
-        const auto event = [&] (juce::Point<float> at)
-        {
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down,
-                                     now, 1, false);
-        };
-        c.mouseDown (event (down));
-        c.mouseUp (event (up));
+        c.mouseDown (lyrntest::mouseEvent (c, down));
+        c.mouseUp (lyrntest::mouseEvent (c, up, juce::ModifierKeys::leftButtonModifier, down));
         lyrntest::pumpMessages();
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/ProcessorParameterBase.h"
 #include "tests/gui/support/MainSectionFixture.h"
+#include "tests/gui/support/MouseEvents.h"
 #include "tests/gui/support/PhraseRender.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,56 @@ TEST_F (EffectPanels, TheLedLockAndOverlaySitAroundEachPanelAndStackInOrder)
 
     EXPECT_EQ (main.phaserPanel.led.getName(), "PhaserState");
     EXPECT_EQ (main.reverbPanel.led.getName(), "ReverbState");
+}
+
+// As a new user tries them: every knob and screen of the four panels moves
+// its parameter under a drag or click of the mouse, every switch flips its own.
+TEST_F (EffectPanels, EveryControlTurnsOrSwitches)
+{
+    int tried = 0;
+
+    for (const auto& panel : panels())
+    {
+        for (auto* child : panel.panel->getChildren())
+        {
+            const auto id = child->getName();
+            auto* parameter = processor->getValueTreeState().getParameter (id);
+
+            if (parameter == nullptr || ! child->isVisible())
+                continue;
+
+            SCOPED_TRACE (id);
+            const auto before = parameter->getValue();
+            ++tried;
+
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                click (*button);
+                EXPECT_NE (button->getToggleState(), before >= 0.5f);
+            }
+            else
+            {
+                // A drag upwards turns a knob; a screen steps on the release.
+                const auto centre = child->getLocalBounds().getCentre().toFloat();
+                const auto above = centre.translated (0.0f, -80.0f);
+                child->mouseDown (lyrntest::mouseEvent (*child, centre));
+                child->mouseDrag (lyrntest::mouseEvent (*child, above, juce::ModifierKeys::leftButtonModifier, centre));
+                child->mouseUp (lyrntest::mouseEvent (*child, above, juce::ModifierKeys::leftButtonModifier, centre));
+                lyrntest::pumpMessages();
+            }
+
+            EXPECT_NE (parameter->getValue(), before);
+        }
+    }
+
+    // Every knob, screen, switch and LED but the hidden tone knob.
+    EXPECT_EQ (tried, 8 + 5 + 5 + 8);
+
+    // The preset display steps too (the processor then loads that preset).
+    auto& preset = main.reverbPanel.preset;
+    const auto bottom = preset.getLocalBounds().getCentre().toFloat().withY ((float) preset.getHeight() - 2.0f);
+    lyrntest::click (preset, bottom);
+    EXPECT_EQ ((int) settings()["ReverbPreset"], 1);
 }
 
 // Each lock: a click locks and dims the panel and its controls take no
