@@ -405,6 +405,35 @@ void KvJuce_UPB_LookAndFeel::drawTagListRow (int row, juce::Graphics& g, int wid
                 juce::Justification::left, true);
 }
 
+void KvJuce_UPB_LookAndFeel::drawDirectoryListRow (int row, juce::Graphics& g, int width, int height, const juce::String& text,
+                                                   bool selected, juce::Colour stripColour, juce::Colour textColour)
+{
+    const int w = juce::jmax (0, width + 2), h = juce::jmax (0, height + 2);
+    auto base = (row % 2 != 0) ? styleSheet->getBackgroundColour() : styleSheet->getControlColour();
+
+    if (selected)
+        base = lafRowLightened (base);
+
+    g.setColour (base);
+    g.fillRect (-1, -1, w, h);
+    g.setColour (stripColour);
+    g.fillRect ((int) ((float) w * 0.975f), -1, (int) ((float) w * 0.025f), h);
+
+    const auto font = styleSheet->getDefaultFont();
+    g.setColour (textColour);
+    g.setFont (font);
+
+    const int inset = juce::jmin (w, 30);
+    auto area = juce::Rectangle<int> (inset - 1, 0, w - inset, height);
+    const auto name = text.upToFirstOccurrenceOf ("|", false, false);
+    const auto rest = text.fromFirstOccurrenceOf ("|", false, false);
+    const int nameWidth = juce::jmin (area.getWidth(), juce::jmax ((int) std::ceil (font.getStringWidthFloat (name)),
+                                                                   (int) ((float) area.getWidth() * 0.125f)));
+    g.drawText (name, area.removeFromLeft (nameWidth), juce::Justification::centredLeft, true);
+    area.removeFromLeft (juce::jmin (area.getWidth(), 20));
+    g.drawText (rest, area, juce::Justification::centredLeft, true);
+}
+
 void KvJuce_UPB_LookAndFeel::drawPatchListRow (int row, juce::Graphics& g, int width, int height, int textWidth,
                                                const juce::String& text, bool selected)
 {

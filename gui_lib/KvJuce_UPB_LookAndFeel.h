@@ -45,6 +45,10 @@ public:
     void drawTagListRow (int row, juce::Graphics&, int width, int height, const juce::String& text, bool selected);
     void drawPatchListRow (int row, juce::Graphics&, int width, int height, int textWidth, const juce::String& text, bool selected);
     void drawPatchRowOverlay (juce::Graphics&, int width, int height, bool programChangeMode, bool selected, const juce::String& text);
+    /** A folder row: the text before the first "|" (the row's name) in a box
+        at least an eighth of the text area wide, 20 px on, the rest (the path). */
+    void drawDirectoryListRow (int row, juce::Graphics&, int width, int height, const juce::String& text, bool selected,
+                               juce::Colour stripColour, juce::Colour textColour);
     void drawProgramChangeRow (int row, juce::Graphics&, int width, int height, const juce::String& patchText,
                                const juce::String& slotText, bool selected);
 

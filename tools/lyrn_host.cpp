@@ -4,6 +4,7 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "tools/PluginHost.h"
 #include "tools/SampleFiles.h"
+#include "tools/XErrorReport.h"
 
 #include <iostream>
 
@@ -273,6 +274,7 @@ bool loadEngineSamples (Lyrn2AudioProcessor& processor, const juce::File& folder
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+    lyrnhost::reportXErrorsInsteadOfExiting();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -403,8 +403,13 @@ bool KvJuce_UPB_List::keyPressed (const juce::KeyPress& key)
 void KvJuce_UPB_List::resized()
 {
     juce::ListBox::resized();
-    const auto thickness = (int) ((float) getWidth() * 0.03f);
-    getViewport()->setScrollBarThickness (thickness > 0 ? thickness : getLookAndFeel().getDefaultScrollbarWidth());
+    applyScrollBarThickness (*this);
+}
+
+void KvJuce_UPB_List::applyScrollBarThickness (juce::ListBox& list)
+{
+    const auto thickness = (int) ((float) list.getWidth() * 0.03f);
+    list.getViewport()->setScrollBarThickness (thickness > 0 ? thickness : list.getLookAndFeel().getDefaultScrollbarWidth());
 }
 
 int KvJuce_UPB_List::getNumRows()

@@ -88,6 +88,8 @@ public:
 
     /** max (1, trunc (35 x browserFontScale)). */
     static int scaledRowHeight();
+    /** The browser lists' scroll bar: 3 % of the list's width, or the look's default. */
+    static void applyScrollBarThickness (juce::ListBox& list);
 
     /** Whether a new collection name is acceptable: not empty once trimmed, and no ",". */
     static bool isValidTagName (const juce::String& name);

@@ -152,21 +152,26 @@ void PatchListboxRowComponent::mouseDrag (const juce::MouseEvent&)
         return;
 
     dragDescription = content.description;
+    startRowDrag (*this, dragDescription, content.imageText);
+}
 
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+void PatchListboxRowComponent::startRowDrag (juce::Component& source, const juce::String& description, const juce::String& imageText)
+{
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
+    const auto w = source.getWidth(), h = source.getHeight();
 
-    if (container == nullptr || container->isDragAndDropActive() || getWidth() <= 0 || getHeight() <= 0)
+    if (container == nullptr || container->isDragAndDropActive() || w <= 0 || h <= 0)
         return;
 
-    juce::Image image (juce::Image::RGB, getWidth(), getHeight(), true);
+    juce::Image image (juce::Image::RGB, w, h, true);
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xff000000));
         g.setColour (juce::Colour (0xffffffff));
         g.setFont ((float) image.getHeight() * 0.8f);
-        g.drawText (content.imageText, image.getBounds(), juce::Justification::left, true);
+        g.drawText (imageText, image.getBounds(), juce::Justification::left, true);
     }
 
-    const auto scaled = image.rescaled (juce::jmax (1, (int) (0.9f * (float) getWidth())), juce::jmax (1, (int) (0.9f * (float) getHeight())));
-    container->startDragging (dragDescription, this, juce::ScaledImage (scaled, 2.0), false);
+    const auto scaled = image.rescaled (juce::jmax (1, (int) (0.9f * (float) w)), juce::jmax (1, (int) (0.9f * (float) h)));
+    container->startDragging (description, &source, juce::ScaledImage (scaled, 2.0), false);
 }

@@ -39,6 +39,11 @@ public:
     DragContent describeDrag() const;
 
     FavButton& getHeart() noexcept { return heart; }
+    KvJuce_UPB_PatchList& getOwner() const noexcept { return owner; }
+
+    /** Starts a drag from a browser row within its drag-and-drop container:
+        the image is the text in white on black, at 0.9 of the row's size. */
+    static void startRowDrag (juce::Component& source, const juce::String& description, const juce::String& imageText);
 
     int row = -1;
     juce::ValueTree rowTree;

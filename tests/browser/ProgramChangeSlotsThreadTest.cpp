@@ -84,11 +84,16 @@ TEST (ProgramChangeSlots, ProgramChangesWhileTheMessageThreadMovesAndClearsSlots
         ASSERT_TRUE (lyrntest::pumpUntil ([&] { return blocks.load() >= target; }, 60000));
     }
 
+    // Every slot the audio thread addresses names a patch now, so loads
+    // happen while it still renders, however few polls the rounds allowed.
+    for (int i = 0; i < 8; ++i)
+        Slots::assign (slots, i, patches[i % patches.size()]);
+
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return loaded.names.size() >= 3; }, 60000));
     running = false;
     audio.join();
     lyrntest::pumpUntil ([&] { return manager.getProgramChangeReceiver().getPendingProgram() < 0; });
 
-    EXPECT_FALSE (loaded.names.isEmpty());
     for (const auto& name : loaded.names)
         EXPECT_TRUE (name == "Alpha" || name == "Beta" || name == "Gamma") << name;
 

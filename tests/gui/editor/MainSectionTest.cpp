@@ -219,8 +219,9 @@ TEST_F (MainSection, TheEffectAndWidthSwitchesFlipTheirParametersAndTheSoundFoll
         { &main().widthButton, "Width" }, { &main().widthOffIcon, "Width" }, { &main().widthOnIcon, "Width" },
     };
 
-    for (const auto& [button, id] : switches)
+    for (const auto& [button, parameterID] : switches)
     {
+        const juce::String id (parameterID); // a lambda may not capture a structured binding
         SCOPED_TRACE (id);
         const auto before = value (id);
 
