@@ -58,12 +58,14 @@ TEST_F (PatchBrowserShell, ABrowserRebuiltOnTheSameManagerReopensWhereTheLastLef
 TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddItsFolder)
 {
     ASSERT_TRUE (outside().createDirectory());
+    // The save panel starts from the loaded patch: the chooser suggests its name.
+    const auto suggested = savePanel().state["name"].toString();
     saveAs (userFolder(), outside().getChildFile ("My Pad.xml"));
 
     ASSERT_EQ (chooser.asked.size(), 1u);
     EXPECT_EQ (chooser.lastRequest().title, "Save Patch");
     EXPECT_EQ (chooser.lastRequest().wildcard, "*.xml");
-    EXPECT_EQ (chooser.lastRequest().startAt.getFileName(), "Untitled");
+    EXPECT_EQ (chooser.lastRequest().startAt.getFileName(), suggested);
 
     EXPECT_TRUE (outside().getChildFile ("My Pad.xml").existsAsFile());
     EXPECT_EQ (manager().getCurrentPatchName(), "My Pad");
