@@ -122,7 +122,7 @@ struct DisplayEditorLifetime : lyrntest::PatchFixture
         processor->getKeyboardState().noteOn (1, 60, 1.0f);
         processor->getKeyboardState().noteOff (1, 60, 0.0f);
         patches.getAuditionKeyboardState().noteOn (1, 62, 1.0f);
-        patches.getAuditionKeyboardState().allNotesOff (1);
+        patches.getAuditionKeyboardState().allNotesOff();
 
         const auto patchFiles = factoryFolder().findChildFiles (juce::File::findFiles, true);
         EXPECT_FALSE (patchFiles.isEmpty());

@@ -16,8 +16,6 @@
 
 #include <array>
 
-namespace
-{
 struct TwoEditorsFixture : ::testing::Test
 {
     GuiAssetSource assets { lyrntest::GuiContainer::file().getFullPathName() };
@@ -65,7 +63,6 @@ struct TwoEditorsFixture : ::testing::Test
         return colours;
     }
 };
-} // namespace
 
 using TwoEditors = TwoEditorsFixture;
 
