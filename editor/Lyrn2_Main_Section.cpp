@@ -103,7 +103,7 @@ void Lyrn2_Main_Section::resized()
     // Below the bank selectors, so that they stay clickable, and as far in
     // from the sides as the table's row.
     static constexpr auto& catcher = LayoutBoxes::get ("Main.ClickCatcher");
-    const int top = getBoxInGUI (LayoutBoxes::get ("BankEdit")).getBottom();
+    const int top = bankEditPanel.getBottom();
     clickCatcher.setBounds (catcher.x, top, juce::jmax (0, getWidth() - 2 * catcher.x), juce::jmax (0, getHeight() - top));
 }
 

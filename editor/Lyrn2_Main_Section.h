@@ -30,9 +30,9 @@ class Lyrn2_Image_Keyboard;
 /** Every control panel of the instrument, laid over the background.
 
     It holds the bank edit panel, the layer panels, the effect panels, the
-    control panel and the keyboard range bars,
-    the two layers' effect switches, the width switch with its icons and the
-    layer copy and paste buttons. While the bank browser is open a
+    control panel and the keyboard range bars, the two layers' effect
+    switches, the width switch with its icons and the layer copy and paste
+    buttons. While the bank browser is open a
     transparent click-catcher lies over the panels below the bank selectors,
     so that a click on any panel only closes the browser. Under AAX it loads
     the factory patch when no patch is current yet (the processor does so

@@ -230,6 +230,8 @@ void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool
     if (auto* undo = corvane::undoOnThisThread (undoManager))
         undo->clearUndoHistory();
 
+    juce::ValueTree lastRemoved;
+
     for (const auto& name : names)
     {
         auto entry = firstEntryNamed (library, name);
@@ -249,10 +251,11 @@ void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool
         }
 
         library.removeChild (entry, nullptr);
+        lastRemoved = entry;
     }
 
     if (notify && ! names.isEmpty())
-        notifyDeleted (firstEntryNamed (library, names[names.size() - 1]));
+        notifyDeleted (lastRemoved);
 }
 
 void KvJuce_UPB_MDL_Manager::trashInvalidFiles (int count)

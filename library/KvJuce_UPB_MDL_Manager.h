@@ -30,6 +30,9 @@ public:
         virtual ~Listener() = default;
         virtual void patchSelected (juce::ValueTree& /*entry*/) {}
         virtual void entryChanged (juce::ValueTree& /*entry*/) {}
+        /** Entries were removed. The entry given is the last one removed, no
+            longer in the library, or invalid when none was: listeners read
+            the library itself instead. */
         virtual void patchesDeleted (juce::ValueTree& /*entry*/) {}
     };
 

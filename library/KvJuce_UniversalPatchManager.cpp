@@ -257,6 +257,11 @@ void KvJuce_UniversalPatchManager::patchSelected (juce::ValueTree& entry)
 void KvJuce_UniversalPatchManager::onPatchSaving (juce::ValueTree, juce::ValueTree) {}
 void KvJuce_UniversalPatchManager::onPatchApplied (juce::ValueTree) {}
 void KvJuce_UniversalPatchManager::importLegacyPatches (KvJuce_AlertWithThread*, juce::String) {}
+
+std::function<void()> KvJuce_UniversalPatchManager::prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder)
+{
+    return [this, task, folder] { importLegacyPatches (task, folder); };
+}
 juce::StringArray KvJuce_UniversalPatchManager::getDefaultPatchNames() { return { "Init" }; }
 
 void KvJuce_UniversalPatchManager::setPatchFileWildcard()
@@ -561,7 +566,22 @@ void KvJuce_UniversalPatchManager::selectPatchByName (const juce::String& name)
 
 void KvJuce_UniversalPatchManager::stepPatch (int delta)
 {
-    const auto entry = libraryTree.getChildWithProperty ("name", getCurrentPatchName());
+    const auto name = getCurrentPatchName();
+
+    if (name.isEmpty())
+        return;
+
+    if (browseList.isValid())
+    {
+        const auto index = browseList.indexOf (browseList.getChildWithName (name)) + delta;
+
+        if (browseList.getChildWithName (name).isValid() && juce::isPositiveAndBelow (index, browseList.getNumChildren()))
+            selectPatchByName (browseList.getChild (index).getType().toString());
+
+        return;
+    }
+
+    const auto entry = libraryTree.getChildWithProperty ("name", name);
 
     if (! entry.isValid())
         return;
@@ -602,7 +622,8 @@ juce::ValueTree KvJuce_UniversalPatchManager::createDefaultUPBProps (const juce:
     props.appendChild (juce::ValueTree ("AndOrStates", { { "typeAndFilterState", "or" }, { "timbreAndFilterState", "or" } }), nullptr);
     props.appendChild (juce::ValueTree ("QsConfimationState", { { "state", true } }), nullptr);
     props.appendChild (juce::ValueTree ("ProgChangeOverwriteState", { { "state", true } }), nullptr);
-    props.appendChild (juce::ValueTree ("PatchSortState", { { "id", 0 } }), nullptr);
+    // 4 sorts by name with no item of the sort menu ticked.
+    props.appendChild (juce::ValueTree ("PatchSortState", { { "id", 4 } }), nullptr);
     props.appendChild (juce::ValueTree ("LastDirectorySaved", { { "state", lastSaveFolder } }), nullptr);
     return props.createCopy();
 }
@@ -611,10 +632,43 @@ std::shared_ptr<juce::ValueTree> KvJuce_UniversalPatchManager::loadUPBProps (con
 {
     const auto stored = corvane::loadCompressedValueTree (propsFile).getChildWithName ("UPB_Props");
 
-    if (stored.isValid())
-        return std::make_shared<juce::ValueTree> (stored.createCopy());
+    const auto defaults = createDefaultUPBProps (lastSaveFolder);
 
-    return std::make_shared<juce::ValueTree> (createDefaultUPBProps (lastSaveFolder));
+    if (! stored.isValid())
+        return std::make_shared<juce::ValueTree> (defaults);
+
+    auto props = stored.createCopy();
+    completeUPBProps (props, defaults);
+    return std::make_shared<juce::ValueTree> (props);
+}
+
+void KvJuce_UniversalPatchManager::completeUPBProps (juce::ValueTree& props, const juce::ValueTree& defaults)
+{
+    // A damaged or older props file may lack children: without them the
+    // confirmations would read false and program changes find no slots.
+    for (const auto& standard : defaults)
+    {
+        auto child = props.getChildWithName (standard.getType());
+
+        if (! child.isValid())
+        {
+            props.appendChild (standard.createCopy(), nullptr);
+            continue;
+        }
+
+        // The folders are the user's list, rewritten from it whenever asked for.
+        if (standard.hasType ("GlobalDirectoryList"))
+            continue;
+
+        for (int i = 0; i < standard.getNumProperties(); ++i)
+            if (const auto key = standard.getPropertyName (i); ! child.hasProperty (key))
+                child.setProperty (key, standard[key], nullptr);
+
+        // Slots go by name; a missing one comes back empty, in its place.
+        for (int i = 0; i < standard.getNumChildren(); ++i)
+            if (const auto slot = standard.getChild (i); ! child.getChildWithName (slot.getType()).isValid())
+                child.addChild (slot.createCopy(), juce::jmin (i, child.getNumChildren()), nullptr);
+    }
 }
 
 static void replaceDirectoryList (juce::ValueTree& props, const juce::Array<juce::File>& directoryList)
@@ -642,6 +696,7 @@ juce::ValueTree KvJuce_UniversalPatchManager::copyUPBPropsForSaving() const
 
 std::shared_ptr<juce::ValueTree>& KvJuce_UniversalPatchManager::getUPBProps()
 {
+    completeUPBProps (*browserState, createDefaultUPBProps (defaultDirectoryList.size() > 1 ? defaultDirectoryList[1].getFullPathName() : juce::String()));
     writeDirectoryList();
     return browserState;
 }

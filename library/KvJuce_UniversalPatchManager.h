@@ -85,8 +85,16 @@ public:
     /** Selects the first library entry of that name, which loads its file. */
     void selectPatchByName (const juce::String& name);
 
-    /** Selects the patch delta places from the current one in library order. */
+    /** Selects the patch delta places from the current one in the browse
+        list, or in library order while none is set; nothing past either end,
+        nor when the current patch is not listed. */
     void stepPatch (int delta);
+
+    /** The rows that previous and next patch walk: the browser's patch column
+        (one child per patch, its type the patch name). An invalid tree goes
+        back to library order. */
+    void setBrowseList (juce::ValueTree rows) { browseList = std::move (rows); }
+    const juce::ValueTree& getBrowseList() const noexcept { return browseList; }
 
     juce::String getCurrentPatchName() const;
 
@@ -99,9 +107,15 @@ public:
     virtual void onPatchApplied (juce::ValueTree patch);
     virtual void applyParameterValues (const juce::ValueTree& parameterData);
     virtual juce::StringArray getDefaultPatchNames();
-    /** The browser state, with the directory list written into it first. */
+    /** The browser state, with its missing standard children and properties
+        given their defaults and the directory list written into it first. */
     virtual std::shared_ptr<juce::ValueTree>& getUPBProps();
     virtual void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder);
+    /** Message thread: takes what a legacy conversion reads from the live
+        state (its target folder, the legacy list, the library's names, the
+        folders to scan) and returns the work that converts, to run on the
+        task's thread (KvJuce_AlertWithThread::workFunction). */
+    virtual std::function<void()> prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder);
     virtual void setPatchFileWildcard();
 
     void setCurrentPatch (const juce::ValueTree& patch);
@@ -115,7 +129,12 @@ public:
     static void parseUserInputtedMetadata (juce::ValueTree& patch, juce::ValueTree input);
 
     juce::ValueTree createDefaultUPBProps (const juce::String& lastSaveFolder) const;
+    /** The stored browser state, completed with the defaults; the defaults
+        when none is stored. */
     std::shared_ptr<juce::ValueTree> loadUPBProps (const juce::String& lastSaveFolder) const;
+    /** Adds to props what the defaults have and it lacks (children, their
+        properties, program-change slots); what it holds stays. */
+    static void completeUPBProps (juce::ValueTree& props, const juce::ValueTree& defaults);
 
     /** Writes a patch tree in the patch-file format (CR LF, lines wrapped at 60),
         through a temporary file. */
@@ -189,6 +208,7 @@ protected:
     juce::ValueTree currentMetadata;
     juce::String currentPatchPath;
     juce::ValueTree libraryTree;
+    juce::ValueTree browseList;
     std::function<bool (juce::File)> legacyFilter;
 
     JUCE_DECLARE_NON_COPYABLE (KvJuce_UniversalPatchManager)

@@ -87,85 +87,116 @@ bool Lyrn2_PatchManager::isLegacyCandidate (juce::File file)
 }
 
 //==============================================================================
+namespace
+{
+/** What one conversion reads, copied on the message thread. */
+struct LegacyImportJob
+{
+    juce::String folder;
+    std::vector<juce::String> legacy;
+    Lyrn2_PatchManager::TakenNames taken;
+    juce::Array<juce::File> directories, scanList;
+};
+} // namespace
+
 void Lyrn2_PatchManager::importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder)
 {
-    if (folder.isEmpty() && defaultDirectoryList.size() > 1)
-        folder = defaultDirectoryList[1].getFullPathName();
-
-    if (! juce::File::isAbsolutePath (folder))
-    {
-        report ("The legacy presets could not be converted: there is no folder to save them in.");
-        return;
-    }
-
-    // The list belongs to the message thread; this may run on a task's.
-    const auto legacy = library->getLegacyList();
-    int count = 0;
-
-    for (const auto& path : legacy)
-        if (juce::File::createFileWithoutCheckingPath (path).hasFileExtension (".dorn;.aupreset"))
-            ++count;
-
-    if (task != nullptr)
-        task->progress = 0.0;
-
-    juce::StringArray unconverted, unwritten;
-    int done = 0;
-
-    for (const auto& path : legacy)
-    {
-        if (task != nullptr)
-        {
-            if (task->threadShouldExit())
-                return; // a rebuild now would read nothing and leave the library empty
-
-            ++done;
-            task->progress = count > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) count) : 1.0;
-        }
-
-        const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-
-        // The list is as old as the last rebuild: the file may have changed since.
-        auto patch = LegacyPatchConverter::isLegacyPatchFile (source) ? legacyConverter.convertLegacyPatch (source) : juce::ValueTree();
-
-        if (! patch.isValid())
-        {
-            unconverted.add (path.quoted());
-            continue;
-        }
-
-        auto metadata = patch.getChildWithName ("metadata");
-        metadata.setProperty ("collection", "User", nullptr);
-
-        auto name = makeLegalPatchName (metadata["name"].toString());
-
-        if (name.isEmpty())
-            name = makeLegalPatchName (juce::File::createLegalFileName (metadata["name"].toString()));
-
-        const auto file = getPatchFileFor (name, folder);
-
-        if (file == juce::File())
-        {
-            unconverted.add (path.quoted());
-            continue;
-        }
-
-        metadata.setProperty ("name", name, nullptr);
-
-        if (! writeImportedPatch (patch, file))
-            unwritten.add (name.quoted());
-    }
-
-    if (! unconverted.isEmpty())
-        report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
-
-    if (! unwritten.isEmpty())
-        report ("These converted presets could not be saved into " + folder.quoted() + ": " + unwritten.joinIntoString (", ") + ".");
-
-    rebuildLibrary (task);
+    prepareLegacyImport (task, std::move (folder))();
 }
 
-bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file)
+std::function<void()> Lyrn2_PatchManager::prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder)
+{
+    auto job = std::make_shared<LegacyImportJob>();
+
+    // The live list's User folder: the default one may have been replaced.
+    if (folder.isEmpty() && directoryList.size() > 1)
+        folder = directoryList[1].getFullPathName();
+
+    job->folder = folder;
+    job->legacy = library->getLegacyList();
+    job->directories = directoryList;
+    job->scanList = scanList;
+
+    for (const auto& entry : library->getLibraryTree())
+        job->taken.add (entry["name"].toString());
+
+    return [this, task, job]
+    {
+        const auto& target = job->folder;
+
+        if (! juce::File::isAbsolutePath (target))
+        {
+            report ("The legacy presets could not be converted: there is no folder to save them in.");
+            return;
+        }
+
+        int count = 0;
+
+        for (const auto& path : job->legacy)
+            if (juce::File::createFileWithoutCheckingPath (path).hasFileExtension (".dorn;.aupreset"))
+                ++count;
+
+        if (task != nullptr)
+            task->progress = 0.0;
+
+        juce::StringArray unconverted, unwritten;
+        int done = 0;
+
+        for (const auto& path : job->legacy)
+        {
+            if (task != nullptr)
+            {
+                if (task->threadShouldExit())
+                    return; // a rebuild now would read nothing and leave the library empty
+
+                ++done;
+                task->progress = count > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) count) : 1.0;
+            }
+
+            const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+            // The list is as old as the last rebuild: the file may have changed since.
+            auto patch = LegacyPatchConverter::isLegacyPatchFile (source) ? legacyConverter.convertLegacyPatch (source) : juce::ValueTree();
+
+            if (! patch.isValid())
+            {
+                unconverted.add (path.quoted());
+                continue;
+            }
+
+            auto metadata = patch.getChildWithName ("metadata");
+            metadata.setProperty ("collection", "User", nullptr);
+
+            auto name = makeLegalPatchName (metadata["name"].toString());
+
+            if (name.isEmpty())
+                name = makeLegalPatchName (juce::File::createLegalFileName (metadata["name"].toString()));
+
+            const auto file = getPatchFileFor (name, target);
+
+            if (file == juce::File())
+            {
+                unconverted.add (path.quoted());
+                continue;
+            }
+
+            metadata.setProperty ("name", name, nullptr);
+
+            if (! writeImportedPatch (patch, file, job->taken))
+                unwritten.add (name.quoted());
+        }
+
+        if (! unconverted.isEmpty())
+            report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
+
+        if (! unwritten.isEmpty())
+            report ("These converted presets could not be saved into " + target.quoted() + ": " + unwritten.joinIntoString (", ") + ".");
+
+        library->rebuild (task, job->directories, job->scanList, legacyFilter);
+    };
+}
+
+bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken)
 {
     auto metadata = patch.getChildWithName ("metadata");
 
@@ -178,7 +209,7 @@ bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File f
         metadata.setProperty ("name", file.getFileNameWithoutExtension(), nullptr);
     }
 
-    if (library->nameExists (metadata))
+    if (taken.contains (metadata["name"].toString()))
     {
         const auto base = metadata["name"].toString();
 
@@ -186,7 +217,7 @@ bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File f
         {
             const auto numbered = base + " (" + juce::String (n) + ")";
 
-            if (! library->nameExists (numbered))
+            if (! taken.contains (numbered))
             {
                 metadata.setProperty ("name", numbered, nullptr);
                 break;
@@ -194,5 +225,9 @@ bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File f
         }
     }
 
-    return writePatchFile (patch, file);
+    if (! writePatchFile (patch, file))
+        return false;
+
+    taken.add (metadata["name"].toString());
+    return true;
 }

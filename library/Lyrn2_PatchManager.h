@@ -3,6 +3,8 @@
 #include "library/KvJuce_UniversalPatchManager.h"
 #include "library/LegacyPatchConverter.h"
 
+#include <unordered_set>
+
 class Lyrn2_BankManager;
 
 /** The instrument's patch manager: patches carry the two layer instruments,
@@ -28,21 +30,36 @@ public:
     static bool isLegacyCandidate (juce::File file);
 
     /** Converts the legacy presets of the last rebuild's legacy list into
-        patches of the collection "User" in folder (empty: the default user
-        folder), then rebuilds the library so that they enter it. The presets
-        stay as they are; those that no longer convert, and patches that
-        could not be written, are reported. With a task: progress over the
-        presets, then over the rebuild; a stop request ends the conversion and
-        leaves the library as it was. May run on the task's thread: it reads
-        the library's names there, which change only on the message thread
-        (kept idle by the busy alert meanwhile). */
+        patches of the collection "User" in folder (empty: the User folder of
+        the directory list, entry 1), then rebuilds the library so that they
+        enter it. The presets stay as they are; those that no longer convert,
+        and patches that could not be written, are reported. With a task:
+        progress over the presets, then over the rebuild; a stop request ends
+        the conversion and leaves the library as it was. Message thread: a
+        task runs the work of prepareLegacyImport instead. */
     void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder) override;
+
+    /** Everything the conversion reads is copied here, on the message thread:
+        the worker never reads the library, whose entries a program change or
+        "NextPatch" may select meanwhile, nor the directory list the browser
+        edits. */
+    std::function<void()> prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder) override;
+
+    /** Names a patch may not take: the library's, and those converted so far. */
+    struct TakenNames
+    {
+        bool contains (const juce::String& name) const { return names.count (name) > 0; }
+        void add (const juce::String& name) { names.insert (name); }
+
+        struct Hash { size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hash(); } };
+        std::unordered_set<juce::String, Hash> names;
+    };
 
     /** Writes an imported patch to file without replacing anything: an
         existing file gives JUCE's bracket-numbered sibling (and the patch
-        that name), and a name the library has gets " (n)" appended. False
-        when the file could not be written. */
-    bool writeImportedPatch (juce::ValueTree patch, juce::File file);
+        that name), and a name already taken gets " (n)" appended; the name
+        written is then taken. False when the file could not be written. */
+    bool writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken);
 
     LegacyPatchConverter& getLegacyConverter() noexcept { return legacyConverter; }
 

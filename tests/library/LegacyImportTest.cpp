@@ -1,6 +1,7 @@
 #include "browser/RefreshPatchesClass.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "library/PatchFixture.h"
+#include "tests/support/LegacyPresetText.h"
 
 #include <cmath>
 
@@ -8,16 +9,9 @@ namespace
 {
 using lyrntest::PatchFixture;
 
-/** 66 lines of preset text whose last one names the preset file. */
 juce::String presetText (const juce::StringArray& settings)
 {
-    juce::StringArray lines (settings);
-
-    while (lines.size() < 65)
-        lines.add ("0.1");
-
-    lines.add ("Macintosh HD:Presets:Old.dorn");
-    return lines.joinIntoString ("\n") + "\n";
+    return lyrntest::legacyPresetText (settings);
 }
 
 juce::String aupreset (const juce::String& text)
@@ -97,7 +91,7 @@ TEST_F (LegacyImport, PresetsBecomeUserPatchesWithoutReplacingAnyFile)
 
     ThreadTasks::ScanLegacyPatchesClass convert;
     EXPECT_EQ (convert.getTitle(), "CONVERTING...");
-    convert.workFunction = [this, &convert] { manager().importLegacyPatches (&convert, {}); };
+    convert.workFunction = manager().prepareLegacyImport (&convert, {});
     run (convert, convert.completionFunction);
 
     EXPECT_EQ (userFiles().joinIntoString (","), "Init(2).xml,Init.xml,Warm Pad.xml");
@@ -127,6 +121,30 @@ TEST_F (LegacyImport, PresetsBecomeUserPatchesWithoutReplacingAnyFile)
     EXPECT_FLOAT_EQ (plainValue (*processor, "MasterGain"), expectedValue (*processor, "MasterGain", "0.5"));
 
     EXPECT_EQ (snapshot(), before); // the presets themselves are left as they were
+}
+
+TEST_F (LegacyImport, WithoutASaveLocationTheLiveListsUserFolderTakesThem)
+{
+    // The user replaced the User folder: conversions go there, where the
+    // library looks, not into the default one.
+    const auto elsewhere = root.folder.getChildFile ("Elsewhere");
+    elsewhere.createDirectory();
+    manager().getDirectoryList().set (1, elsewhere);
+    presets().createDirectory();
+    presets().getChildFile ("Pad.dorn").replaceWithText (presetText ({ "166:0.5" }));
+    manager().rebuildLibrary (nullptr);
+    ASSERT_EQ (library().getLegacyList().size(), 1u);
+
+    ThreadTasks::ScanLegacyPatchesClass convert;
+    convert.workFunction = manager().prepareLegacyImport (&convert, {});
+    run (convert, convert.completionFunction);
+
+    EXPECT_TRUE (userFiles().isEmpty());
+    ASSERT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 1);
+    const auto written = elsewhere.findChildFiles (juce::File::findFiles, false)[0];
+    const auto listed = library().getLibraryTree().getChildWithProperty ("path", written.getFullPathName());
+    EXPECT_TRUE (listed.isValid()) << "the converted patch is in the library";
+    EXPECT_EQ (listed["collection"].toString(), "User");
 }
 
 TEST_F (LegacyImport, AStopRequestOrNoFolderWritesNothingAndKeepsTheLibrary)

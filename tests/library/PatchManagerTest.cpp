@@ -1,4 +1,6 @@
+#include "browser/KvJuce_UPB_LibraryFilter.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
+#include "core/CompressedValueTree.h"
 #include "library/PatchFixture.h"
 
 #include <fcntl.h>
@@ -290,6 +292,85 @@ TEST_F (PatchManager, StepPatchFollowsLibraryOrderWithoutWrapping)
     manager().selectPatchByName (last);
     manager().stepPatch (1);
     EXPECT_EQ (manager().getCurrentPatchName(), last);
+
+    // After a search, "NextPatch" and "PrevPatch" walk the patch column's rows.
+    KvJuce_UPB_LibraryFilter column (library, nullptr, nullptr);
+    column.rebuildColumns();
+    column.selectColumnRows (KvJuce_UPB_LibraryFilter::collectionColumn, { 0 });
+    column.setSearchFieldText ("~s");
+    ASSERT_EQ (column.getPatchNames(), (juce::StringArray { "Choir Over Bass", "Dusk Organ Drift", "Dusk Worn Strings",
+                                                            "Strata Bright Section", "Strata Low Ensemble" }));
+    manager().setBrowseList (column.getPatchRows());
+    auto& midi = processor->getMidiCCManager();
+
+    struct Step { const char* from; const char* action; const char* to; };
+    const Step steps[] = {
+        { "Dusk Worn Strings", "NextPatch", "Strata Bright Section" },
+        { "Dusk Worn Strings", "PrevPatch", "Dusk Organ Drift" },
+        { "Choir Over Bass", "PrevPatch", "Choir Over Bass" },
+        { "Strata Low Ensemble", "NextPatch", "Strata Low Ensemble" },
+        { "Init", "NextPatch", "Init" }, // not in the column
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.from) + " " + step.action);
+        manager().selectPatchByName (step.from);
+        ASSERT_TRUE (midi.performAction (step.action, 1.0f));
+        EXPECT_EQ (manager().getCurrentPatchName(), step.to);
+    }
+
+    manager().setBrowseList ({});
+    manager().selectPatchByName (first);
+    midi.performAction ("NextPatch", 1.0f);
+    EXPECT_EQ (manager().getCurrentPatchName(), second);
+}
+
+TEST_F (PatchManager, BrowserStateDefaultsAndWhatADamagedPropsFileLacks)
+{
+    const auto fresh = manager().getUPBProps();
+    EXPECT_EQ ((int) fresh->getChildWithName ("PatchSortState")["id"], 4);
+
+    // A props file that lost children and a property, with a sort and one slot of its own.
+    auto props = fresh->createCopy();
+    props.removeChild (props.getChildWithName ("QsConfimationState"), nullptr);
+    props.getChildWithName ("ProgChangeOverwriteState").removeProperty ("state", nullptr);
+    props.getChildWithName ("PatchSortState").setProperty ("id", 2, nullptr);
+    auto slots = props.getChildWithName ("ProgChangeSlots");
+    slots.getChildWithName ("Slot2").setProperty ("assigned_patch", "Init", nullptr);
+    slots.removeChild (slots.getChildWithName ("Slot1"), nullptr);
+    slots.removeChild (slots.getChildWithName ("Slot128"), nullptr);
+
+    struct Case { const char* what; juce::ValueTree props; };
+    const Case cases[] = {
+        { "damaged", props },
+        { "no slots at all", [&] { auto p = props.createCopy(); p.removeChild (p.getChildWithName ("ProgChangeSlots"), nullptr); return p; }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.reset();
+        juce::ValueTree file ("props");
+        file.appendChild (c.props.createCopy(), nullptr);
+        ASSERT_TRUE (corvane::saveCompressedValueTree (file, corvane::getPropsFile()));
+        processor = makeProcessor();
+
+        const auto read = *manager().getUPBProps();
+        EXPECT_TRUE ((bool) read.getChildWithName ("QsConfimationState")["state"]);
+        EXPECT_TRUE (read.getChildWithName ("QsConfimationState")["state"].isBool());
+        EXPECT_TRUE ((bool) read.getChildWithName ("ProgChangeOverwriteState")["state"]);
+        EXPECT_EQ ((int) read.getChildWithName ("PatchSortState")["id"], 2);
+
+        const auto readSlots = read.getChildWithName ("ProgChangeSlots");
+        ASSERT_EQ (readSlots.getNumChildren(), 128);
+
+        for (int i = 0; i < 128; ++i)
+            EXPECT_EQ (readSlots.getChild (i).getType().toString(), "Slot" + juce::String (i + 1));
+
+        EXPECT_EQ (readSlots.getChild (0)["assigned_patch"].toString(), "Empty");
+        EXPECT_EQ (readSlots.getChild (1)["assigned_patch"].toString(), c.props.getChildWithName ("ProgChangeSlots").isValid() ? "Init" : "Empty");
+    }
 }
 
 TEST_F (PatchManager, SavesWriteTheBanksThePatchHad)
