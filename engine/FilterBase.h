@@ -56,6 +56,10 @@ protected:
         return static_cast<int> ((m < 1.0f ? m : 1.0f) * 8400.0f);
     }
 
+    /** ratios[i] = the cents table's ratio for modulationCents (modulation[i]), to the bit,
+        four at a time; 1 throughout when modulation is null. */
+    static void modulationRatios (const float* modulation, float* ratios, int n) noexcept;
+
     float keyTrack() const noexcept { return keyTrackAddress != nullptr ? *keyTrackAddress : 1.0f; }
 
     float* input = nullptr;

@@ -8,6 +8,9 @@
 #include "engine/OB_FiltersLanes.h"
 
 #include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 namespace
 {
@@ -180,9 +183,72 @@ void OB_Filters::process (int numSamples)
 }
 
 //==============================================================================
+namespace
+{
+using Rows = double[OB_FiltersLanes::maxLanes];
+
+/** Between each lane's own float array and rows[i][lane] in double, four lanes at a time
+    through a transpose: into the rows from const arrays (the inputs), out of them into the
+    others (the outputs). */
+template <typename Pointer>
+void transposeRows (Rows* rows, const Pointer* arrays, int lanes, int n) noexcept
+{
+    constexpr bool intoRows = std::is_const_v<std::remove_pointer_t<Pointer>>;
+
+    auto one = [&] (int lane, int i)
+    {
+        if constexpr (intoRows)
+            rows[i][lane] = static_cast<double> (arrays[lane][i]);
+        else
+            arrays[lane][i] = static_cast<float> (rows[i][lane]);
+    };
+
+    int lane = 0;
+
+    for (; lane + 4 <= lanes; lane += 4)
+    {
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 r[4];
+
+            for (int k = 0; k < 4; ++k)
+                if constexpr (intoRows)
+                    r[k] = _mm_loadu_ps (arrays[lane + k] + i);
+                else
+                    r[k] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_loadu_pd (rows[i + k] + lane)),
+                                          _mm_cvtpd_ps (_mm_loadu_pd (rows[i + k] + lane + 2)));
+
+            _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]); // lanes to samples, or back
+
+            for (int k = 0; k < 4; ++k)
+                if constexpr (intoRows)
+                {
+                    _mm_storeu_pd (rows[i + k] + lane, _mm_cvtps_pd (r[k]));
+                    _mm_storeu_pd (rows[i + k] + lane + 2, _mm_cvtps_pd (_mm_movehl_ps (r[k], r[k])));
+                }
+                else
+                {
+                    _mm_storeu_ps (arrays[lane + k] + i, r[k]);
+                }
+        }
+
+        for (; i < n; ++i)
+            for (int k = 0; k < 4; ++k)
+                one (lane + k, i);
+    }
+
+    for (; lane < lanes; ++lane)
+        for (int i = 0; i < n; ++i)
+            one (lane, i);
+}
+} // namespace
+
 void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamples, Lanes lanes) noexcept
 {
     constexpr int maxSamples = OB_FiltersLanes::maxSamples; // longer calls run one filter at a time
+    constexpr int maxLanes = OB_FiltersLanes::maxLanes;
 
     if (count <= 0)
         return;
@@ -201,7 +267,7 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
     const int width = lanes == Lanes::four ? 4 : 2;
     const int groupSize = 2 * width; // two vectors run together
     OB_FiltersLanes::Group group;
-    OB_Filters* members[OB_FiltersLanes::maxLanes];
+    OB_Filters* members[maxLanes];
     int filled = 0;
 
     group.dampingOffset = filters[0]->dampingOffset;
@@ -209,9 +275,14 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
     group.cutoffMinimum = filters[0]->cutoffMinimum;
     group.cutoffSpan = filters[0]->cutoffSpan;
 
-    const float* const centsTable = centsTableCentre();
+    // Each lane's modulation as cents-table ratios; the two channels of one voice share theirs.
+    float ratios[maxLanes][maxSamples];
+    const float* inputs[maxLanes];
+    const float* ratioRows[maxLanes];
+    float* outputs[maxLanes];
+    float dropped[maxSamples];
 
-    auto add = [&] (int lane, OB_Filters& f)
+    auto setLane = [&] (int lane, const OB_Filters& f)
     {
         const Block b = f.makeBlock();
         group.target[lane] = b.target;
@@ -230,28 +301,34 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 
         const double next = static_cast<double> (0.01f) * b.target + static_cast<double> (0.99f) * f.smoothedCutoff;
         group.glideHeld[lane] = std::memcmp (&next, &f.smoothedCutoff, sizeof (next)) == 0;
-
-        // the two channels of one voice share their modulation
-        const bool shared = lane > 0 && members[lane - 1] != nullptr && members[lane - 1]->modulation == f.modulation;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            group.input[i][lane] = static_cast<double> (f.input[i]);
-            group.ratio[i][lane] = shared ? group.ratio[i][lane - 1]
-                                          : static_cast<double> (centsTable[f.modulation != nullptr ? modulationCents (f.modulation[i]) : 0]);
-        }
     };
 
     auto run = [&]
     {
         const int vectors = filled <= width ? 1 : 2;
+        const int lanesRun = vectors * width;
 
-        // padding: copies of the first lane, results dropped
-        for (int lane = filled; lane < vectors * width; ++lane)
+        for (int lane = 0; lane < lanesRun; ++lane)
         {
-            members[lane] = nullptr;
-            add (lane, *members[0]);
+            const bool padding = lane >= filled; // a copy of the first lane, its results dropped
+            const OB_Filters& f = *members[padding ? 0 : lane];
+            setLane (lane, f);
+            inputs[lane] = f.input;
+            outputs[lane] = padding ? dropped : f.output;
+
+            if (padding)
+                ratioRows[lane] = ratioRows[0];
+            else if (lane > 0 && members[lane - 1]->modulation == f.modulation)
+                ratioRows[lane] = ratioRows[lane - 1];
+            else
+            {
+                modulationRatios (f.modulation, ratios[lane], numSamples);
+                ratioRows[lane] = ratios[lane];
+            }
         }
+
+        transposeRows (group.input, inputs, lanesRun, numSamples);
+        transposeRows (group.ratio, ratioRows, lanesRun, numSamples);
 
         if (width == 4)
             OB_FiltersLanes::runFourWide (group, vectors, numSamples);
@@ -265,11 +342,9 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
             f.s1 = cdsp::flush (group.z1[lane]);
             f.s2 = cdsp::flush (group.z2[lane]);
             f.previousInput = static_cast<float> (group.previous[lane]);
-
-            for (int i = 0; i < numSamples; ++i)
-                f.output[i] = static_cast<float> (group.result[i][lane]);
         }
 
+        transposeRows (group.result, outputs, lanesRun, numSamples);
         filled = 0;
     };
 
@@ -280,8 +355,7 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         if (f->input == nullptr || f->output == nullptr || numSamples <= 0)
             continue;
 
-        members[filled] = f;
-        add (filled++, *f);
+        members[filled++] = f;
 
         if (filled == groupSize)
             run();

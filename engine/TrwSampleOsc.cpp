@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <emmintrin.h>
+
 namespace
 {
 int driftPeriodFor (float rate) noexcept
@@ -110,9 +112,33 @@ void TrwSampleOsc::render (int numSamples, int stepSamples)
     // sound, which frees it on the loader's thread.
 }
 
+namespace
+{
+/** True where every value equals the first (none is NaN). */
+bool holdsThroughout (const float* values, int n) noexcept
+{
+    const __m128 first = _mm_set1_ps (values[0]);
+    __m128 same = _mm_cmpeq_ps (first, first);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        same = _mm_and_ps (same, _mm_cmpeq_ps (first, _mm_loadu_ps (values + i)));
+
+    bool holds = _mm_movemask_ps (same) == 0xf;
+
+    for (; i < n; ++i)
+        holds = holds && values[i] == values[0];
+
+    return holds;
+}
+} // namespace
+
 template <bool isStereoSample>
 void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
     const float* left = audio.getReadPointer (0);
     const float* right = isStereoSample ? audio.getReadPointer (1) : nullptr;
     const std::int64_t len = length;
@@ -121,7 +147,56 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
     // The step in double, truncated to 32 fraction bits: 8 bits made every
     // note flat by up to 24 cents and stepped wow and flutter.
     const double scale = rateRatio * static_cast<double> (speedFactor) * static_cast<double> (oneFrame);
-    constexpr double largestStep = 1.0e15; // over 200000 frames a sample: finite and in range
+    static constexpr double largestStep = 1.0e15; // over 200000 frames a sample: finite and in range
+
+    auto stepFor = [scale] (float ratio) noexcept
+    {
+        return static_cast<std::int64_t> (std::min (static_cast<double> (ratio) * scale, largestStep));
+    };
+
+    // The steps first: one for the block where the pitch holds, as it does but under a pitch LFO.
+    std::int64_t steps[maxBlockSize];
+
+    if (holdsThroughout (pitchRatios, numSamples))
+        std::fill (steps, steps + numSamples, stepFor (pitchRatios[0]));
+    else
+        for (int i = 0; i < numSamples; ++i)
+            steps[i] = stepFor (pitchRatios[i]);
+
+    increment = steps[numSamples - 1];
+
+    // Where every sample of the block reads before the frame ahead of the loop end, as most
+    // blocks do, the position only moves on: no per-sample checks. (Unsigned, so that a
+    // sample of billions of frames cannot overflow the test.)
+    std::uint64_t travel = 0;
+    std::int64_t signs = 0;
+
+    for (int i = 0; i < numSamples - 1; ++i)
+    {
+        travel += static_cast<std::uint64_t> (steps[i]);
+        signs |= steps[i];
+    }
+
+    const bool inside = readPosition >= 0 && signs >= 0 && end >= 2;
+    const auto limit = static_cast<std::uint64_t> (end - 1) << fractionBits;
+    const auto last = static_cast<std::uint64_t> (readPosition) + travel;
+
+    if (inside && last < limit)
+    {
+        std::int64_t position = readPosition;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const std::int64_t k = position >> fractionBits;
+            const float q = static_cast<float> (position & (oneFrame - 1)) * (1.0f / static_cast<float> (oneFrame));
+            outLeft[i] = (1.0f - q) * left[k] + q * left[k + 1];
+            if constexpr (isStereoSample) outRight[i] = (1.0f - q) * right[k] + q * right[k + 1];
+            position += steps[i];
+        }
+
+        readPosition = position;
+        return;
+    }
 
     auto at = [len] (const float* channel, std::int64_t k) noexcept
     {
@@ -130,15 +205,13 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
 
     for (int i = 0; i < numSamples; ++i)
     {
-        increment = static_cast<std::int64_t> (std::min (static_cast<double> (pitchRatios[i]) * scale, largestStep));
-
         const std::int64_t position = readPosition;
 
         if (position < 0)
         {
             outLeft[i] = 0.0f;
             if constexpr (isStereoSample) outRight[i] = 0.0f;
-            readPosition += increment;
+            readPosition += steps[i];
             continue;
         }
 
@@ -150,20 +223,20 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
         {
             outLeft[i] = (1.0f - q) * left[k] + q * left[k + 1];
             if constexpr (isStereoSample) outRight[i] = (1.0f - q) * right[k] + q * right[k + 1];
-            readPosition += increment;
+            readPosition += steps[i];
         }
         else if (k == end - 1)
         {
             // The last frame before the loop end leans toward the loop start.
             outLeft[i] = (1.0f - q) * left[k] + q * at (left, start);
             if constexpr (isStereoSample) outRight[i] = (1.0f - q) * right[k] + q * at (right, start);
-            readPosition += increment;
+            readPosition += steps[i];
         }
         else if (looping)
         {
             outLeft[i] = (1.0f - q) * at (left, start) + q * at (left, start + 1);
             if constexpr (isStereoSample) outRight[i] = (1.0f - q) * at (right, start) + q * at (right, start + 1);
-            readPosition = increment + start * oneFrame + fraction;
+            readPosition = steps[i] + start * oneFrame + fraction;
         }
         else
         {

@@ -18,7 +18,11 @@ TEST (LegacyConversionThread, LoadsOnTheMessageThreadMeanwhileAndNoConvertedName
 
     // Patches the library has, and presets whose names clash with them and with each other.
     const juce::File user (corvane::getUserPatchesFolder());
-    const juce::StringArray names { "P0", "P1", "P2", "P3", "P4", "P5" };
+    // Many of them, so that the loads meanwhile keep meeting entries never selected before.
+    juce::StringArray names;
+
+    for (int i = 0; i < 120; ++i)
+        names.add ("P" + juce::String (i));
 
     for (const auto& name : names)
     {
@@ -59,17 +63,17 @@ TEST (LegacyConversionThread, LoadsOnTheMessageThreadMeanwhileAndNoConvertedName
     convert.workFunction = manager.prepareLegacyImport (&convert, {});
     convert.launchThread();
 
-    // Every millisecond on the message thread: a program change or a step on.
+    // Every millisecond on the message thread: a step on, or now and then a program change.
     int tick = 0, loads = 0;
     ASSERT_TRUE (lyrntest::pumpUntil ([&]
     {
         if (completed)
             return true;
 
-        if (++tick % 2 == 0)
+        if (++tick % 8 == 0)
         {
             juce::MidiBuffer midi;
-            midi.addEvent (juce::MidiMessage::programChange (1, (tick / 2) % 2), 0);
+            midi.addEvent (juce::MidiMessage::programChange (1, (tick / 8) % 2), 0);
             manager.getProgramChangeReceiver().processMidi (midi);
             manager.getProgramChangeReceiver().handlePendingProgramChange();
         }

@@ -58,7 +58,7 @@ struct Wired
     the same output to the bit: every mode (for Filter 1, 3 and an invalid one run alone),
     cutoffs and resonances across and beyond the range, cutoff jumps, calls that continue a
     grid step among calls that start one, modulation that moves
-    every sample or holds, key tracking, states (and noise generators) out of step, loud
+    every sample or holds (and strays out of range or to NaN), key tracking, states (and noise generators) out of step, loud
     input, a NaN, odd block lengths, and group sizes that leave padding lanes. With
     settleBlocks, each filter first runs that many blocks alone so that Filter 2's glide
     settles, before the cutoff jumps start it gliding again. */
@@ -118,6 +118,10 @@ void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0,
 
                 if (k == 2 && block == 30)
                     a.in[0] = b.in[0] = std::numeric_limits<float>::quiet_NaN();
+
+                if (block % 10 == 7) // modulation out of range and NaN, which the filters hold in range
+                    for (int i = 0; i < n; i += 3)
+                        a.mod[i] = b.mod[i] = i % 9 == 0 ? std::numeric_limits<float>::quiet_NaN() : i % 2 == 0 ? 5.0f : -3.0f;
 
                 if (block == 12 + k % 5) // a cutoff jump: Filter 2 glides to it
                     for (auto* f : { &a, &b })
