@@ -1,7 +1,7 @@
 // The editor in a real window, used as a user does: the mouse handed to the
 // window's peer as the windowing system does, keys typed on the X display.
-// Every row checks what the event
-// reached (a parameter, a property, a mapping), not only that it was taken.
+// Every row checks what the event reached (a parameter, a property, a
+// mapping), not only that it was taken.
 
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
@@ -10,7 +10,6 @@
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
