@@ -37,8 +37,11 @@ Lyrn2_KeyboardRangeSlider::Lyrn2_KeyboardRangeSlider (corvane::gui::MidiKeyboard
         jassert (parameters[(size_t) i] != nullptr);
 
         if (parameters[(size_t) i] != nullptr)
-            attachments[(size_t) i] = std::make_unique<juce::ParameterAttachment> (
-                *parameters[(size_t) i], [this, bar = barIndex (i / 2, i % 2)] (float value) { placeBar (bar, value); });
+        {
+            writers[(size_t) i] = std::make_unique<corvane::gui::ParameterWriter> (*parameters[(size_t) i], nullptr);
+            listeners[(size_t) i] = std::make_unique<corvane::AsyncAudioParameterListener>();
+            listeners[(size_t) i]->attach (*parameters[(size_t) i], [this, bar = barIndex (i / 2, i % 2)] (float value) { placeBar (bar, value); });
+        }
     }
 
     for (int mode = 0; mode < numHandleImages; ++mode)
@@ -69,9 +72,9 @@ void Lyrn2_KeyboardRangeSlider::resized()
 
 void Lyrn2_KeyboardRangeSlider::placeBarsFromParameters()
 {
-    for (auto& attachment : attachments)
-        if (attachment != nullptr)
-            attachment->sendInitialUpdate();
+    for (auto& listener : listeners)
+        if (listener != nullptr)
+            listener->handleAsyncUpdate();
 }
 
 //==============================================================================
@@ -154,9 +157,9 @@ juce::RangedAudioParameter* Lyrn2_KeyboardRangeSlider::parameterFor (int layer, 
     return parameters[(size_t) (layer * 2 + end)];
 }
 
-juce::ParameterAttachment& Lyrn2_KeyboardRangeSlider::attachmentFor (int layer, int end) const
+corvane::gui::ParameterWriter& Lyrn2_KeyboardRangeSlider::writerFor (int layer, int end) const
 {
-    return *attachments[(size_t) (layer * 2 + end)];
+    return *writers[(size_t) (layer * 2 + end)];
 }
 
 void Lyrn2_KeyboardRangeSlider::mouseDrag (const juce::MouseEvent& e)
@@ -177,10 +180,10 @@ void Lyrn2_KeyboardRangeSlider::mouseDrag (const juce::MouseEvent& e)
     const auto value = draggedEnd == 1 ? juce::jmax (v, plain (low) + 1.0f)
                                        : juce::jmin (v, plain (high) - 1.0f);
 
-    attachmentFor (editedLayer, draggedEnd).setValueAsCompleteGesture (value);
+    writerFor (editedLayer, draggedEnd).setAsCompleteGesture (value);
 
     if (editMode == 2 && parameterFor (1 - editedLayer, draggedEnd) != nullptr)
-        attachmentFor (1 - editedLayer, draggedEnd).setValueAsCompleteGesture (value);
+        writerFor (1 - editedLayer, draggedEnd).setAsCompleteGesture (value);
 }
 
 void Lyrn2_KeyboardRangeSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

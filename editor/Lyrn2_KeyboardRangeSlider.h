@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/AsyncAudioParameterListener.h"
+#include "gui_lib/ParameterWriter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -63,7 +66,7 @@ private:
     /** The edited layer's bar under the point: low, high, or none (-1). */
     int endAt (juce::Point<float> position) const;
     juce::RangedAudioParameter* parameterFor (int layer, int end) const;
-    juce::ParameterAttachment& attachmentFor (int layer, int end) const;
+    corvane::gui::ParameterWriter& writerFor (int layer, int end) const;
 
     corvane::gui::MidiKeyboardComponent& keyboard;
     juce::AudioProcessorValueTreeState& parameterTree;
@@ -74,7 +77,9 @@ private:
 
     // In the order low A, high A, low B, high B.
     std::array<juce::RangedAudioParameter*, 4> parameters {};
-    std::array<std::unique_ptr<juce::ParameterAttachment>, 4> attachments;
+    // The bars follow their parameters without posting from the audio thread.
+    std::array<std::unique_ptr<corvane::AsyncAudioParameterListener>, 4> listeners;
+    std::array<std::unique_ptr<corvane::gui::ParameterWriter>, 4> writers;
     std::array<juce::Rectangle<float>, 4> bars;
     // The handle of each edit mode: layer A, layer B, link, offset.
     std::array<juce::Image, numHandleImages> handleImages;

@@ -97,8 +97,9 @@ void Parameter_Display::deliver (juce::RangedAudioParameter& parameter, double v
 {
     store (parameter, value);
 
-    // The audio-thread test comes first, so the audio thread asks nothing more.
-    const bool onMessageThread = ! AudioThread::isCurrent() && juce::MessageManager::existsAndIsCurrentThread();
+    // Without a lock: JUCE's own test locks a mutex, and this runs on the
+    // audio thread for every automated or learned parameter.
+    const bool onMessageThread = ! AudioThread::isCurrent() && juce::Thread::getCurrentThreadId() == messageThread;
     const bool inUndo = onMessageThread && tree.undoManager != nullptr && tree.undoManager->isPerformingUndoRedo();
 
     if (onMessageThread && ! inUndo)

@@ -139,6 +139,8 @@ private:
 
     std::atomic<bool> pending { false };
     juce::RangedAudioParameter* shownParameter = nullptr;
+    // Built on the message thread, as every component is.
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     corvane::Timer pollTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Parameter_Display)

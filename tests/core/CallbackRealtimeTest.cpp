@@ -2,6 +2,7 @@
 
 #include "core/AsyncAudioParameterListener.h"
 #include "support/RealtimeCheck.h"
+#include "tests/support/ParameterDeliveryLocks.h"
 #include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 
@@ -28,40 +29,6 @@ struct TempoPlayHead : juce::AudioPlayHead
 
     std::atomic<double> bpm { 120.0 };
 };
-
-struct NoListener : juce::AudioProcessorParameter::Listener, juce::AudioProcessorValueTreeState::Listener
-{
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool) override {}
-    void parameterChanged (const juce::String&, float) override {}
-};
-
-/** The locks JUCE itself takes while it delivers one parameter change: each
-    parameter's own listener list (sendValueChangedMessageToListeners) and the
-    parameter tree's listener list for it. Found by address: registering a
-    listener takes exactly that lock. */
-std::vector<const void*> juceDeliveryLocks (Lyrn2AudioProcessor& processor)
-{
-    std::vector<const void*> found;
-    NoListener probe;
-    lyrntest::RealtimeCheck finder;
-
-    for (auto* p : processor.getParameters())
-    {
-        p->addListener (&probe);
-        found.push_back (finder.lastLock());
-        p->removeListener (&probe);
-
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            processor.getValueTreeState().addParameterListener (ranged->paramID, &probe);
-            found.push_back (finder.lastLock());
-            processor.getValueTreeState().removeParameterListener (ranged->paramID, &probe);
-        }
-    }
-
-    return found;
-}
 } // namespace
 
 // Note-ons, stealing, pedals, controllers (some mapped to parameters and to an
@@ -100,7 +67,7 @@ TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
     }
 
     const int attachCalls = callbacks.load();
-    const auto deliveryLocks = juceDeliveryLocks (processor);
+    const auto deliveryLocks = lyrntest::parameterDeliveryLocks (processor);
 
     std::atomic<bool> swapping { true };
     std::thread loader ([&]

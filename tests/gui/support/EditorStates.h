@@ -43,23 +43,29 @@ struct EditorStates
         EXPECT_EQ (cc.getControllerFor ("MasterTune"), 21);
     }
 
-    /** A click where a point of the editor's natural size lands, on the
-        component the mouse would hit there. */
-    static void clickAt (Lyrn2AudioProcessorEditor& editor, juce::Point<int> natural)
+    /** A press where a point of the editor's natural size lands, on the
+        component the mouse would hit there, moved by `by` (editor pixels) in
+        a few steps and released: a click when `by` is zero. */
+    static void clickAt (Lyrn2AudioProcessorEditor& editor, juce::Point<int> natural, juce::Point<float> by = {})
     {
         const auto p = natural.toFloat().transformedBy (editor.getScaleTransform()).roundToInt();
         auto* target = editor.getComponentAt (p);
         ASSERT_NE (target, nullptr);
-        const auto local = target->getLocalPoint (&editor, p).toFloat();
+        const auto from = target->getLocalPoint (&editor, p).toFloat();
         const auto now = juce::Time::getCurrentTime();
-        const auto event = [&] (juce::ModifierKeys mods)
+        const auto event = [&] (juce::Point<float> at, juce::ModifierKeys mods)
         {
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     target, target, now, local, now, 1, false);
+                                     target, target, now, from, now, 1, at != from);
         };
-        target->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
-        target->mouseUp (event ({}));
+        target->mouseDown (event (from, juce::ModifierKeys::leftButtonModifier));
+
+        if (! by.isOrigin())
+            for (int step = 1; step <= 4; ++step)
+                target->mouseDrag (event (from + by * (step / 4.0f), juce::ModifierKeys::leftButtonModifier));
+
+        target->mouseUp (event (from + by, {}));
     }
 
     /** A box of the layout table's centre in the editor's natural coordinates
