@@ -6,6 +6,8 @@
 #include "tools/SampleFiles.h"
 #include "tools/XErrorReport.h"
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
 #include <time.h>
@@ -45,6 +47,36 @@ const char* const usageText =
     closing it ends the message loop. Once the window shows (and after each
     resize) it prints "painted" when the message loop has gone idle, so
     that the plug-in's own window, served by the same loop, has drawn. */
+std::atomic<bool> terminateAsked { false };
+
+extern "C" void askToTerminate (int) { terminateAsked = true; }
+
+/** SIGTERM and SIGINT end the editor's dispatch loop, so the windows close as
+    they do from the close button. Ended by the default action instead, the
+    process would leave the X server's shared-memory images it drew with to
+    the system for good. */
+struct QuitOnTerminate : private juce::Timer
+{
+    QuitOnTerminate()
+    {
+        std::signal (SIGTERM, askToTerminate);
+        std::signal (SIGINT, askToTerminate);
+        startTimer (50);
+    }
+
+    ~QuitOnTerminate() override
+    {
+        std::signal (SIGTERM, SIG_DFL);
+        std::signal (SIGINT, SIG_DFL);
+    }
+
+    void timerCallback() override
+    {
+        if (terminateAsked)
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+};
+
 class EditorWindow : public juce::DocumentWindow,
                      private juce::ComponentListener,
                      private juce::Timer
@@ -195,6 +227,7 @@ int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> si
         HostListener listener;
         processor.addListener (&listener);
         EditorWindow window (*editor, size);
+        QuitOnTerminate quitOnTerminate;
         juce::MessageManager::getInstance()->runDispatchLoop();
         processor.removeListener (&listener);
     }

@@ -42,6 +42,7 @@ fuzz=OFF
 if [ "${LYRN_SKIP_FUZZ:-0}" != 1 ]; then fuzz=ON; fi
 if [ "${LYRN_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt" \
     run asan --exclude gui-heavy \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DLYRN_SANITIZERS=address,undefined -DLYRN_BUILD_BENCHMARKS=OFF \

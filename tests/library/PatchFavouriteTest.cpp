@@ -4,6 +4,7 @@
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "library/PatchFixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -135,7 +136,8 @@ TEST_F (PatchFavourite, FilesItCannotKeepOrWriteStayAsTheyWere)
         EXPECT_EQ (name, juce::String());
         juce::MemoryBlock after;
         file.loadFileAsData (after);
-        EXPECT_EQ (after, bytes);
+        // Compared as ranges: JUCE's operator== hands an empty block's null data to memcmp.
+        EXPECT_TRUE (std::equal (after.begin(), after.end(), bytes.begin(), bytes.end()));
         EXPECT_TRUE (manager().getLibraryTree().isEquivalentTo (library));
         EXPECT_EQ (manager().getLibrary().getLibraryFile().loadFileAsString(), libraryBytes);
         EXPECT_TRUE (manager().getCurrentMetadata().isEquivalentTo (metadata));

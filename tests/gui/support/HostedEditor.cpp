@@ -4,6 +4,7 @@
 #include "editor/LayoutBoxes.h"
 #include "tests/support/MessagePump.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace lyrntest
@@ -54,7 +55,15 @@ HostedEditor::~HostedEditor()
 {
     if (host != nullptr && host->isRunning())
     {
-        host->kill();
+        // Asked to end, the host closes its windows; killed, it would leave its
+        // shared-memory images to the system.
+        juce::String pid;
+
+        const auto asked = windowId.isNotEmpty() && run ({ "xdotool", "getwindowpid", windowId }, &pid)
+                           && pid.trim().getIntValue() > 0 && ::kill ((pid_t) pid.trim().getIntValue(), SIGTERM) == 0;
+
+        if (! asked || ! host->waitForProcessToFinish (10000))
+            host->kill();
 
         // Gone from the server before the next test looks at the window tree.
         if (windowId.isNotEmpty())

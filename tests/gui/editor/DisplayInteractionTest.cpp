@@ -1,0 +1,358 @@
+// The editor in a real window, used as a user does: the mouse handed to the
+// window's peer as the windowing system does, keys typed on the X display.
+// Every row checks what the event reached (a parameter, a property, a
+// mapping), not only that it was taken.
+
+#include "editor/Lyrn2AudioProcessorEditor.h"
+#include "editor/Lyrn2_GUI.h"
+#include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/DesktopInput.h"
+#include "tests/library/PatchFixture.h"
+#include "tests/support/MessagePump.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+using Input = lyrntest::DesktopInput;
+
+/** Mouse events for any component of a window, handed to the window's peer. */
+struct Mouse
+{
+    static void at (juce::Component& c, juce::Point<float> local, juce::ModifierKeys buttons)
+    {
+        auto* top = c.getTopLevelComponent();
+        auto* peer = top->getPeer();
+        ASSERT_NE (peer, nullptr) << "not on the desktop";
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, top->getLocalPoint (&c, local), buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    }
+
+    static void click (juce::Component& c, juce::Point<float> local, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
+    {
+        at (c, local, {});
+        at (c, local, button);
+        at (c, local, {});
+    }
+
+    static void doubleClick (juce::Component& c, juce::Point<float> local)
+    {
+        click (c, local);
+        at (c, local, juce::ModifierKeys::leftButtonModifier);
+        at (c, local, {});
+    }
+
+    /** A press, one move by delta (in the component's own pixels) and a release. */
+    static void drag (juce::Component& c, juce::Point<float> from, juce::Point<float> delta)
+    {
+        at (c, from, {});
+        at (c, from, juce::ModifierKeys::leftButtonModifier);
+        at (c, from + delta, juce::ModifierKeys::leftButtonModifier);
+        at (c, from + delta, {});
+    }
+
+    static juce::Point<float> centre (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
+};
+
+/** Holds Shift down on the X display while it lives; the focused window
+    hears it as a user's key. */
+struct HeldShift
+{
+    HeldShift()
+    {
+        EXPECT_TRUE (Input::xdotool ({ "keydown", "shift" }));
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return juce::ModifierKeys::getCurrentModifiers().isShiftDown(); }, 3000))
+            << "the window did not hear Shift";
+    }
+
+    ~HeldShift()
+    {
+        Input::xdotool ({ "keyup", "shift" });
+        lyrntest::pumpUntil ([] { return ! juce::ModifierKeys::getCurrentModifiers().isShiftDown(); }, 3000);
+    }
+};
+
+} // namespace
+
+// Installed banks and a start patch: no alert about missing banks takes the mouse.
+struct DisplayInteraction : lyrntest::PatchFixture
+{
+    void SetUp() override
+    {
+        if (! Input::haveDisplay())
+            GTEST_SKIP() << "no X display";
+
+        editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+
+    /** Keys need the window to have the keyboard focus: ask until the window manager gives it. */
+    bool focusWindow()
+    {
+        return lyrntest::pumpUntil ([&]
+        {
+            if (editor->getPeer()->isFocused())
+                return true;
+
+            editor->toFront (true);
+            return false;
+        }, 10000);
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
+    float value (const juce::String& id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getValue()); }
+
+    void setNormalised (const juce::String& id, float v)
+    {
+        parameter (id).setValueNotifyingHost (v);
+        lyrntest::pumpMessages();
+    }
+
+    juce::ValueTree& settings() { return processor->getPerInstanceSettings(); }
+    juce::ValueTree& user() { return *processor->getUserSettings(); }
+    Lyrn2_GUI& gui() { return editor->getContainer().getGUI(); }
+    Lyrn2_Main_Section& main() { return gui().getMainSection(); }
+
+    lyrntest::ContainerAssets assets;
+    std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
+    std::unique_ptr<Lyrn2AudioProcessorEditor> editor;
+};
+
+// A plain drag moves a control by the drag over its sensitivity (the pixels
+// for the whole range, in the control's own pixels); in layer B mode a layer
+// control writes only B, in link mode both layers.
+TEST_F (DisplayInteraction, DragsMoveControlsByTheirSensitivity)
+{
+    using Control = std::function<juce::Slider& (Lyrn2_Main_Section&)>;
+
+    struct Row
+    {
+        const char* name;
+        Control control;
+        juce::Point<float> delta;
+        float sensitivity;
+        int editMode;
+        const char* moved;   // the parameters that follow the drag
+        const char* unmoved; // "" or a parameter that keeps its value
+    };
+
+    const Control velocityKnob = [] (auto& m) -> juce::Slider& { return m.performancePanel.velocityToVolume; };
+    const Row rows[] = {
+        { "layer knob",       velocityKnob, { 0.0f, -100.0f }, 250.0f, 0, "LayerAVelocityToVolume", "LayerBVelocityToVolume" },
+        { "layer knob, B",    velocityKnob, { 0.0f, -100.0f }, 250.0f, 1, "LayerBVelocityToVolume", "LayerAVelocityToVolume" },
+        { "layer knob, link", velocityKnob, { 0.0f, -100.0f }, 250.0f, 2, "LayerAVelocityToVolume LayerBVelocityToVolume", "" },
+        { "envelope slider",  [] (auto& m) -> juce::Slider& { return m.ampEnvelopePanel.attack; }, { 0.0f, -112.0f }, 281.0f, 0, "LayerAAmpEnvelopeAttack", "" },
+        { "pan slider",       [] (auto& m) -> juce::Slider& { return m.voicePanel.pan; },           { -84.0f, 0.0f },  210.0f, 0, "LayerAPan", "" },
+        { "balance slider",   [] (auto& m) -> juce::Slider& { return m.controlPanel.balance; },     { 78.0f, 0.0f },   196.0f, 0, "MasterBalance", "" },
+        { "global knob",      [] (auto& m) -> juce::Slider& { return m.controlPanel.gain; },        { 0.0f, 60.0f },   250.0f, 0, "MasterGain", "" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        settings().setProperty ("EDIT_MODE", row.editMode, nullptr);
+        const auto moved = juce::StringArray::fromTokens (row.moved, false);
+
+        for (const auto& id : moved)
+            setNormalised (id, 0.5f);
+
+        if (*row.unmoved != 0)
+            setNormalised (row.unmoved, 0.1f);
+
+        auto& control = row.control (main());
+        Mouse::drag (control, Mouse::centre (control), row.delta);
+        lyrntest::pumpMessages();
+
+        const auto along = row.delta.x != 0.0f ? row.delta.x : -row.delta.y;
+
+        for (const auto& id : moved)
+        {
+            SCOPED_TRACE (id.toStdString());
+            EXPECT_NEAR (parameter (id).getValue(), 0.5f + along / row.sensitivity, 0.004f);
+        }
+
+        if (*row.unmoved != 0)
+        {
+            EXPECT_FLOAT_EQ (parameter (row.unmoved).getValue(), 0.1f);
+        }
+    }
+
+    settings().setProperty ("EDIT_MODE", 0, nullptr);
+}
+
+// Tune moves in whole semitones; with Shift held the drag turns fine (and,
+// as on every control, velocity-sensitive: slower than a plain drag).
+TEST_F (DisplayInteraction, ShiftMakesTuneFineAndDragsSlow)
+{
+    ASSERT_TRUE (focusWindow());
+    auto& tune = main().voicePanel.tune;
+    auto& knob = main().performancePanel.velocityToVolume;
+    const juce::Point<float> up { 0.0f, -37.0f };
+
+    setNormalised ("LayerATune", 0.5f);
+    Mouse::drag (tune, Mouse::centre (tune), up);
+    const auto coarse = value ("LayerATune");
+    EXPECT_GT (coarse, 0.5f);
+    EXPECT_FLOAT_EQ (coarse, std::trunc (coarse)) << "a plain drag leaves Tune on a whole semitone";
+
+    setNormalised ("LayerAVelocityToVolume", 0.2f);
+    {
+        HeldShift shift;
+        setNormalised ("LayerATune", 0.5f);
+        Mouse::drag (tune, Mouse::centre (tune), up);
+        Mouse::drag (knob, Mouse::centre (knob), { 0.0f, -100.0f });
+    }
+
+    const auto fine = value ("LayerATune");
+    EXPECT_GT (fine, 0.0f);
+    EXPECT_NE (fine, std::trunc (fine)) << "with Shift Tune keeps its fraction";
+
+    const auto slow = parameter ("LayerAVelocityToVolume").getValue() - 0.2f;
+    EXPECT_GT (slow, 0.01f);
+    EXPECT_LT (slow, 0.3f) << "a plain drag of 100 px gives 0.4";
+}
+
+// A double-click returns a control to its parameter's default; while learning it removes the control's mapping instead,
+// and a click picks the learn target.
+TEST_F (DisplayInteraction, DoubleClicksReturnToDefaultsOrClearMappings)
+{
+    auto& footer = editor->getContainer().getFrame().getFooter();
+    using Control = std::function<juce::Slider& ()>;
+
+    struct Row
+    {
+        const char* name;
+        Control control;
+        const char* parameterID;
+    };
+
+    const Row rows[] = {
+        { "layer knob",    [&]() -> juce::Slider& { return main().voicePanel.detune; }, "LayerADetune" },
+        { "layer slider",  [&]() -> juce::Slider& { return main().voicePanel.pan; },    "LayerAPan" },
+        { "global knob",   [&]() -> juce::Slider& { return main().controlPanel.gain; }, "MasterGain" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto& control = row.control();
+        const juce::String id (row.parameterID);
+        setNormalised (id, 0.9f);
+        Mouse::doubleClick (control, Mouse::centre (control));
+        lyrntest::pumpMessages();
+        EXPECT_FLOAT_EQ (parameter (id).getValue(), parameter (id).getDefaultValue());
+    }
+
+    // Learning: a double-click on the layer B half removes B's mapping only.
+    auto& cc = processor->getMidiCCManager();
+    for (auto [id, controller] : { std::pair { "LayerADetune", 20 }, std::pair { "LayerBDetune", 21 } })
+    {
+        cc.setLearnTarget (id);
+        cc.learnController (controller);
+    }
+
+    auto& learn = footer.getLearnButton();
+    Mouse::click (learn, Mouse::centre (learn));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return (bool) cc.tree["learn"]; }, 3000)) << "the CC button did not start learning";
+
+    setNormalised ("LayerBDetune", 0.9f);
+    auto& detune = main().voicePanel.detune;
+    Mouse::doubleClick (detune, { detune.getWidth() * 0.5f, detune.getHeight() * 0.75f });
+    lyrntest::pumpMessages();
+    EXPECT_EQ (cc.getControllerFor ("LayerBDetune"), -1);
+    EXPECT_EQ (cc.getControllerFor ("LayerADetune"), 20);
+    EXPECT_FLOAT_EQ (parameter ("LayerBDetune").getValue(), 0.9f) << "learning: no reset";
+
+    Mouse::click (detune, { detune.getWidth() * 0.5f, detune.getHeight() * 0.25f });
+    lyrntest::pumpMessages();
+    EXPECT_EQ (cc.tree["param"].toString(), "LayerADetune");
+
+    Mouse::click (learn, Mouse::centre (learn));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! (bool) cc.tree["learn"]; }, 3000));
+}
+
+// Touching a control shows it in the header's read-out; a value typed there
+// reaches the parameter in the parameter's own text (decibels for the gain).
+TEST_F (DisplayInteraction, AValueTypedIntoTheReadOutReachesTheParameter)
+{
+    ASSERT_TRUE (focusWindow());
+    auto& gain = main().controlPanel.gain;
+    auto& label = editor->getContainer().getFrame().getHeader().getParameterDisplay().getValueLabel();
+
+    struct Row { const char* typed; float gain; };
+    const Row rows[] = { { "-6", 0.501187f }, { "-20 dB", 0.1f }, { "loud", 0.3f } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.typed);
+        setNormalised ("MasterGain", 0.3f);
+        Mouse::click (gain, Mouse::centre (gain));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.isShowing(); }, 3000)) << "touching the knob showed no value";
+
+        Mouse::click (label, Mouse::centre (label));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.getCurrentTextEditor() != nullptr; }, 3000)) << "no editor on the value";
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "ctrl+a" }));
+        ASSERT_TRUE (Input::xdotool ({ "type", "--clearmodifiers", "--", row.typed }));
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Return" }));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.getCurrentTextEditor() == nullptr; }, 3000));
+
+        EXPECT_NEAR (value ("MasterGain"), row.gain, 1.0e-4f);
+    }
+}
+
+// The editor's corner resizer scales the window and stores the size; the bank
+// browser's handle (vertical movement only) stores its own.
+TEST_F (DisplayInteraction, BothResizeHandlesResizeAndStoreTheSize)
+{
+    juce::ResizableCornerComponent* corner = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* c = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            corner = c;
+
+    ASSERT_NE (corner, nullptr);
+    const auto before = editor->getBounds();
+    Mouse::drag (*corner, Mouse::centre (*corner), { 208.0f, 0.0f });
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->getWidth() != before.getWidth(); }, 3000));
+    EXPECT_NEAR (editor->getWidth(), before.getWidth() + 208, 2);
+    EXPECT_NEAR ((double) editor->getHeight() / editor->getWidth(), (double) before.getHeight() / before.getWidth(), 0.005);
+    EXPECT_EQ ((int) user()["width"], editor->getWidth());
+    EXPECT_EQ ((int) user()["height"], editor->getHeight());
+
+    settings().setProperty ("BankBrowserVisible", 1, nullptr);
+    auto& browser = gui().getBankBrowser();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return browser.isShowing(); }, 3000));
+    auto& handle = browser.getResizeHandle();
+    const auto width = (int) user()["BankBrowserComponentWidth"];
+    const auto height = (int) user()["BankBrowserComponentHeight"];
+    Mouse::drag (handle, Mouse::centre (handle), { 0.0f, -60.0f });
+    lyrntest::pumpMessages();
+    const auto newWidth = (int) user()["BankBrowserComponentWidth"];
+    const auto newHeight = (int) user()["BankBrowserComponentHeight"];
+    EXPECT_LT (newHeight, height);
+    EXPECT_LT (newWidth, width) << "the aspect ratio sets the width";
+    EXPECT_NEAR ((double) newWidth / newHeight, (double) width / height, 0.01);
+}
+
+// The on-screen keyboard's notes reach the processor's keyboard state.
+TEST_F (DisplayInteraction, TheKeyboardPlaysIntoTheProcessorsKeyboardState)
+{
+    auto& keyboard = gui().getKeyboard();
+    auto& state = processor->getKeyboardState();
+    const auto key = keyboard.getRectangleForKey (60).getCentre().withY (keyboard.getHeight() * 0.8f);
+
+    Mouse::at (keyboard, key, {});
+    Mouse::at (keyboard, key, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return state.isNoteOnForChannels (0xffff, 60); }, 3000));
+    Mouse::at (keyboard, key, {});
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 60); }, 3000));
+}
