@@ -25,6 +25,18 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
 
     return true;
 }
+bool oneColour (const juce::Image& image)
+{
+    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+    const auto first = d.getPixelColour (0, 0);
+
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 7)
+            if (d.getPixelColour (x, y) != first)
+                return false;
+
+    return true;
+}
 } // namespace
 
 bool HostedEditor::available()
@@ -199,7 +211,8 @@ juce::Image HostedEditor::stillFrame (int timeoutMs)
 
         auto current = capture();
 
-        if (sameImage (previous, current))
+        // A window the plug-in has not drawn yet is one colour, and still too.
+        if (sameImage (previous, current) && ! oneColour (current))
         {
             still = current;
             return true;
