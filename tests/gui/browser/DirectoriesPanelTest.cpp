@@ -136,6 +136,12 @@ TEST_F (DirectoriesPanel, OnlyAChangedListRefreshesTheLibraryWhenThePanelCloses)
     addWithRowSelected (3, extra);
     EXPECT_TRUE (closeStartsARefresh());
     EXPECT_TRUE (manager().getLibraryTree().getChildWithProperty ("name", "Found Later").isValid());
+
+    // A browser opened again on the open panel: closing it unchanged refreshes nothing.
+    browser->openDirectoriesPanel();
+    openBrowser();
+    ASSERT_TRUE (panel().isVisible());
+    EXPECT_FALSE (closeStartsARefresh());
 }
 
 TEST_F (DirectoriesPanel, TheCollectionColumnExportsAndRenames)
