@@ -6,6 +6,7 @@
 #include "editor/LayoutBoxes.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
+#include "gui_lib/PluginSettingsDialogue.h"
 #include "tests/gui/support/ContainerAssets.h"
 #include "tests/gui/support/DesktopInput.h"
 #include "tests/library/PatchFixture.h"
@@ -523,4 +524,59 @@ TEST_F (DisplayInteraction, RightClickMenusSetWhatIsPickedAndEndTheirGestures)
     EXPECT_EQ (Menu::items (*menu).joinIntoString (","), "Pitch,Filter,Pan,Level");
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000));
+}
+
+// The settings window, opened from the header: a row's list shows its
+// choices, and the one picked is stored at once and reaches what follows it.
+TEST_F (DisplayInteraction, TheSettingsWindowStoresWhatIsPickedFromItsLists)
+{
+    ASSERT_TRUE (focusWindow());
+    ASSERT_TRUE (Menu::movePointerAway());
+    auto& container = editor->getContainer();
+    auto& button = container.getFrame().getHeader().getSettingsButton();
+    Mouse::click (button, Mouse::centre (button));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }, 5000));
+    auto* dialogue = dynamic_cast<corvane::gui::PluginSettingsDialogue*> (container.getSettingsWindow()->getContentComponent());
+    ASSERT_NE (dialogue, nullptr);
+    auto& rows = dialogue->getSettingsWindow().getSettingsComponent();
+
+    struct Row
+    {
+        const char* property;
+        const char* item;
+        int stored;
+        std::function<bool()> followed; // what the pick reached beyond the settings
+    };
+
+    const Row table[] = {
+        { "modWheelSensitivity", "High", 2, {} },
+        { "upbFontSize", "130%", 3, [&] { return gui().getBankBrowser().getLists()[0]->getRowHeight() == (int) (35 * 1.3f); } },
+        { "KeyboardMIDIRange", "Classic Lyrn (C2-C6)", 1, {} },
+        { "LayerBMidiChannel", "16", 16, {} },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.property);
+        corvane::gui::PluginSettingsComponent::DropdownOption* list = nullptr;
+
+        for (int i = 0; i < rows.getNumRows(); ++i)
+            if (rows.getRow (i).getProperty() == juce::Identifier (row.property))
+                list = &rows.getRow (i);
+
+        ASSERT_NE (list, nullptr);
+        Mouse::click (*list, Mouse::centre (*list));
+        auto* menu = Menu::waitForOne();
+        ASSERT_NE (menu, nullptr) << "the list did not open";
+        ASSERT_TRUE (Menu::pick (*menu, row.item));
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000)) << "the list stayed open";
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return user()[row.property] == juce::var (row.stored); }, 3000)) << user()[row.property].toString();
+        EXPECT_EQ (list->getText(), row.item);
+
+        if (row.followed)
+            EXPECT_TRUE (lyrntest::pumpUntil (row.followed, 3000));
+    }
+
+    Mouse::click (button, Mouse::centre (button));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! container.getSettingsWindow()->isVisible(); }, 5000));
 }
