@@ -143,11 +143,29 @@ void KvJuce_UPB_PatchLibrary::valueTreePropertyChanged (juce::ValueTree& row, co
         if (! reselectRemainingTags (row, selected))
             applyTagSelection (row.getParent().getType(), row.getType().toString(), selected);
     }
-    else if (property == libFavouriteId)
+    else if (property == libFavouriteId && ! showingFavourite)
     {
         if (onFavouriteChanged != nullptr)
             onFavouriteChanged (row[libFavouriteId].toString() == "1", row);
     }
+}
+
+void KvJuce_UPB_PatchLibrary::favouriteChanged (const juce::String& name, bool favourite)
+{
+    if (name.isEmpty())
+        return;
+
+    const juce::ScopedValueSetter<bool> quiet (showingFavourite, true);
+    const auto flag = favourite ? 1 : 0;
+
+    for (auto* filtered : { &collectionFiltered, &categoryFiltered, &typeFiltered, &timbreFiltered })
+        if (auto entry = filtered->getChildWithProperty ("name", name); entry.isValid())
+            entry.setProperty (libFavouriteId, flag, nullptr);
+
+    if (auto row = patchList.rows.getChildWithName (name); row.isValid())
+        row.setProperty (libFavouriteId, flag, nullptr);
+
+    patchList.triggerAsyncUpdate();
 }
 
 bool KvJuce_UPB_PatchLibrary::reselectRemainingTags (juce::ValueTree& row, bool selected)

@@ -57,6 +57,11 @@ public:
     /** Report duplicates, then offer to trash invalid files; false when there were neither. */
     bool launchInvalidPatchesDialogue();
 
+    /** A patch's favourite flag, written to its file and the library, in the
+        filtered sets and the patch column's row (without handing the row's
+        change to onFavouriteChanged); the column redraws. */
+    void favouriteChanged (const juce::String& name, bool favourite);
+
     /** Collection, Category, Types and Timbres. */
     std::array<KvJuce_UPB_List*, 4> getTagColumns() noexcept { return { &collectionList, &categoryList, &typesList, &timbresList }; }
 
@@ -107,6 +112,7 @@ public:
     float columnWidthUnit = 0.2f;
     ThreadTasks::RefreshPatchesClass refreshTask;
     ThreadTasks::ScanLegacyPatchesClass legacyTask;
+    bool showingFavourite = false;
     bool typesAndMode = false;
     juce::TextButton typesAndOrButton;
     bool timbresAndMode = false;
