@@ -109,10 +109,13 @@ TEST_F (QuickSave, TheChecksComeInOrderAndTheQuestionsAnswersDoWhatTheySay)
 
         if (row.setup == openAlert)
             browser->getAlertManager().createAndShowAlert ({}, "WARNING", "busy", "OK", "", "", false, false);
-        else if (row.setup == fileGone)
-            ASSERT_TRUE (patchFile ("My Pad").moveFileTo (aside));
         else if (row.setup == otherName || row.setup == emptyName)
             savePanel().state.setProperty ("name", row.setup == otherName ? "Pad" : "", nullptr);
+
+        if (row.setup == fileGone)
+        {
+            ASSERT_TRUE (patchFile ("My Pad").moveFileTo (aside));
+        }
 
         for (int i = 0; i < row.presses; ++i)
             browser->doQuickSave();
@@ -339,10 +342,10 @@ TEST_F (Favourites, AFileItCannotRewriteStaysAsItWasAndTheHeartGoesBack)
         const auto file = patchFile ("Other");
         const auto good = file.loadFileAsString();
 
-        if (row.deleteFile)
-            ASSERT_TRUE (file.deleteFile());
-        else if (row.breakFile)
-            ASSERT_TRUE (file.replaceWithText (notXml));
+        if (row.deleteFile || row.breakFile)
+        {
+            ASSERT_TRUE (row.deleteFile ? file.deleteFile() : file.replaceWithText (notXml));
+        }
 
         const auto bytes = file.loadFileAsString();
         const auto library = manager().getLibraryTree().createCopy();
