@@ -56,10 +56,11 @@ struct QuickSaveFixture : lyrntest::PatchBrowserFixture
     }
 
     /** Routes the error channel into the browser's alerts, as the editor does. */
-    corvane::gui::ErrorAlertDisplay errorAlerts { manager().getErrorChannel(), [this] (const juce::String& message)
-    {
-        browser->getAlertManager().createAndShowAlert ({}, "ERROR", message, "OK", "", "", false, false);
-    } };
+    std::unique_ptr<corvane::gui::ErrorAlertDisplay> errorAlerts = std::make_unique<corvane::gui::ErrorAlertDisplay> (
+        manager().getErrorChannel(), [this] (const juce::String& message)
+        {
+            browser->getAlertManager().createAndShowAlert ({}, "ERROR", message, "OK", "", "", false, false);
+        });
 };
 
 using QuickSave = QuickSaveFixture;
@@ -200,6 +201,7 @@ TEST_F (QuickSave, AfterAHostRestoresAUserPatchItSavesIntoTheUserFolderAndLeaves
     const auto factoryBytes = contents (factoryFolder());
 
     // A fresh instance starts on a factory patch, then the host restores its state.
+    errorAlerts.reset();
     browser.reset();
     processor = makeProcessor();
     ASSERT_TRUE (manager().getCurrentPatchPath().startsWith (factoryFolder().getFullPathName()));
