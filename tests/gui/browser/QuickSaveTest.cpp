@@ -231,12 +231,18 @@ struct Favourites : QuickSaveFixture
         return dynamic_cast<PatchListboxRowComponent*> (list.getComponentForRowNumber (index));
     }
 
-    /** The trees of the browser that carry the patch's flag (the library first). */
+    /** The entries of the browser that carry the patch's flag: the library's, then the filtered sets'. */
     std::vector<juce::ValueTree> flagTrees (const juce::String& name)
     {
         std::vector<juce::ValueTree> trees { listed (name) };
-        for (auto* filtered : { &view().collectionFiltered, &view().categoryFiltered, &view().typeFiltered, &view().timbreFiltered })
-            trees.push_back (filtered->getChildWithProperty ("name", name));
+        for (int column = 0; column < KvJuce_UPB_LibraryFilter::numTagColumns; ++column)
+        {
+            juce::ValueTree found;
+            for (const auto& entry : view().getFiltered ((KvJuce_UPB_LibraryFilter::Column) column))
+                if (entry["name"].toString() == name)
+                    found = entry;
+            trees.push_back (found);
+        }
         return trees;
     }
 
