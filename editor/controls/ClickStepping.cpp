@@ -1,5 +1,7 @@
 #include "editor/controls/ClickStepping.h"
 
+#include "gui_lib/MenuOwnerWatch.h"
+
 #include <cmath>
 
 namespace Lyrn2_GUI_Helpers
@@ -32,12 +34,13 @@ void ClickStepping::showMenu (juce::PopupMenu& menu, juce::Component& control, f
 {
     menu.setLookAndFeel (&control.getLookAndFeel());
     juce::Component::SafePointer<juce::Component> alive (&control);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight ((int) itemHeight),
-                        [alive, onResult = std::move (onResult)] (int result)
-                        {
-                            if (alive != nullptr)
-                                onResult (result);
-                        });
+    MenuOwnerWatch::showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight ((int) itemHeight),
+                                   control,
+                                   [alive, onResult = std::move (onResult)] (int result)
+                                   {
+                                       if (alive != nullptr)
+                                           onResult (result);
+                                   });
 }
 
 void ClickStepping::step (juce::Slider& slider, const juce::MouseEvent& release)
