@@ -1,52 +1,116 @@
 #include "browser/gui/KvJuce_UPB_AddCollectionMenu.h"
 
+#include "browser/KvJuce_UPB_DirectoryList.h"
 #include "browser/gui/BrowserIcon.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_BottomBar.h"
-#include "gui_lib/UPB_StyleSheet.h"
 
 KvJuce_UPB_AddCollectionMenu::KvJuce_UPB_AddCollectionMenu (KvJuce_UniversalPatchManager& patches, juce::Array<juce::File>& dirs,
-                                                            const juce::Array<juce::File>&, std::shared_ptr<juce::ValueTree>& properties,
-                                                            KvJuce_UPB_MDL_Manager*, const juce::String&,
-                                                            KvJuce_UPB_AlertManager& alerts)
-    : guiProperties (properties), patchManager (patches), directories (dirs), alertManager (alerts),
-      rowNames ({ "Factory Directory", "User Directory" })
+                                                            const juce::Array<juce::File>& defaults,
+                                                            std::shared_ptr<juce::ValueTree>& properties, KvJuce_UPB_MDL_Manager* library,
+                                                            const juce::String& libraryFilePath, KvJuce_UPB_AlertManager& alerts)
+    : guiProperties (properties), patchManager (patches), directories (dirs), defaultDirectories (defaults), alertManager (alerts),
+      mdlManager (library), importExport (library, libraryFilePath, dirs, alerts, &patches.getErrorChannel())
 {
-    addAndMakeVisible (header);
+    for (auto* c : std::initializer_list<juce::Component*> { &header, &footer, &directoryList })
+        addAndMakeVisible (c);
+
     setBrowserIcon (closeButton, "exit_icon.png");
-    addAndMakeVisible (closeButton);
-    addAndMakeVisible (saveLocationLabel);
+    setBrowserIcon (addButton, "plus_icon.PNG");
+    setBrowserIcon (removeButton, "minus_icon.png");
+    setBrowserIcon (saveFolderButton, "folder_icon.png");
+    addButton.onClick = [this] { chooseDirectoryToAdd(); };
+    removeButton.onClick = [this] { directoryList.removeSelectedDirectory(); };
+    resetButton.onClick = [this] { askToReset(); };
+    saveFolderButton.onClick = [this]
+    {
+        if (onChooseSaveFolder != nullptr)
+            onChooseSaveFolder();
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &closeButton, &addButton, &removeButton, &resetButton,
+                                                             &saveFolderButton, &saveLocationLabel })
+        addAndMakeVisible (c);
+
     saveLocationLabel.setText ("Save Location: " + patchManager.getUPBProps()->getChildWithName ("LastDirectorySaved")["state"].toString(),
                                juce::dontSendNotification);
+
+    addAndMakeVisible (importExport);
+    addAndMakeVisible (whiteBorder);
 }
 
 KvJuce_UPB_AddCollectionMenu::~KvJuce_UPB_AddCollectionMenu() = default;
 
 bool KvJuce_UPB_AddCollectionMenu::isDirectoryCovered (const juce::File& folder, const juce::Array<juce::File>& list)
 {
-    for (const auto& entry : list)
-        if (entry != juce::File() && (folder.getFullPathName() == entry.getFullPathName() || folder.isAChildOf (entry)))
-            return true;
+    return KvJuce_UPB_DirectoryList::isDirectoryCovered (folder, list);
+}
 
-    return false;
+void KvJuce_UPB_AddCollectionMenu::warnCovered()
+{
+    alertManager.createAndShowAlert ({}, KvJuce_UPB_DirectoryList::coveredTitle, KvJuce_UPB_DirectoryList::coveredMessage,
+                                     "OK", "", "", false, false);
+}
+
+void KvJuce_UPB_AddCollectionMenu::listChanged()
+{
+    directoryList.triggerAsyncUpdate();
 }
 
 void KvJuce_UPB_AddCollectionMenu::addDirectory (juce::File folder)
 {
-    if (directories.contains (folder))
-        return;
-
-    if (isDirectoryCovered (folder, directories))
+    switch (KvJuce_UPB_DirectoryList::addDirectory (directories, folder))
     {
-        alertManager.createAndShowAlert ({}, "WARNING",
-                                         "This directory already exists in the list or as a subfolder in a existing directory\n"
-                                         "Cannot add it to the Directory list again.",
-                                         "OK", "", "", false, false);
+        case KvJuce_UPB_DirectoryList::Outcome::added:         newDirectory = folder; listChanged(); break;
+        case KvJuce_UPB_DirectoryList::Outcome::covered:       warnCovered(); break;
+        case KvJuce_UPB_DirectoryList::Outcome::alreadyListed: break;
+    }
+}
+
+void KvJuce_UPB_AddCollectionMenu::insertDirectory (juce::File folder)
+{
+    if (KvJuce_UPB_DirectoryList::insertDirectory (directories, directoryList.getSelectedRow(), folder)
+        == KvJuce_UPB_DirectoryList::Outcome::covered)
+    {
+        warnCovered();
         return;
     }
 
-    directories.add (folder);
-    repaint();
+    newDirectory = folder;
+    listChanged();
+}
+
+void KvJuce_UPB_AddCollectionMenu::chooseDirectoryToAdd()
+{
+    const juce::WeakReference<KvJuce_UPB_AddCollectionMenu> self (this);
+
+    fileChooser.chooseDirectory ("Select a directory to add to the browser", [self] (const juce::File& folder)
+    {
+        if (self == nullptr || folder.getFileName().isEmpty())
+            return;
+
+        if (self->directoryList.getSelectedRow() >= KvJuce_UPB_DirectoryList::firstExtraRow)
+            self->addDirectory (folder);
+        else
+            self->insertDirectory (folder);
+    });
+}
+
+void KvJuce_UPB_AddCollectionMenu::askToReset()
+{
+    const juce::WeakReference<KvJuce_UPB_AddCollectionMenu> self (this);
+
+    alertManager.createAndShowAlert ([self] (int button)
+    {
+        if (self != nullptr && button == 0)
+            self->resetDirectories();
+    }, KvJuce_UPB_DirectoryList::resetTitle, KvJuce_UPB_DirectoryList::resetMessage, "Yes", "No", "", false, false);
+}
+
+void KvJuce_UPB_AddCollectionMenu::resetDirectories()
+{
+    KvJuce_UPB_DirectoryList::resetDirectories (directories, defaultDirectories);
+    listChanged();
 }
 
 void KvJuce_UPB_AddCollectionMenu::setSaveLocationText (const juce::String& path)
@@ -80,35 +144,55 @@ void KvJuce_UPB_AddCollectionMenu::hideMenu()
 
 void KvJuce_UPB_AddCollectionMenu::setRowNames (const juce::StringArray& names)
 {
-    rowNames = names;
-    repaint();
+    directoryList.rowNames = names;
+    listChanged();
 }
 
-void KvJuce_UPB_AddCollectionMenu::rebuildExportList() {}
-void KvJuce_UPB_AddCollectionMenu::refreshLists() { repaint(); }
-void KvJuce_UPB_AddCollectionMenu::setPopupItemHeight (float) {}
+void KvJuce_UPB_AddCollectionMenu::rebuildExportList()
+{
+    importExport.refreshCollectionList();
+}
+
+void KvJuce_UPB_AddCollectionMenu::refreshLists()
+{
+    directoryList.triggerAsyncUpdate();
+    importExport.collectionList.triggerAsyncUpdate();
+}
+
+void KvJuce_UPB_AddCollectionMenu::setPopupItemHeight (float height)
+{
+    directoryList.getPopup().itemHeight = height;
+}
+
+void KvJuce_UPB_AddCollectionMenu::WhiteBorder::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xffffffff));
+    g.fillRect (getWidth() - 2, 0, 2, getHeight());
+}
 
 void KvJuce_UPB_AddCollectionMenu::paint (juce::Graphics& g)
 {
     g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
     g.fillRect (getLocalBounds().expanded (1));
-
-    g.setColour (getLookAndFeel().findColour (juce::ListBox::textColourId));
-    g.setFont (UPB_StyleSheet().getDefaultFont());
-    const int rowHeight = juce::jmax (1, getHeight() / 12);
-    int y = header.getBottom();
-
-    for (int i = 0; i < directories.size(); ++i, y += rowHeight)
-    {
-        const auto name = i < rowNames.size() ? rowNames[i] : "Extra Directory " + juce::String (i - 1);
-        g.drawText (name + "|  " + directories[i].getFullPathName(), 10, y, (int) (0.7f * (float) getWidth()) - 20, rowHeight,
-                    juce::Justification::centredLeft, true);
-    }
 }
 
 void KvJuce_UPB_AddCollectionMenu::resized()
 {
-    header.setBoundsRelative (0.0f, 0.0f, 0.7f, 0.1f);
-    closeButton.setBoundsRelative (0.01f, 0.025f, 0.05f, 0.05f);
-    saveLocationLabel.setBoundsRelative (0.065f, 0.91f, 0.625f, 0.08f);
+    const auto place = [this] (juce::Component& c, float x, float y, float w, float h)
+    {
+        c.setBounds (getLocalBounds().getProportion (juce::Rectangle<float> (x, y, w, h)));
+    };
+
+    const auto width = (float) getWidth(), height = (float) getHeight();
+    place (header, 0.0f, 0.0f, 0.7f, 0.1f);
+    place (closeButton, 0.01f, 0.025f, 0.05f, 0.05f);
+    place (addButton, 0.15f, 0.025f, 0.05f, 0.05f);
+    place (removeButton, 0.2f, 0.025f, 0.05f, 0.05f);
+    place (resetButton, 0.45f, 0.025f, 0.05f, 0.05f);
+    directoryList.setBounds (0, (int) (height * 0.1f), (int) (width * 0.7f), (int) (height * 0.8f));
+    place (importExport, 0.7f, 0.0f, 0.3f, 1.0f);
+    place (whiteBorder, 0.0f, 0.0f, 0.7f, 1.0f);
+    place (footer, 0.0f, 0.9f, 0.7f, 0.1f);
+    place (saveFolderButton, 0.01f, 0.92f, 0.05f, 0.06f);
+    place (saveLocationLabel, 0.065f, 0.91f, 0.625f, 0.08f);
 }

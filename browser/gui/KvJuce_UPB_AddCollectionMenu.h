@@ -1,8 +1,12 @@
 #pragma once
 
+#include "browser/gui/AddCollectionListBox.h"
+#include "browser/gui/KvJuce_UPB_ImpExp_Collection.h"
 #include "browser/gui/KvJuce_UPB_ListHeader.h"
+#include "browser/gui/NativeBrowserFileChooser.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
+#include <functional>
 #include <memory>
 
 class KvJuce_UPB_AlertManager;
@@ -10,12 +14,13 @@ class KvJuce_UPB_BottomBar;
 class KvJuce_UPB_Saving;
 
 /** The directories panel: the folders the library scans (the patch manager's
-    directory list, edited in place) and where new patches are saved.
+    directory list, edited in place: row 0 Factory and row 1 User keep their
+    roles), where new patches are saved, and beside them the collection
+    import and export.
 
-    Stand-in: it shows the save location and the list's paths, adds a folder
-    and closes; the folders work completes it in place (the list box, insert,
-    remove, reset, the collection import and export beside it). Message
-    thread only. */
+    Edits change the list at once; the library sees them when the panel is
+    closed with a changed list (the shell then refreshes it). Message thread
+    only. */
 class KvJuce_UPB_AddCollectionMenu : public juce::Component
 {
 public:
@@ -25,8 +30,20 @@ public:
                                   KvJuce_UPB_AlertManager& alertManager);
     ~KvJuce_UPB_AddCollectionMenu() override;
 
-    /** Appends the folder unless the list has it or covers it (then a warning). */
+    /** Appends the folder; one listed already is ignored, one inside a listed
+        folder refused with a warning. */
     void addDirectory (juce::File folder);
+    /** Puts the folder in the selected row's place (appends it with none),
+        unless it is listed or inside a listed folder (the warning). */
+    void insertDirectory (juce::File folder);
+    /** Factory and User back to their defaults (after the reset question). */
+    void resetDirectories();
+    /** The add button: a chosen folder is added after the list with an extra
+        row selected, else it replaces the selected row. */
+    void chooseDirectoryToAdd();
+    /** The reset button's question. */
+    void askToReset();
+
     /** The folder is an entry of the list or lies inside one. */
     static bool isDirectoryCovered (const juce::File& folder, const juce::Array<juce::File>& list);
 
@@ -49,19 +66,48 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    juce::ImageButton closeButton;
+    /** A white line 2 px wide along the right edge, between the folders and the collections. */
+    class WhiteBorder : public juce::Component
+    {
+    public:
+        WhiteBorder() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override;
+    };
+
+    /** The save-location button: the save panel's folder chooser, set by the shell. */
+    std::function<void()> onChooseSaveFolder;
+
     KvJuce_UPB_BottomBar* bottomBar = nullptr;
     KvJuce_UPB_Saving* savingPanel = nullptr;
 
 private:
+    void warnCovered();
+    void listChanged();
+
     std::shared_ptr<juce::ValueTree>& guiProperties;
     KvJuce_UniversalPatchManager& patchManager;
     juce::Array<juce::File>& directories;
+    const juce::Array<juce::File>& defaultDirectories;
     juce::Array<juce::File> directoriesWhenOpened;
     KvJuce_UPB_AlertManager& alertManager;
-    juce::StringArray rowNames;
-    KvJuce_UPB_ListHeader header { "DIRECTORIES TO USE" };
-    juce::Label saveLocationLabel;
+    KvJuce_UPB_MDL_Manager* mdlManager;
 
+public:
+    AddCollectionListBox directoryList { directories, alertManager };
+    juce::Label saveLocationLabel;
+    juce::ImageButton saveFolderButton, closeButton, addButton, removeButton;
+    juce::TextButton resetButton { "RESET" };
+    KvJuce_UPB_ListHeader header { "DIRECTORIES TO USE" }, footer { {} };
+
+private:
+    NativeBrowserFileChooser fileChooser;
+    juce::File newDirectory;
+
+public:
+    WhiteBorder whiteBorder;
+    KvJuce_UPB_ImpExp_Collection importExport;
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KvJuce_UPB_AddCollectionMenu)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvJuce_UPB_AddCollectionMenu)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/KvJuce_UPB_SavePanelState.h"
+#include "browser/RenameCollectionTask.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_MacroSection.h"
 #include "browser/gui/KvJuce_UPB_QuickSave.h"
@@ -271,6 +272,15 @@ public:
     DirectoriesPanel& getDirectoriesPanel() noexcept      { return directoriesPanel; }
     KvJuce_UPB_MacroSection& getMacroSection() noexcept   { return macroSection; }
     juce::ImageComponent& getLogo() noexcept              { return logo; }
+    ThreadTasks::RenameCollectionTask& getRenameTask() noexcept { return renameTask; }
+
+    /** Gives a collection its new name on the rename task: its patch files are
+        rewritten, then the library and the columns follow. The name has been
+        checked by the collection column. */
+    void renameCollection (const juce::String& newName, const juce::String& oldName)
+    {
+        renameTask.startRename (patchManager.getRenameAccess(), newName, oldName, *guiProperties);
+    }
 
     /** Two lines across the browser, under the information and over the bottom bar. */
     class BrowserBorder : public juce::Component
@@ -374,6 +384,7 @@ protected:
         addChildComponent (directoriesPanel);
         directoriesPanel.setOpaque (true);
         directoriesPanel.setVisible (directoriesShown);
+        directoriesPanel.onChooseSaveFolder = [this] { savePanel.chooseDirectory(); };
         directoriesPanel.closeButton.onClick = [this]
         {
             directoriesPanel.hideMenu();
@@ -383,6 +394,45 @@ protected:
         };
 
         bottomBar.progChangeButton.onClick = [this] { toggleProgramChangeView(); };
+
+        libraryView.collectionList.onRename = [this] (juce::Identifier newName, juce::Identifier oldName)
+        {
+            renameCollection (newName.toString(), oldName.toString());
+        };
+        renameTask.completionFunction = [this] { collectionRenamed(); };
+
+        directoriesPanel.importExport.onImportFinished = [this] (int imported, int invalid, int duplicates)
+        {
+            showImportAlert (imported, invalid, duplicates);
+        };
+        libraryView.collectionList.onExport = [this] (juce::String collection)
+        {
+            directoriesPanel.importExport.setSelectedCollection (collection);
+            directoriesPanel.importExport.exportCollection (true);
+        };
+    }
+
+    /** After a rename (the library is up to date): the columns rebuilt, the new
+        collection selected (none when no entry had the old name) and the rest
+        of the view as it was. */
+    void collectionRenamed()
+    {
+        auto& collections = libraryView.collectionList;
+        libraryView.rebuildLibraryColumns();
+        collections.selectAndMark (0, true);
+        savePanel.rebuildTagPickers();
+
+        int row = -1;
+
+        for (int i = 0; i < collections.getNumRowsInTree(); ++i)
+            if (collections.getRowText (i) == renameTask.newName)
+                row = i;
+
+        auto saved = renameTask.savedGuiProperties.createCopy();
+        saved.setProperty ("colLBState", juce::Array<juce::var> { row }, nullptr);
+        libraryView.updateListboxesAfterSave (saved);
+        libraryView.patchList.selectPatchRow ({});
+        directoriesPanel.rebuildExportList();
     }
 
     /** Every panel shows the current patch, as if the library had just selected it. */
@@ -480,6 +530,8 @@ protected:
     juce::ImageComponent logo;
     NativeBrowserFileChooser fileChooser;
     KvJuce_UPB_QuickSave quickSaver;
+    // Destroyed before the panels its completion refreshes; waits for a running rename.
+    ThreadTasks::RenameCollectionTask renameTask { &alertManager };
     BrowserBorder frame;
     int auditionNotePlaying = -1;
 
