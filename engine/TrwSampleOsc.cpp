@@ -103,10 +103,14 @@ void TrwSampleOsc::render (int numSamples, int stepSamples)
     length = std::min (length, audio.getNumSamples());
     loopEnd = std::min (loopEnd, length);
 
-    if (stereo && audio.getNumChannels() >= 2 && outRight != nullptr)
+    const int channelsRead = stereo && audio.getNumChannels() >= 2 && outRight != nullptr ? 2 : 1;
+
+    if (channelsRead == 2)
         readSample<true> (audio, numSamples);
     else
         readSample<false> (audio, numSamples);
+
+    prefetchNextBlock (audio, channelsRead, numSamples);
 
     // The reference drops here; a buffer swapped out meanwhile stays with its
     // sound, which frees it on the loader's thread.
@@ -246,4 +250,47 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
             ended = true;
         }
     }
+}
+
+void TrwSampleOsc::prefetchNextBlock (const juce::AudioBuffer<float>& audio, int channelsRead, int numSamples) const noexcept
+{
+    // A sample streams from memory at a voice's own place, one of up to 192 such streams:
+    // too many for the processor to guess. The next call reads on from here, after every
+    // other voice of the sub-block has run, so asking for its frames now hides the wait.
+    if (ended || readPosition < 0 || increment < 0 || length <= 0)
+        return;
+
+    static constexpr std::int64_t mostFrames = 4 * maxBlockSize; // two octaves up; beyond, the head only
+    const std::int64_t first = readPosition >> fractionBits;
+    const std::int64_t span = std::min (mostFrames, (static_cast<std::int64_t> (numSamples) * (increment >> 16) >> 16) + 2);
+    const std::int64_t len = length;
+
+    auto fetch = [&audio, channelsRead, len] (std::int64_t from, std::int64_t to) noexcept
+    {
+        from = std::max<std::int64_t> (0, from);
+        to = std::min (len - 1, to);
+
+        if (from > to)
+            return;
+
+        static constexpr std::int64_t lineFloats = 16; // 64-byte lines
+        const std::int64_t lines = (to - from) / lineFloats + 1;
+
+        for (int c = 0; c < channelsRead; ++c)
+        {
+            const float* channel = audio.getReadPointer (c) + from;
+
+            // (the compiler drops a loop of nothing but _mm_prefetch as work without effect)
+            for (std::int64_t line = 0; line < lines; ++line)
+                asm volatile ("prefetcht0 %0" : : "m" (channel[line * lineFloats]));
+
+            asm volatile ("prefetcht0 %0" : : "m" (channel[to - from]));
+        }
+    };
+
+    fetch (first, first + span);
+
+    // A block that reaches the loop end goes on at the loop start.
+    if (looping && first + span >= loopEnd - 1)
+        fetch (loopStart, loopStart + (first + span - (loopEnd - 1)) + 1);
 }

@@ -64,6 +64,7 @@ public:
 private:
     void updateModulation (int numSamples);
     void writeSilence (int numSamples) noexcept;
+    void prefetchNextBlock (const juce::AudioBuffer<float>& audio, int channelsRead, int numSamples) const noexcept;
     template <bool isStereoSample>
     void readSample (const juce::AudioBuffer<float>& audio, int numSamples) noexcept;
 

@@ -10,16 +10,15 @@
 
 namespace
 {
-const juce::Identifier libSelectedId ("selected");
 const juce::Identifier libFavouriteId ("favourite");
-const juce::Identifier libMultidragId ("multidrag");
 const juce::Identifier libSearchTextId ("searchBarText");
 const juce::Identifier libShowProgChangeId ("showProgChange");
 } // namespace
 
 KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs, KvJuce_UniversalPatchManager& patches,
                                                   std::shared_ptr<juce::ValueTree>& properties, KvJuce_UPB_AlertManager& alerts)
-    : browserState (patches.getUPBProps()),
+    : KvJuce_UPB_LibraryFilter (patches.getLibrary().getLibraryTree(), patches.getUPBProps(), properties),
+      browserState (patches.getUPBProps()),
       patchManager (patches),
       alertManager (alerts),
       mdlManager (patches.getLibrary()),
@@ -41,7 +40,6 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     collectionList.columnPosition = -1;
     collectionList.setMultipleSelectionEnabled (true);
     collectionList.initListPopup();
-    collectionList.rows.addListener (this);
 
     for (auto [header, list] : { std::pair<KvJuce_UPB_ListHeader*, KvJuce_UPB_List*> { &categoryHeader, &categoryList },
                                  { &typesHeader, &typesList }, { &timbresHeader, &timbresList } })
@@ -49,8 +47,12 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
         addAndMakeVisible (header);
         addAndMakeVisible (list);
         list->setMultipleSelectionEnabled (true);
-        list->rows.addListener (this);
     }
+
+    for (int c = 0; c < numTagColumns; ++c)
+        setColumnRows ((Column) c, listFor ((Column) c).rows);
+
+    setPatchRows (patchList.rows);
 
     addAndMakeVisible (patchHeader);
     patchHeader.showSearch = true;
@@ -58,8 +60,7 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     patchHeader.searchBar.setText ((*guiProperties)[libSearchTextId].toString(), true);
     addAndMakeVisible (patchList);
     patchList.columnPosition = 1;
-    patchList.rows.addListener (this);
-    patchList.progChangeMode = (bool) (*guiProperties)[libShowProgChangeId];
+    patchList.rows.addListener (&favouriteWatcher);
     addAndMakeVisible (progChangeHeader);
     addAndMakeVisible (progChangeList);
 
@@ -75,10 +76,7 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
 
     refreshTask.workFunction = [this] { patchManager.rebuildLibrary (&refreshTask); };
     refreshTask.completionFunction = [this] { finishRefresh (true); };
-    legacyTask.workFunction = [this]
-    {
-        patchManager.importLegacyPatches (&legacyTask, savingPanel != nullptr ? savingPanel->saveLocation.getFullPathName() : juce::String());
-    };
+    // The conversion's work is prepared on the message thread for each run.
     legacyTask.completionFunction = [this] { finishRefresh (false); };
 
     for (auto [button, image] : { std::pair<juce::ImageButton*, const char*> { &refreshButton, "refresh_icon.PNG" },
@@ -90,18 +88,19 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
 
     clearSlotsButton.onClick = [this] { askToClearSlots(); };
 
-    for (auto [button, mode, key] : { std::tuple<juce::TextButton*, bool*, const char*> { &typesAndOrButton, &typesAndMode, "typeAndFilterState" },
-                                      { &timbresAndOrButton, &timbresAndMode, "timbreAndFilterState" } })
+    for (auto [button, column] : { std::pair<juce::TextButton*, Column> { &typesAndOrButton, typesColumn },
+                                   { &timbresAndOrButton, timbresColumn } })
     {
         addAndMakeVisible (button);
         button->setClickingTogglesState (true);
-        const auto stored = browserState->getChildWithName ("AndOrStates")[key].toString();
-        button->setToggleState (stored == "and", juce::dontSendNotification);
-        setAndOrButton (*button, *mode, {});
+        button->setToggleState (isAndMode (column), juce::dontSendNotification);
+        showAndOrMode (*button);
+        button->onClick = [this, button = button, column = column]
+        {
+            showAndOrMode (*button);
+            setAndMode (column, button->getToggleState());
+        };
     }
-
-    typesAndOrButton.onClick = [this] { toggleTypesAndOr(); };
-    timbresAndOrButton.onClick = [this] { toggleTimbresAndOr(); };
 
     addAndMakeVisible (whiteBorder);
     patchManager.addListener (this);
@@ -112,155 +111,74 @@ KvJuce_UPB_PatchLibrary::~KvJuce_UPB_PatchLibrary()
 {
     mdlManager.removeListener (this);
 
-    for (auto* list : getTagColumns())
-        list->rows.removeListener (this);
-
-    patchList.rows.removeListener (this);
+    patchList.rows.removeListener (&favouriteWatcher);
     patchManager.removeListener (this);
     patchHeader.searchBar.removeListener (this);
 }
 
 //==============================================================================
-bool KvJuce_UPB_PatchLibrary::isColumnTree (const juce::ValueTree& tree) const
+KvJuce_UPB_List& KvJuce_UPB_PatchLibrary::listFor (Column column) const
 {
-    for (auto* list : { &collectionList, &categoryList, &typesList, &timbresList, static_cast<const KvJuce_UPB_List*> (&patchList) })
-        if (tree == list->rows)
-            return true;
-
-    return false;
+    const auto lists = const_cast<KvJuce_UPB_PatchLibrary*> (this)->getTagColumns();
+    return *lists[(size_t) juce::jlimit (0, (int) numTagColumns - 1, (int) column)];
 }
 
-void KvJuce_UPB_PatchLibrary::valueTreePropertyChanged (juce::ValueTree& row, const juce::Identifier& property)
+void KvJuce_UPB_PatchLibrary::setColumnItems (Column column, const juce::Array<juce::Identifier>& tags)
 {
-    if (! isColumnTree (row.getParent()) || property == libMultidragId)
-        return;
-
-    if (property == libSelectedId)
-    {
-        populateCurrentTagArrays();
-        const bool selected = (int) row.getProperty (libSelectedId, -1) != 0;
-
-        if (! reselectRemainingTags (row, selected))
-            applyTagSelection (row.getParent().getType(), row.getType().toString(), selected);
-    }
-    else if (property == libFavouriteId)
-    {
-        if (onFavouriteChanged != nullptr)
-            onFavouriteChanged (row[libFavouriteId].toString() == "1", row);
-    }
+    listFor (column).setItems (tags);
 }
 
-bool KvJuce_UPB_PatchLibrary::reselectRemainingTags (juce::ValueTree& row, bool selected)
+void KvJuce_UPB_PatchLibrary::selectColumnRows (Column column, const juce::Array<int>& rows)
 {
-    for (auto [list, tags] : { std::pair<KvJuce_UPB_List*, juce::Array<juce::Identifier>*> { &typesList, &currentTypes },
-                               { &timbresList, &currentTimbres } })
-    {
-        if (row.getParent() != list->rows || tags->isEmpty() || selected)
-            continue;
+    auto& list = listFor (column);
 
-        // A tag taken out: the column's filter is built again from those still selected.
-        const auto column = list->rows.getType();
-        const auto remaining = *tags;
-        applyTagSelection (column, "ALL", false);
-
-        for (const auto& tag : remaining)
-            applyTagSelection (column, tag.toString(), true);
-
-        return true;
-    }
-
-    return false;
+    for (int i = 0; i < rows.size(); ++i)
+        list.selectAndMark (rows[i], i == 0);
 }
 
-void KvJuce_UPB_PatchLibrary::populateCurrentTagArrays()
+juce::Array<int> KvJuce_UPB_PatchLibrary::getSelectedColumnRows (Column column) const
 {
-    for (auto [list, tags] : { std::pair<KvJuce_UPB_List*, juce::Array<juce::Identifier>*> { &typesList, &currentTypes },
-                               { &timbresList, &currentTimbres } })
-    {
-        tags->clearQuick();
+    auto& list = listFor (column);
+    juce::Array<int> rows;
 
-        for (int i = 0; i < list->getNumSelectedRows(); ++i)
-            if (const auto text = list->getRowText (list->getSelectedRow (i)); text.isNotEmpty())
-                tags->add (juce::Identifier (text));
-    }
+    for (int i = 0; i < list.getNumSelectedRows(); ++i)
+        rows.add (list.getSelectedRow (i));
+
+    rows.sort();
+    return rows;
 }
 
-void KvJuce_UPB_PatchLibrary::applyTagSelection (const juce::Identifier& column, const juce::String& tag, bool selected)
+void KvJuce_UPB_PatchLibrary::addCollectionItem (const juce::String& collection)
 {
-    // Placeholder until the tag filters land: every column lists the whole library.
-    juce::ignoreUnused (selected);
-
-    if (column == collectionList.rows.getType())
-    {
-        currentCollection = tag;
-        collectionFiltered.copyPropertiesAndChildrenFrom (mdlManager.getLibraryTree(), nullptr);
-        categoryFiltered.copyPropertiesAndChildrenFrom (collectionFiltered, nullptr);
-        typeFiltered.copyPropertiesAndChildrenFrom (categoryFiltered, nullptr);
-        timbreFiltered.copyPropertiesAndChildrenFrom (typeFiltered, nullptr);
-        availableCategories.clear();
-        availableTypes.clear();
-        availableTimbres.clear();
-
-        for (const auto& entry : collectionFiltered)
-            collectEntryTags (entry);
-
-        collectionList.sortRows (-1);
-        const auto ids = [] (const juce::StringArray& a)
-        {
-            juce::Array<juce::Identifier> r;
-            for (const auto& s : a)
-                if (s.isNotEmpty())
-                    r.add (s);
-            return r;
-        };
-        categoryList.setItems (ids (availableCategories));
-        typesList.setItems (ids (availableTypes));
-        timbresList.setItems (ids (availableTimbres));
-    }
-    else if (column == categoryList.rows.getType())
-    {
-        currentCategory = tag;
-    }
-    else if (column == typesList.rows.getType())
-    {
-        currentType = tag;
-    }
-    else if (column == timbresList.rows.getType())
-    {
-        currentTimbre = tag;
-        populatePatchList (true);
-    }
+    collectionList.addItem (collection);
 }
 
-void KvJuce_UPB_PatchLibrary::collectEntryTags (const juce::ValueTree& entry)
+void KvJuce_UPB_PatchLibrary::collectionRowsRefreshed()
 {
-    const auto collection = entry["collection"].toString();
+    collectionList.sortRows (-1);
+}
 
-    if (collection.isNotEmpty() && ! collectionList.rows.getChildWithName (collection).isValid())
-        collectionList.addItem (collection);
+void KvJuce_UPB_PatchLibrary::patchRowsRebuilt()
+{
+    patchList.triggerAsyncUpdate();
+    patchList.selectPatchRow ({});
+    // Previous and next, from the header or MIDI, follow what the column shows.
+    patchManager.setBrowseList (patchList.rows);
+}
 
-    if (const auto category = entry["category"].toString(); category.isNotEmpty())
-        availableCategories.addIfNotAlreadyThere (category);
-
-    for (auto [key, tags] : { std::pair<const char*, juce::StringArray*> { "types", &availableTypes }, { "timbres", &availableTimbres } })
-        for (int i = 0; entry.hasProperty (key + juce::String (i)); ++i)
-            if (const auto tag = entry[key + juce::String (i)].toString(); tag.isNotEmpty())
-                tags->addIfNotAlreadyThere (tag);
+void KvJuce_UPB_PatchLibrary::FavouriteWatcher::valueTreePropertyChanged (juce::ValueTree& row, const juce::Identifier& property)
+{
+    if (property == libFavouriteId && row.getParent() == view.patchList.rows && view.onFavouriteChanged != nullptr)
+        view.onFavouriteChanged (row[libFavouriteId].toString() == "1", row);
 }
 
 //==============================================================================
 void KvJuce_UPB_PatchLibrary::rebuildLibraryColumns()
 {
+    rebuildColumns();
+
     for (auto* list : { &collectionList, &categoryList, &typesList, &timbresList, static_cast<KvJuce_UPB_List*> (&patchList) })
-    {
-        list->rows.removeAllChildren (nullptr);
         list->triggerAsyncUpdate();
-    }
-
-    collectionList.addItem ("ALL");
-
-    for (const auto& entry : mdlManager.getLibraryTree())
-        collectEntryTags (entry);
 }
 
 void KvJuce_UPB_PatchLibrary::selectStoredRows (KvJuce_UPB_List& list, const juce::var& rows, bool deselectOthers)
@@ -295,25 +213,6 @@ void KvJuce_UPB_PatchLibrary::updateListboxesAfterSave (const juce::ValueTree& s
         selectStoredRows (*list, saved[list->stateKey], false);
 }
 
-void KvJuce_UPB_PatchLibrary::populatePatchList (bool fromTagFilter)
-{
-    patchList.rows.removeAllChildren (nullptr);
-    patchList.triggerAsyncUpdate();
-    const auto& source = fromTagFilter ? timbreFiltered : mdlManager.getLibraryTree();
-
-    for (const auto& entry : source)
-    {
-        const auto name = entry["name"].toString();
-
-        if (searchActive && ! name.containsIgnoreCase (searchText))
-            continue;
-
-        patchList.addPatchRow (name, entry["path"].toString(), entry[libFavouriteId].toString().getIntValue());
-    }
-
-    patchList.setSortType (patchList.sortType);
-}
-
 void KvJuce_UPB_PatchLibrary::refreshListBoxes()
 {
     for (auto* list : getTagColumns())
@@ -324,16 +223,7 @@ void KvJuce_UPB_PatchLibrary::refreshListBoxes()
 
 void KvJuce_UPB_PatchLibrary::textEditorTextChanged (juce::TextEditor& editor)
 {
-    auto text = editor.getText();
-    const bool wholeLibrary = text.startsWith ("~");
-
-    if (wholeLibrary)
-        text = text.substring (1);
-
-    searchText = text;
-    searchActive = searchText.isNotEmpty();
-    populatePatchList (! wholeLibrary);
-    guiProperties->setProperty (libSearchTextId, searchText, nullptr);
+    setSearchFieldText (editor.getText());
 }
 
 //==============================================================================
@@ -350,14 +240,14 @@ void KvJuce_UPB_PatchLibrary::initSortTypesPopup()
         ++id;
     }
 
-    setSortType ((int) browserState->getChildWithName ("PatchSortState")["id"]);
+    setSortType (getSortType());
 }
 
 void KvJuce_UPB_PatchLibrary::setSortType (int id)
 {
-    patchList.setSortType (id);
+    patchList.sortType = id;
     sortMenu.tickedItemId = id;
-    browserState->getOrCreateChildWithName ("PatchSortState", nullptr).setProperty ("id", id, nullptr);
+    KvJuce_UPB_LibraryFilter::setSortType (id);
 }
 
 void KvJuce_UPB_PatchLibrary::setPopupItemHeight (float height)
@@ -368,34 +258,10 @@ void KvJuce_UPB_PatchLibrary::setPopupItemHeight (float height)
 }
 
 //==============================================================================
-void KvJuce_UPB_PatchLibrary::setAndOrButton (juce::TextButton& button, bool& mode, const juce::String& key)
+void KvJuce_UPB_PatchLibrary::showAndOrMode (juce::TextButton& button)
 {
-    mode = button.getToggleState();
-    button.setButtonText (mode ? "AND" : "OR");
-
-    if (key.isNotEmpty())
-        guiProperties->setProperty (key, mode, nullptr);
+    button.setButtonText (button.getToggleState() ? "AND" : "OR");
 }
-
-void KvJuce_UPB_PatchLibrary::toggleAndOr (juce::TextButton& button, bool& mode, const juce::String& key, KvJuce_UPB_List& list)
-{
-    setAndOrButton (button, mode, key);
-    browserState->getOrCreateChildWithName ("AndOrStates", nullptr).setProperty (key, mode ? "and" : "or", nullptr);
-
-    juce::Array<int> selected;
-
-    for (int i = 0; i < list.getNumSelectedRows(); ++i)
-        selected.add (list.getSelectedRow (i));
-
-    // The cascade runs again under the new mode.
-    list.selectAndMark (0, true);
-
-    for (auto row : selected)
-        list.selectAndMark (row, false);
-}
-
-void KvJuce_UPB_PatchLibrary::toggleTypesAndOr()   { toggleAndOr (typesAndOrButton, typesAndMode, "typeAndFilterState", typesList); }
-void KvJuce_UPB_PatchLibrary::toggleTimbresAndOr() { toggleAndOr (timbresAndOrButton, timbresAndMode, "timbreAndFilterState", timbresList); }
 
 //==============================================================================
 void KvJuce_UPB_PatchLibrary::finishRefresh (bool offerLegacy)
@@ -413,14 +279,57 @@ void KvJuce_UPB_PatchLibrary::finishRefresh (bool offerLegacy)
         launchInvalidPatchesDialogue();
 }
 
+void KvJuce_UPB_PatchLibrary::showLibraryAlert (const KvJuce_UPB_LibraryAlerts::Alert& alert, std::function<void()> onFirstButton)
+{
+    alertManager.createAndShowAlert ([onFirstButton] (int button)
+    {
+        if (button == 0 && onFirstButton != nullptr)
+            onFirstButton();
+    }, alert.title, alert.message, alert.buttons[0], alert.buttons[1], alert.buttons[2], false, false);
+}
+
+void KvJuce_UPB_PatchLibrary::launchLegacyConversion()
+{
+    if (legacyTask.isBusy())
+        return;
+
+    const auto folder = savingPanel != nullptr ? savingPanel->saveLocation.getFullPathName() : juce::String();
+    legacyTask.workFunction = patchManager.prepareLegacyImport (&legacyTask, folder);
+    legacyTask.launchThread();
+}
+
 bool KvJuce_UPB_PatchLibrary::launchLegacyPatchesDialogue()
 {
-    return false;
+    const auto count = mdlManager.getLegacyList().size();
+
+    if (count == 0)
+        return false;
+
+    const juce::Component::SafePointer<KvJuce_UPB_PatchLibrary> self (this);
+    showLibraryAlert (KvJuce_UPB_LibraryAlerts::legacy (count), [self]
+    {
+        if (self != nullptr)
+            self->launchLegacyConversion();
+    });
+    return true;
 }
 
 bool KvJuce_UPB_PatchLibrary::launchInvalidPatchesDialogue()
 {
-    return false;
+    const auto& duplicates = mdlManager.getDuplicateList();
+    const auto& invalid = mdlManager.getInvalidList();
+
+    if (! duplicates.empty())
+        showLibraryAlert (KvJuce_UPB_LibraryAlerts::duplicatesFound (duplicates), {});
+
+    if (! invalid.empty())
+    {
+        auto* library = &mdlManager;
+        const auto count = (int) invalid.size();
+        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, count] { library->trashInvalidFiles (count); });
+    }
+
+    return ! duplicates.empty() || ! invalid.empty();
 }
 
 void KvJuce_UPB_PatchLibrary::askToClearSlots()
@@ -428,13 +337,8 @@ void KvJuce_UPB_PatchLibrary::askToClearSlots()
     const juce::Component::SafePointer<KvJuce_UPB_PatchLibrary> self (this);
     alertManager.createAndShowAlert ([self] (int button)
     {
-        if (self == nullptr || button == 1)
-            return;
-
-        for (int i = 0; i < KvJuce_UPB_ProgramChangeList::numSlots; ++i)
-            self->progChangeList.clearSlot (i);
-
-        self->progChangeList.triggerAsyncUpdate();
+        if (self != nullptr && button != 1)
+            self->progChangeList.clearAllSlots();
     }, "WARNING", "Clear all Program Change assignments?\nThis action cannot be undone.", "Clear", "Cancel", "", false, false);
 }
 

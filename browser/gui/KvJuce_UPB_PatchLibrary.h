@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/KvJuce_UPB_LibraryAlerts.h"
+#include "browser/KvJuce_UPB_LibraryFilter.h"
 #include "browser/RefreshPatchesClass.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "browser/gui/BrowserPopupMenu.h"
@@ -29,10 +31,10 @@ class Lyrn2_PatchBrowser_PatchInfoDisplay;
     patch manager's browse list, so previous and next follow it. Message
     thread, except the two tasks' work. */
 class KvJuce_UPB_PatchLibrary : public juce::Component,
-                                public juce::ValueTree::Listener,
                                 public juce::TextEditor::Listener,
                                 public KvJuce_UniversalPatchManager::Listener,
-                                public KvJuce_UPB_MDL_Manager::Listener
+                                public KvJuce_UPB_MDL_Manager::Listener,
+                                public KvJuce_UPB_LibraryFilter
 {
 public:
     KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& directories, KvJuce_UniversalPatchManager& patchManager,
@@ -45,9 +47,6 @@ public:
     void restoreListStates();
     /** Selects the rows stored in a copy of the GUI properties, adding to the selection. */
     void updateListboxesAfterSave (const juce::ValueTree& savedProperties);
-    /** Refills the patch column from the filtered set (or the whole library)
-        through the search, sorts it and makes it the browse list. */
-    void populatePatchList (bool fromTagFilter);
     void refreshListBoxes();
     void setSortType (int id);
     void setPopupItemHeight (float height);
@@ -64,7 +63,6 @@ public:
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void textEditorTextChanged (juce::TextEditor&) override;
     void patchesDeleted (juce::ValueTree&) override;
 
@@ -78,11 +76,6 @@ public:
     KvJuce_UPB_Saving* savingPanel = nullptr;
     Lyrn2_PatchBrowser_PatchInfoDisplay* patchInfoDisplay = nullptr;
     std::shared_ptr<juce::ValueTree>& guiProperties;
-
-    juce::ValueTree collectionFiltered { "Col_FVT" }, categoryFiltered { "Cat_FVT" }, typeFiltered { "Type_FVT" },
-                    timbreFiltered { "Timbre_FVT" };
-    juce::String currentCollection, currentCategory, currentType, currentTimbre;
-    juce::Array<juce::Identifier> currentTypes, currentTimbres;
 
     KvJuce_UPB_ListHeader collectionHeader { "Collection" };
     KvJuce_UPB_List collectionList;
@@ -99,18 +92,12 @@ public:
     bool showProgChange = false;
 
     juce::Array<juce::File>& directories;
-    juce::StringArray availableCategories, availableTypes, availableTimbres;
-    juce::String searchText;
-    bool searchActive = false;
     BrowserPopupMenu sortMenu;
     juce::ImageButton sortButton, refreshButton, folderButton, clearSlotsButton;
     float columnWidthUnit = 0.2f;
     ThreadTasks::RefreshPatchesClass refreshTask;
     ThreadTasks::ScanLegacyPatchesClass legacyTask;
-    bool typesAndMode = false;
-    juce::TextButton typesAndOrButton;
-    bool timbresAndMode = false;
-    juce::TextButton timbresAndOrButton;
+    juce::TextButton typesAndOrButton, timbresAndOrButton;
 
     /** A white line along the right edge of the Timbres column. */
     class WhiteBorder : public juce::Component
@@ -123,19 +110,33 @@ public:
     WhiteBorder whiteBorder;
 
 protected:
-    void applyTagSelection (const juce::Identifier& column, const juce::String& tag, bool selected);
-    bool reselectRemainingTags (juce::ValueTree& row, bool selected);
-    void populateCurrentTagArrays();
-    void collectEntryTags (const juce::ValueTree& entry);
+    // The filter's row work, done by the lists.
+    void setColumnItems (Column, const juce::Array<juce::Identifier>& tags) override;
+    void selectColumnRows (Column, const juce::Array<int>& rows) override;
+    juce::Array<int> getSelectedColumnRows (Column) const override;
+    void addCollectionItem (const juce::String& collection) override;
+    void collectionRowsRefreshed() override;
+    void patchRowsRebuilt() override;
+
+    KvJuce_UPB_List& listFor (Column column) const;
     void initSortTypesPopup();
-    void setAndOrButton (juce::TextButton& button, bool& mode, const juce::String& key);
-    void toggleTypesAndOr();
-    void toggleTimbresAndOr();
-    void toggleAndOr (juce::TextButton& button, bool& mode, const juce::String& key, KvJuce_UPB_List& list);
+    void showAndOrMode (juce::TextButton& button);
     void askToClearSlots();
+    void showLibraryAlert (const KvJuce_UPB_LibraryAlerts::Alert&, std::function<void()> onFirstButton);
+    /** Converts the legacy presets the last refresh found into the save location (empty: the User folder). */
+    void launchLegacyConversion();
     void finishRefresh (bool offerLegacy);
     void selectStoredRows (KvJuce_UPB_List& list, const juce::var& rows, bool deselectOthers);
-    bool isColumnTree (const juce::ValueTree& tree) const;
+
+    /** Hands a patch row's favourite flag to onFavouriteChanged. */
+    struct FavouriteWatcher : juce::ValueTree::Listener
+    {
+        explicit FavouriteWatcher (KvJuce_UPB_PatchLibrary& v) : view (v) {}
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+        KvJuce_UPB_PatchLibrary& view;
+    };
+
+    FavouriteWatcher favouriteWatcher { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvJuce_UPB_PatchLibrary)

@@ -384,6 +384,7 @@ protected:
         addChildComponent (directoriesPanel);
         directoriesPanel.setOpaque (true);
         directoriesPanel.setVisible (directoriesShown);
+        directoriesPanel.rememberDirectories(); // a browser opened on the panel: closing it unchanged refreshes nothing
         directoriesPanel.onChooseSaveFolder = [this] { savePanel.chooseDirectory(); };
         directoriesPanel.closeButton.onClick = [this]
         {

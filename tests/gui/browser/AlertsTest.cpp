@@ -194,7 +194,10 @@ TEST_F (Alerts, NotificationsRestartTogetherAndNeverLinger)
     EXPECT_EQ (first->getHeight(), 0);
     // (The owner is no window here: a panel that ends unseen goes at once, without a fade.)
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return first == nullptr; }));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - second, 300u - 20u);
+    // Without the restart it would go about 150 ms after the second. JUCE's timer
+    // thread charges a new timer with the time since its last tick, which a loaded
+    // machine stretches, so the restarted stay may end somewhat early.
+    EXPECT_GE (juce::Time::getMillisecondCounter() - second, 300u - 70u);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return manager->getPanels().empty(); }));
     EXPECT_TRUE (owner.isVisible());
 }

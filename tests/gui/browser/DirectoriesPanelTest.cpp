@@ -136,6 +136,12 @@ TEST_F (DirectoriesPanel, OnlyAChangedListRefreshesTheLibraryWhenThePanelCloses)
     addWithRowSelected (3, extra);
     EXPECT_TRUE (closeStartsARefresh());
     EXPECT_TRUE (manager().getLibraryTree().getChildWithProperty ("name", "Found Later").isValid());
+
+    // A browser opened again on the open panel: closing it unchanged refreshes nothing.
+    browser->openDirectoriesPanel();
+    openBrowser();
+    ASSERT_TRUE (panel().isVisible());
+    EXPECT_FALSE (closeStartsARefresh());
 }
 
 TEST_F (DirectoriesPanel, TheCollectionColumnExportsAndRenames)
@@ -226,6 +232,47 @@ TEST_F (DirectoriesPanel, ADeletedCollectionComesBackWithItsExportedFile)
     lyrntest::pumpMessages();
     EXPECT_TRUE (columnLists ("Voices"));
     EXPECT_EQ (KvJuce_UPB_CollectionFile::entryNames (manager().getLibraryTree(), "Voices"), voices);
+}
+
+// As a new user would: "Rename" from the collection column's menu, a new
+// name typed and confirmed; the busy task rewrites the files, and the column
+// shows and selects the new name.
+TEST_F (DirectoriesPanel, ACollectionRenamedFromItsColumnsMenuKeepsItsPatches)
+{
+    auto& column = view().collectionList;
+    const auto voices = KvJuce_UPB_CollectionFile::entryNames (manager().getLibraryTree(), "Voices");
+    int row = -1;
+    for (int i = 0; i < column.getNumRowsInTree(); ++i)
+        if (column.getRowText (i) == "Voices")
+            row = i;
+    ASSERT_GT (row, 0);
+    lyrntest::ListClicks::click (column, row);
+    lyrntest::pumpMessages();
+
+    const juce::PopupMenu::Item* rename = nullptr;
+    for (juce::PopupMenu::MenuItemIterator items (column.getPopup()); items.next();)
+        if (items.getItem().text == "Rename")
+            rename = &items.getItem();
+    ASSERT_NE (rename, nullptr);
+    rename->action();
+    auto* question = newestAlert();
+    ASSERT_NE (question, nullptr);
+    ASSERT_NE (question->getTextField(), nullptr);
+    question->getTextField()->setText ("Strings Now");
+    question->getButton (0).triggerClick();
+    lyrntest::pumpMessages();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! browser->getRenameTask().isBusy(); }, 20000));
+    lyrntest::pumpMessages();
+    EXPECT_EQ (browser->getRenameTask().getNumToRewrite(), voices.size());
+    EXPECT_TRUE (KvJuce_UPB_CollectionFile::entryNames (manager().getLibraryTree(), "Voices").isEmpty());
+    EXPECT_EQ (KvJuce_UPB_CollectionFile::entryNames (manager().getLibraryTree(), "Strings Now"), voices);
+    for (const auto& name : voices)
+    {
+        const juce::File file (manager().getLibraryTree().getChildWithProperty ("name", name)["path"].toString());
+        EXPECT_EQ (readPatch (file).getChildWithName ("metadata")["collection"].toString(), "Strings Now") << name;
+    }
+    EXPECT_EQ (column.getRowText (column.getSelectedRow()), "Strings Now");
+    EXPECT_EQ (numPanels(), 0);
 }
 
 TEST_F (DirectoriesPanel, DrawsAsItsReference)
