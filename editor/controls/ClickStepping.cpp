@@ -34,7 +34,12 @@ void ClickStepping::showMenu (juce::PopupMenu& menu, juce::Component& control, f
 {
     menu.setLookAndFeel (&control.getLookAndFeel());
     juce::Component::SafePointer<juce::Component> alive (&control);
-    MenuOwnerWatch::showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight ((int) itemHeight),
+
+    // The height follows the editor's size already: scaled again with the
+    // control, the items of a small window would be a few pixels high.
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (&control);
+    const auto height = juce::jmax (1, (int) (itemHeight / (scale > 0.0f ? scale : 1.0f)));
+    MenuOwnerWatch::showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight (height),
                                    control,
                                    [alive, onResult = std::move (onResult)] (int result)
                                    {
