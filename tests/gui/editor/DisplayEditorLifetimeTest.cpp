@@ -8,6 +8,8 @@
 #include "browser/KvJuce_AlertWithThread.h"
 #include "browser/gui/PatchListboxRowComponent.h"
 #include "core/GuiAssetSource.h"
+#include "core/Lyrn2AudioProcessor.h"
+#include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_Main_Section.h"
 #include "tests/gui/support/DesktopInput.h"
