@@ -574,9 +574,103 @@ TEST_F (DisplayInteraction, TheSettingsWindowStoresWhatIsPickedFromItsLists)
         EXPECT_EQ (list->getText(), row.item);
 
         if (row.followed)
+        {
             EXPECT_TRUE (lyrntest::pumpUntil (row.followed, 3000));
+        }
     }
 
     Mouse::click (button, Mouse::centre (button));
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! container.getSettingsWindow()->isVisible(); }, 5000));
+}
+
+// The header's save button opens the browser on its save panel: typed text
+// goes into the field with the focus and Tab moves on in the panel's order,
+// each field writing the panel's state; Shift+Tab from the name goes back to
+// the last tag field's button.
+TEST_F (DisplayInteraction, TabWalksTheSavePanelAndTypedTextReachesItsState)
+{
+    ASSERT_TRUE (focusWindow());
+    auto& save = editor->getContainer().getFrame().getHeader().getSaveButton();
+    Mouse::click (save, Mouse::centre (save));
+    auto& browser = gui().getPatchBrowser();
+    auto& panel = browser.getSavePanel();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.isShowing() && browser.isSaveMenuVisible(); }, 5000)) << "no save panel";
+
+    Mouse::click (panel.nameField, Mouse::centre (panel.nameField));
+
+    struct Row
+    {
+        juce::TextEditor& field;
+        const char* key;
+        const char* typed;
+    };
+    const Row rows[] = {
+        { panel.nameField, "name", "Warm Pad" },
+        { panel.authorField, "author", "Ann" },
+        { panel.notesField, "notes", "Soft attack" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.key);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return row.field.hasKeyboardFocus (true); }, 3000)) << "the field has no focus";
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "ctrl+a" }));
+        ASSERT_TRUE (Input::xdotool ({ "type", "--clearmodifiers", "--", row.typed }));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.state[row.key].toString() == row.typed; }, 3000))
+            << panel.state[row.key].toString();
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Tab" }));
+    }
+
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.macroFields[0].hasKeyboardFocus (true); }, 3000)) << "Tab from the notes";
+
+    panel.nameField.grabKeyboardFocus();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.nameField.hasKeyboardFocus (true); }, 3000));
+    ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "shift+Tab" }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.addNew[3].button.hasKeyboardFocus (true); }, 3000));
+}
+
+// Up and Down in the browser's patch column load the previous and next
+// patch; in the bank browser's list they move the selection, and Return
+// loads the selected bank into the browser's layer.
+TEST_F (DisplayInteraction, ArrowsAndReturnInTheListsStepAndLoad)
+{
+    ASSERT_TRUE (focusWindow());
+    auto& browse = editor->getContainer().getFrame().getHeader().getBrowseButton();
+    Mouse::click (browse, Mouse::centre (browse));
+    auto& browser = gui().getPatchBrowser();
+    auto& patchList = browser.getLibraryView().patchList;
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return patchList.isShowing() && patchList.getNumRowsInTree() >= 3; }, 10000))
+        << "no patches listed";
+
+    auto& patches = processor->getPatchManager();
+    const auto loaded = [&] (int row) { return patches.getCurrentPatchName() == patchList.getRowText (row); };
+    Mouse::click (patchList, patchList.getRowPosition (1, true).getCentre().toFloat());
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return loaded (1) && patchList.hasKeyboardFocus (true); }, 5000))
+        << patches.getCurrentPatchName();
+
+    struct Step { const char* key; int row; };
+    for (const auto& step : { Step { "Down", 2 }, Step { "Up", 1 } })
+    {
+        SCOPED_TRACE (step.key);
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", step.key }));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return loaded (step.row); }, 5000)) << patches.getCurrentPatchName();
+    }
+
+    Mouse::click (browse, Mouse::centre (browse));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! browser.isShowing(); }, 5000));
+
+    // The bank browser for layer B: a click loads its row, Down selects the next, Return loads it.
+    settings().setProperty ("BankBrowserVisible", 2, nullptr);
+    auto& banks = processor->getBankManager();
+    auto& bankList = gui().getBankBrowser().getBankList();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isShowing() && bankList.getNumRowsInTree() >= 2; }, 5000)) << "no banks listed";
+    const auto selected = [&] (int row) { return banks.getSelectedBank (1)["path"] == bankList.rows.getChild (row)["path"]; };
+
+    Mouse::click (bankList, bankList.getRowPosition (0, true).getCentre().toFloat());
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return selected (0) && bankList.hasKeyboardFocus (true); }, 5000));
+    ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Down" }));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isRowSelected (1); }, 3000));
+    EXPECT_TRUE (selected (0)) << "Down only selects";
+    ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Return" }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selected (1); }, 5000));
 }
