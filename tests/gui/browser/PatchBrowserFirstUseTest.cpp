@@ -96,6 +96,9 @@ TEST_F (PatchBrowserFirstUse, NarrowSearchSortLoadStepSaveAsAndReadTheBanks)
     // Narrow: two collections, then two types in OR and in AND, then a timbre.
     click (view().collectionList, "Factory");
     click (view().collectionList, "Voices", true);
+    // A Ctrl-click on a collection also opens the column's menu: the user closes it.
+    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), true);
+    lyrntest::pumpMessages();
     click (view().typesList, "Sustained");
     click (view().typesList, "Layered", true);
     EXPECT_EQ (column(), "Strata Bright Section, Strata Low Ensemble") << "OR: either type";
