@@ -22,7 +22,8 @@ struct ClickStepping
     static bool isMenuPress (const juce::MouseEvent& press);
 
     /** Shows a control's menu asynchronously with the control's look-and-feel
-        and that item height; the result (0: dismissed) goes to onResult while
+        and that item height in window pixels (JUCE draws a control's menu at
+        the control's scale, so the height is taken back out of it); the result (0: dismissed) goes to onResult while
         the control lives. */
     static void showMenu (juce::PopupMenu& menu, juce::Component& control, float itemHeight, std::function<void (int)> onResult);
 

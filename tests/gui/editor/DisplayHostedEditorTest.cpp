@@ -85,7 +85,6 @@ const std::vector<int> allSizes { 1040, 1560, 2600 };
 // States whose controls are not built yet, each to become a row of the table below.
 const char* const pendingStates[] = {
     "patch browser on its library, save panel and directories panel (the header's browser button)",
-    "a notification",
 };
 
 } // namespace
@@ -141,6 +140,7 @@ TEST_F (DisplayHostedEditor, StatesMatchTheirReferences)
         { "missing-resources", false, {}, {}, { 1040 } },
         { "learn-mode", true, learnTwoMappings, { frameButtonCentre ("CC") }, { 1040 } },
         { "alert", true, damagedChunk, {}, { 1040 } },
+        { "notification", true, {}, { EditorStates::boxCentre ("Main.Copy") }, { 1040 } },
         { "bank-browser-b", true, {}, { EditorStates::boxCentre ("BankEdit.SelectorB") }, allSizes },
     };
 

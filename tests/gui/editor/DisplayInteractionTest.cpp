@@ -3,13 +3,16 @@
 // Every row checks what the event reached (a parameter, a property, a
 // mapping), not only that it was taken.
 
+#include "editor/LayoutBoxes.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
+#include "gui_lib/PluginSettingsDialogue.h"
 #include "tests/gui/support/ContainerAssets.h"
 #include "tests/gui/support/DesktopInput.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -74,6 +77,100 @@ struct HeldShift
     }
 };
 
+/** JUCE shows a popup menu in a window of its own, modal while it is up:
+    it is found on the modal stack, its items by their accessible titles. */
+struct Menu
+{
+    static juce::Component* shown()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* c = modal.getModalComponent (i); c != nullptr && c->isShowing() && hasRole (*c, juce::AccessibilityRole::popupMenu))
+                return c;
+
+        return nullptr;
+    }
+
+    /** Waits for a menu to show; null when none did. */
+    static juce::Component* waitForOne()
+    {
+        lyrntest::pumpUntil ([] { return shown() != nullptr; }, 5000);
+        return shown();
+    }
+
+    /** The height of the first item on the screen. */
+    static int itemHeight (juce::Component& menu)
+    {
+        int height = 0;
+        forEachItem (menu, [&] (juce::Component& c, const juce::String&) { if (height == 0) height = c.getScreenBounds().getHeight(); });
+        return height;
+    }
+
+    static juce::StringArray items (juce::Component& menu)
+    {
+        juce::StringArray texts;
+        forEachItem (menu, [&] (juce::Component&, const juce::String& text) { texts.add (text); });
+        return texts;
+    }
+
+    /** Picks the item with this text through its accessibility handler,
+        as a screen reader does (the item's own press action). */
+    static bool pick (juce::Component& menu, const juce::String& text)
+    {
+        juce::AccessibilityHandler* found = nullptr;
+        forEachItem (menu, [&] (juce::Component& c, const juce::String& t) { if (t == text) found = c.getAccessibilityHandler(); });
+
+        if (found == nullptr)
+        {
+            ADD_FAILURE() << "no item " << text << " in " << items (menu).joinIntoString (", ");
+            return false;
+        }
+
+        return found->getActions().invoke (juce::AccessibilityActionType::press);
+    }
+
+    /** The X pointer where no window is: a menu follows the pointer over it
+        as well as the keys. */
+    static bool movePointerAway()
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        const auto corner = juce::Desktop::getInstance().getDisplays().logicalToPhysical (area.getBottomRight() - juce::Point<int> (1, 1));
+        return Input::xdotool ({ "mousemove", juce::String (corner.x), juce::String (corner.y) });
+    }
+
+private:
+    static bool hasRole (juce::Component& c, juce::AccessibilityRole role)
+    {
+        auto* handler = c.getAccessibilityHandler();
+        return handler != nullptr && handler->getRole() == role;
+    }
+
+    static void forEachItem (juce::Component& parent, const std::function<void (juce::Component&, const juce::String&)>& use)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (hasRole (*child, juce::AccessibilityRole::menuItem))
+                use (*child, child->getAccessibilityHandler()->getTitle());
+
+            forEachItem (*child, use);
+        }
+    }
+};
+
+/** Counts a parameter's gestures as a host hears them. */
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCount() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::atomic<int> begins { 0 }, ends { 0 };
+};
+
 } // namespace
 
 // Installed banks and a start patch: no alert about missing banks takes the mouse.
@@ -96,12 +193,14 @@ struct DisplayInteraction : lyrntest::PatchFixture
             editor->removeFromDesktop();
     }
 
-    /** Keys need the window to have the keyboard focus: ask until the window manager gives it. */
+    /** Keys need the window to have the keyboard focus: ask until the window
+        manager gives it and JUCE has heard so (a menu closes at once while
+        JUCE thinks the process is in the background). */
     bool focusWindow()
     {
         return lyrntest::pumpUntil ([&]
         {
-            if (editor->getPeer()->isFocused())
+            if (editor->getPeer()->isFocused() && juce::Process::isForegroundProcess())
                 return true;
 
             editor->toFront (true);
@@ -355,4 +454,223 @@ TEST_F (DisplayInteraction, TheKeyboardPlaysIntoTheProcessorsKeyboardState)
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return state.isNoteOnForChannels (0xffff, 60); }, 3000));
     Mouse::at (keyboard, key, {});
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 60); }, 3000));
+}
+
+// A right-click opens a control's menu without stepping it; the item picked
+// sets the value, and the gestures the press began end with the menu,
+// whatever was picked.
+TEST_F (DisplayInteraction, RightClickMenusSetWhatIsPickedAndEndTheirGestures)
+{
+    ASSERT_TRUE (focusWindow());
+    ASSERT_TRUE (Menu::movePointerAway());
+
+    struct Row
+    {
+        const char* name;
+        std::function<juce::Slider& ()> control;
+        const char* item;                      // "" dismisses the menu
+        std::function<double()> value;
+        double expected;
+    };
+
+    const auto lfoTarget = [&]() -> juce::Slider& { return main().lfoPanel.target; };
+    const auto lfoValue = [&] { return (double) value ("LayerALFOTarget"); };
+    const Row rows[] = {
+        { "LFO destination, third item", lfoTarget, "Pan", lfoValue, 2.0 },
+        { "LFO destination, dismissed",  lfoTarget, "",    lfoValue, 1.0 },
+
+        // The release of the right-click steps the preset too; the pick wins.
+        { "reverb preset", [&]() -> juce::Slider& { return main().reverbPanel.preset; }, "4 (Large)",
+          [&] { return (double) settings()["ReverbPreset"]; }, 3.0 },
+    };
+
+    GestureCount gestures (parameter ("LayerALFOTarget"));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        setNormalised ("LayerALFOTarget", parameter ("LayerALFOTarget").convertTo0to1 (1.0f));
+        settings().setProperty ("ReverbPreset", 0, nullptr);
+        gestures.begins = gestures.ends = 0;
+
+        auto& control = row.control();
+        Mouse::click (control, Mouse::centre (control), juce::ModifierKeys::rightButtonModifier);
+        auto* menu = Menu::waitForOne();
+        ASSERT_NE (menu, nullptr) << "no menu";
+
+        // Items as high as the control's other sizes: 50 px of the full-size window, scaled with it.
+        EXPECT_NEAR (Menu::itemHeight (*menu), 50.0 * editor->getWidth() / LayoutBoxes::backgroundWidth, 1.5);
+
+        if (*row.item != 0)
+            ASSERT_TRUE (Menu::pick (*menu, row.item));
+        else
+            juce::PopupMenu::dismissAllActiveMenus();
+
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000)) << "the menu stayed";
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return row.value() == row.expected; }, 3000)) << row.value();
+
+        // A gesture opens with the first change only: one pair for a pick, none for a dismissal.
+        if (&control == &main().lfoPanel.target)
+        {
+            EXPECT_EQ (gestures.begins.load(), *row.item != 0 ? 1 : 0);
+            EXPECT_EQ (gestures.ends.load(), gestures.begins.load());
+        }
+    }
+
+    auto& target = main().lfoPanel.target;
+    Mouse::click (target, Mouse::centre (target), juce::ModifierKeys::rightButtonModifier);
+    auto* menu = Menu::waitForOne();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (Menu::items (*menu).joinIntoString (","), "Pitch,Filter,Pan,Level");
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000));
+}
+
+// The settings window, opened from the header: a row's list shows its
+// choices, and the one picked is stored at once and reaches what follows it.
+TEST_F (DisplayInteraction, TheSettingsWindowStoresWhatIsPickedFromItsLists)
+{
+    ASSERT_TRUE (focusWindow());
+    ASSERT_TRUE (Menu::movePointerAway());
+    auto& container = editor->getContainer();
+    auto& button = container.getFrame().getHeader().getSettingsButton();
+    Mouse::click (button, Mouse::centre (button));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }, 5000));
+    auto* dialogue = dynamic_cast<corvane::gui::PluginSettingsDialogue*> (container.getSettingsWindow()->getContentComponent());
+    ASSERT_NE (dialogue, nullptr);
+    auto& rows = dialogue->getSettingsWindow().getSettingsComponent();
+
+    struct Row
+    {
+        const char* property;
+        const char* item;
+        int stored;
+        std::function<bool()> followed; // what the pick reached beyond the settings
+    };
+
+    const Row table[] = {
+        { "modWheelSensitivity", "High", 2, {} },
+        { "upbFontSize", "130%", 3, [&] { return gui().getBankBrowser().getLists()[0]->getRowHeight() == (int) (35 * 1.3f); } },
+        { "KeyboardMIDIRange", "Classic Lyrn (C2-C6)", 1, {} },
+        { "LayerBMidiChannel", "16", 16, {} },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.property);
+        corvane::gui::PluginSettingsComponent::DropdownOption* list = nullptr;
+
+        for (int i = 0; i < rows.getNumRows(); ++i)
+            if (rows.getRow (i).getProperty() == juce::Identifier (row.property))
+                list = &rows.getRow (i);
+
+        ASSERT_NE (list, nullptr);
+        Mouse::click (*list, Mouse::centre (*list));
+        auto* menu = Menu::waitForOne();
+        ASSERT_NE (menu, nullptr) << "the list did not open";
+        ASSERT_TRUE (Menu::pick (*menu, row.item));
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000)) << "the list stayed open";
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return user()[row.property] == juce::var (row.stored); }, 3000)) << user()[row.property].toString();
+        EXPECT_EQ (list->getText(), row.item);
+
+        if (row.followed)
+        {
+            EXPECT_TRUE (lyrntest::pumpUntil (row.followed, 3000));
+        }
+    }
+
+    Mouse::click (button, Mouse::centre (button));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! container.getSettingsWindow()->isVisible(); }, 5000));
+}
+
+// The header's save button opens the browser on its save panel: typed text
+// goes into the field with the focus and Tab moves on in the panel's order,
+// each field writing the panel's state; Shift+Tab from the name goes back to
+// the last tag field's button.
+TEST_F (DisplayInteraction, TabWalksTheSavePanelAndTypedTextReachesItsState)
+{
+    ASSERT_TRUE (focusWindow());
+    auto& save = editor->getContainer().getFrame().getHeader().getSaveButton();
+    Mouse::click (save, Mouse::centre (save));
+    auto& browser = gui().getPatchBrowser();
+    auto& panel = browser.getSavePanel();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.isShowing() && browser.isSaveMenuVisible(); }, 5000)) << "no save panel";
+
+    Mouse::click (panel.nameField, Mouse::centre (panel.nameField));
+
+    struct Row
+    {
+        juce::TextEditor& field;
+        const char* key;
+        const char* typed;
+    };
+    const Row rows[] = {
+        { panel.nameField, "name", "Warm Pad" },
+        { panel.authorField, "author", "Ann" },
+        { panel.notesField, "notes", "Soft attack" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.key);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return row.field.hasKeyboardFocus (true); }, 3000)) << "the field has no focus";
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "ctrl+a" }));
+        ASSERT_TRUE (Input::xdotool ({ "type", "--clearmodifiers", "--", row.typed }));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.state[row.key].toString() == row.typed; }, 3000))
+            << panel.state[row.key].toString();
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Tab" }));
+    }
+
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.macroFields[0].hasKeyboardFocus (true); }, 3000)) << "Tab from the notes";
+
+    panel.nameField.grabKeyboardFocus();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.nameField.hasKeyboardFocus (true); }, 3000));
+    ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "shift+Tab" }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.addNew[3].button.hasKeyboardFocus (true); }, 3000));
+}
+
+// Up and Down in the browser's patch column load the previous and next
+// patch; in the bank browser's list they move the selection, and Return
+// loads the selected bank into the browser's layer.
+TEST_F (DisplayInteraction, ArrowsAndReturnInTheListsStepAndLoad)
+{
+    ASSERT_TRUE (focusWindow());
+    auto& browse = editor->getContainer().getFrame().getHeader().getBrowseButton();
+    Mouse::click (browse, Mouse::centre (browse));
+    auto& browser = gui().getPatchBrowser();
+    auto& patchList = browser.getLibraryView().patchList;
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return patchList.isShowing() && patchList.getNumRowsInTree() >= 3; }, 10000))
+        << "no patches listed";
+
+    auto& patches = processor->getPatchManager();
+    const auto loaded = [&] (int row) { return patches.getCurrentPatchName() == patchList.getRowText (row); };
+    Mouse::click (patchList, patchList.getRowPosition (1, true).getCentre().toFloat());
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return loaded (1) && patchList.hasKeyboardFocus (true); }, 5000))
+        << patches.getCurrentPatchName();
+
+    struct Step { const char* key; int row; };
+    for (const auto& step : { Step { "Down", 2 }, Step { "Up", 1 } })
+    {
+        SCOPED_TRACE (step.key);
+        ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", step.key }));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return loaded (step.row); }, 5000)) << patches.getCurrentPatchName();
+    }
+
+    Mouse::click (browse, Mouse::centre (browse));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! browser.isShowing(); }, 5000));
+
+    // The bank browser for layer B: a click loads its row, Down selects the next, Return loads it.
+    settings().setProperty ("BankBrowserVisible", 2, nullptr);
+    auto& banks = processor->getBankManager();
+    auto& bankList = gui().getBankBrowser().getBankList();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isShowing() && bankList.getNumRowsInTree() >= 2; }, 5000)) << "no banks listed";
+    const auto selected = [&] (int row) { return banks.getSelectedBank (1)["path"] == bankList.rows.getChild (row)["path"]; };
+
+    Mouse::click (bankList, bankList.getRowPosition (0, true).getCentre().toFloat());
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return selected (0) && bankList.hasKeyboardFocus (true); }, 5000));
+    ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Down" }));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isRowSelected (1); }, 3000));
+    EXPECT_TRUE (selected (0)) << "Down only selects";
+    ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Return" }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selected (1); }, 5000));
 }

@@ -9,6 +9,7 @@
 #include "tests/support/MessagePump.h"
 
 #include "browser/gui/KvJuce_UPB_Alert.h"
+#include "editor/Lyrn2_GUI.h"
 #include "core/GuiAssetSource.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,18 @@ TEST (EditorStates, EachStateMatchesItsReference)
           [] (Lyrn2AudioProcessorEditor& editor)
           {
               lyrntest::EditorStates::clickAt (editor, lyrntest::EditorStates::boxCentre ("BankEdit.SelectorB"));
+          } },
+        { "notification", true, {},
+          [] (Lyrn2AudioProcessorEditor& editor)
+          {
+              editor.getContainer().getGUI().getMainSection().copyButton.triggerClick();
+              auto& alerts = editor.getContainer().getGUI().getAlertManager();
+              const auto slidIn = [&]
+              {
+                  const auto& panels = alerts.getPanels();
+                  return panels.size() == 1 && panels.front()->getBounds() == alerts.getNotificationArea();
+              };
+              EXPECT_TRUE (lyrntest::pumpUntil (slidIn, 3000)) << "no notification in the corner";
           } },
         { "alert", true,
           [] (Lyrn2AudioProcessor& processor)
