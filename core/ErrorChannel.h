@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+struct ListenerCountTestAccess;
+
 /** Where one instance's parts report trouble the user must hear about (a file
     that could not be read or written, a patch that did not load). The editor
     shows what arrives; without one the messages simply collect.
@@ -45,6 +47,9 @@ private:
     juce::StringArray messages;
     int delivered = 0;
     corvane::ListenerArray<Listener> listeners;
+
+    // Tests count the listeners an editor leaves behind.
+    friend struct ::ListenerCountTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE (ErrorChannel)
 };

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+struct ListenerCountTestAccess;
+
 namespace corvane
 {
 /** Which keys are down on which channels, shared by the audio callback and the
@@ -85,6 +87,9 @@ private:
     struct HeldMessage { juce::uint8 bytes[3]; int size; };
     HeldMessage backlog[backlogCapacity];
     int backlogSize = 0;
+
+    // Tests count the listeners an editor leaves behind.
+    friend struct ::ListenerCountTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE (MidiKeyboardState)
 };

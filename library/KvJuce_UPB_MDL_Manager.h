@@ -170,6 +170,9 @@ protected:
 private:
     bool selectingQuietly = false;
 
+    // Tests count the listeners an editor leaves behind.
+    friend struct ListenerCountTestAccess;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (KvJuce_UPB_MDL_Manager)
     JUCE_DECLARE_NON_COPYABLE (KvJuce_UPB_MDL_Manager)
 };

@@ -214,5 +214,8 @@ protected:
     juce::ValueTree browseList;
     std::function<bool (juce::File)> legacyFilter;
 
+    // Tests count the listeners an editor leaves behind.
+    friend struct ListenerCountTestAccess;
+
     JUCE_DECLARE_NON_COPYABLE (KvJuce_UniversalPatchManager)
 };

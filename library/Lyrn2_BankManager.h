@@ -259,8 +259,10 @@ private:
 
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 
-    // Tests hold the pool thread to queue requests behind a load in progress.
+    // Tests hold the pool thread to queue requests behind a load in progress,
+    // and count the listeners an editor leaves behind.
     friend struct BankManagerTestAccess;
+    friend struct ListenerCountTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE (Lyrn2_BankManager)
 };

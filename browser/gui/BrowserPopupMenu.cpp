@@ -1,5 +1,7 @@
 #include "browser/gui/BrowserPopupMenu.h"
 
+#include "gui_lib/MenuOwnerWatch.h"
+
 void BrowserPopupMenu::show (std::function<void (int)> callback, juce::Component* component)
 {
     if (tickedItemId > 0 && getNumItems() > 0)
@@ -16,8 +18,12 @@ void BrowserPopupMenu::show (std::function<void (int)> callback, juce::Component
     setLookAndFeel (component != nullptr ? &component->getLookAndFeel() : &juce::LookAndFeel::getDefaultLookAndFeel());
 
     const auto mouse = juce::Desktop::getMousePosition();
-    showMenuAsync (juce::PopupMenu::Options()
-                       .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
-                       .withStandardItemHeight ((int) itemHeight),
-                   std::move (callback));
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
+                             .withStandardItemHeight ((int) itemHeight);
+
+    if (component != nullptr)
+        MenuOwnerWatch::showMenuAsync (*this, options, *component, std::move (callback));
+    else
+        showMenuAsync (options, std::move (callback));
 }

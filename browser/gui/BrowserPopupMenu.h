@@ -12,7 +12,8 @@ class BrowserPopupMenu : public juce::PopupMenu
 public:
     /** Ticks the item whose ID is tickedItemId (when above 0) and unticks every
         other one, in submenus too; then shows the menu asynchronously at the
-        mouse. The callback receives the chosen ID, or 0 when dismissed. */
+        mouse. The callback receives the chosen ID, or 0 when dismissed; the menu
+        closes when component is deleted. */
     void show (std::function<void (int)> callback, juce::Component* component);
 
     /** Standard item height; owners change it with the editor's scale. */

@@ -1,5 +1,7 @@
 #include "editor/controls/ClickStepping.h"
 
+#include "gui_lib/MenuOwnerWatch.h"
+
 #include <cmath>
 
 namespace Lyrn2_GUI_Helpers
@@ -37,12 +39,13 @@ void ClickStepping::showMenu (juce::PopupMenu& menu, juce::Component& control, f
     // control, the items of a small window would be a few pixels high.
     const auto scale = juce::Component::getApproximateScaleFactorForComponent (&control);
     const auto height = juce::jmax (1, (int) (itemHeight / (scale > 0.0f ? scale : 1.0f)));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight (height),
-                        [alive, onResult = std::move (onResult)] (int result)
-                        {
-                            if (alive != nullptr)
-                                onResult (result);
-                        });
+    MenuOwnerWatch::showMenuAsync (menu, juce::PopupMenu::Options().withTargetComponent (&control).withStandardItemHeight (height),
+                                   control,
+                                   [alive, onResult = std::move (onResult)] (int result)
+                                   {
+                                       if (alive != nullptr)
+                                           onResult (result);
+                                   });
 }
 
 void ClickStepping::step (juce::Slider& slider, const juce::MouseEvent& release)
