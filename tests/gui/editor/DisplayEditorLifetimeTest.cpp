@@ -75,6 +75,20 @@ void addAndRemoveChild (juce::ValueTree tree)
     tree.removeChild (probe, nullptr);
 }
 
+juce::ComboBox* firstComboBoxIn (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* list = dynamic_cast<juce::ComboBox*> (child))
+            return list;
+
+        if (auto* found = firstComboBoxIn (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
 int modalComponents()
 {
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
@@ -250,12 +264,18 @@ TEST_F (DisplayEditorLifetime, EveryStateClosesCleanly)
               preset.mouseDown (lyrntest::mouseEvent (preset, { 5.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
               EXPECT_TRUE (lyrntest::pumpUntil (menuIsUp));
           } },
-        { "settings window open",
+        { "settings window open, a list dropped down",
           [&] (Editor& editor)
           {
               editor.getContainer().showSettingsWindow();
-              EXPECT_TRUE (lyrntest::pumpUntil ([&] { return editor.getContainer().getSettingsWindow() != nullptr
-                                                             && editor.getContainer().getSettingsWindow()->isShowing(); }, 5000));
+              auto* window = editor.getContainer().getSettingsWindow();
+              ASSERT_TRUE (window != nullptr);
+              EXPECT_TRUE (lyrntest::pumpUntil ([&] { return window->isShowing(); }, 5000));
+
+              auto* list = firstComboBoxIn (*window);
+              ASSERT_TRUE (list != nullptr);
+              list->showPopup();
+              EXPECT_TRUE (lyrntest::pumpUntil (menuIsUp));
           } },
         { "drag in progress",
           [&] (Editor& editor)
