@@ -339,9 +339,9 @@ bool KvJuce_UPB_PatchLibrary::launchInvalidPatchesDialogue()
 
     if (! invalid.empty())
     {
+        // Only what the alert lists goes to the bin, whatever a rebuild finds meanwhile.
         auto* library = &mdlManager;
-        const auto count = (int) invalid.size();
-        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, count] { library->trashInvalidFiles (count); });
+        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, shown = invalid] { library->trashInvalidFiles (shown); });
     }
 
     return ! duplicates.empty() || ! invalid.empty();
