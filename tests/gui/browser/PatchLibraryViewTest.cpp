@@ -205,6 +205,23 @@ TEST_F (PatchLibraryView, ClicksAndTheAndOrButtonsGiveThePatchColumn)
     EXPECT_EQ (view().timbresAndOrButton.getButtonText(), "OR");
 }
 
+TEST_F (PatchLibraryView, ABrowserOpenedAgainRestoresEverySelectedRow)
+{
+    click (Filter::collectionColumn, "Beta");
+    click (Filter::categoryColumn, "Keys");
+    click (Filter::categoryColumn, "Pad", true);
+    click (Filter::typesColumn, "Bright");
+    click (Filter::typesColumn, "Warm", true);
+    lyrntest::pumpMessages();
+    const auto before = shown();
+    ASSERT_EQ (before, "Echo Keys, Fat Pad, Glass");
+
+    openBrowser();
+    EXPECT_EQ (shown(), before);
+    EXPECT_EQ (view().categoryList.getNumSelectedRows(), 2);
+    EXPECT_EQ (view().typesList.getNumSelectedRows(), 2);
+}
+
 TEST_F (PatchLibraryView, TheSearchNarrowsTheColumnOrWithATildeTheWholeLibraryAndNextPatchFollowsIt)
 {
     click (Filter::collectionColumn, "Beta");
