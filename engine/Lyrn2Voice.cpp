@@ -148,9 +148,14 @@ float Lyrn2Voice::Smoother::getNextValue() noexcept
     return value;
 }
 
+bool Lyrn2Voice::Smoother::isSteady() const noexcept
+{
+    return countdown <= 0 && ! changed.load (std::memory_order_relaxed);
+}
+
 void Lyrn2Voice::Smoother::fill (float* dest, int n) noexcept
 {
-    if (countdown <= 0 && ! changed.load (std::memory_order_relaxed))
+    if (isSteady())
     {
         std::fill (dest, dest + n, rampTarget); // what n steps would return
         return;
@@ -496,6 +501,7 @@ bool Lyrn2Voice::beginBlock (int n)
     const int offset = gridOffset != nullptr ? *gridOffset : -1;
     const bool insideStep = offset > 0;
     continuesStep = block.valid && insideStep;
+    std::uint32_t changes = 0;
 
     if (! continuesStep)
     {
@@ -504,11 +510,20 @@ bool Lyrn2Voice::beginBlock (int n)
 
         // An idle voice that had nothing left to do, with no parameter moved since,
         // would only repeat its last pass: 128 of them cost most of an idle instance.
-        const auto changes = corvane::Parameter::getChangeCount();
+        changes = corvane::Parameter::getChangeCount();
 
         if (idleSettled && changes == idleSince && ! killPending && ! ampEnvelope.isActive())
             return false;
 
+        // Likewise a held voice whose mirrors all held still when it last read them, with
+        // none moved since: reading them again gives the values it has.
+        heldSettled = heldSettled && block.valid && changes == heldSince && ! killPending && ! noteStarted
+                   && ampEnvelope.isActive() && bend.isSteady() && hasNothingQueued()
+                   && leftFilter.hasNothingQueued() && rightFilter.hasNothingQueued();
+    }
+
+    if (! continuesStep && ! heldSettled)
+    {
         idleSettled = false;
         block.valid = false;
         updateAllParameters (n);
@@ -576,6 +591,13 @@ bool Lyrn2Voice::beginBlock (int n)
                                    : 1.0f + juce::jlimit (-1.0f, 0.0f, b);
         block.pan = juce::jlimit (0.0f, 1.0f, pan.getNextValue());
         block.valid = true;
+
+        heldSettled = bend.isSteady() && tune.isSteady() && lfoAmount.isSteady() && masterTune.isSteady()
+                   && masterBalance.isSteady() && pitchBendRange.isSteady() && detune.isSteady() && lfoTarget.isSteady()
+                   && flutterSpeedParameter.isSteady() && flutterLevelParameter.isSteady() && velocityToVCF.isSteady()
+                   && filterEnvelopeAmount.isSteady() && aftertouchToVCF.isSteady() && velocityToVolume.isSteady()
+                   && level.isSteady() && pan.isSteady();
+        heldSince = changes;
     }
 
     if (n <= 0)

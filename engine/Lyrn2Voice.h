@@ -110,6 +110,8 @@ private:
         float getNextValue() noexcept;
         /** n steps into dest. */
         void fill (float* dest, int n) noexcept;
+        /** No new target and no glide left: every step gives the same value. */
+        bool isSteady() const noexcept;
 
         std::atomic<float> target;
         std::atomic<bool> changed { false };
@@ -210,6 +212,10 @@ private:
     // Idle with every mirror settled, as of this parameter change count.
     bool idleSettled = false;
     std::uint32_t idleSince = 0;
+
+    // Held with the block values' mirrors (and the bend) settled, as of this change count.
+    bool heldSettled = false;
+    std::uint32_t heldSince = 0;
     corvane::StaticParameter lfoTarget;
     corvane::RampedQueueableParameter ampAttack, ampDecay, ampSustain, ampRelease;
     corvane::RampedQueueableParameter filterAttack, filterDecay, filterSustain, filterRelease, filterEnvelopeAmount;

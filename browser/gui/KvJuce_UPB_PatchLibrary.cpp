@@ -168,8 +168,23 @@ void KvJuce_UPB_PatchLibrary::patchRowsRebuilt()
 
 void KvJuce_UPB_PatchLibrary::FavouriteWatcher::valueTreePropertyChanged (juce::ValueTree& row, const juce::Identifier& property)
 {
-    if (property == libFavouriteId && row.getParent() == view.patchList.rows && view.onFavouriteChanged != nullptr)
+    if (property == libFavouriteId && ! showing && row.getParent() == view.patchList.rows && view.onFavouriteChanged != nullptr)
         view.onFavouriteChanged (row[libFavouriteId].toString() == "1", row);
+}
+
+void KvJuce_UPB_PatchLibrary::favouriteChanged (const juce::String& name, bool favourite)
+{
+    // The filtered sets hold the library's own entries, which already carry the flag.
+    if (name.isEmpty())
+        return;
+
+    if (auto row = patchList.rows.getChildWithName (name); row.isValid())
+    {
+        const juce::ScopedValueSetter<bool> quiet (favouriteWatcher.showing, true);
+        row.setProperty (libFavouriteId, favourite ? 1 : 0, nullptr);
+    }
+
+    patchList.triggerAsyncUpdate();
 }
 
 //==============================================================================
@@ -324,9 +339,9 @@ bool KvJuce_UPB_PatchLibrary::launchInvalidPatchesDialogue()
 
     if (! invalid.empty())
     {
+        // Only what the alert lists goes to the bin, whatever a rebuild finds meanwhile.
         auto* library = &mdlManager;
-        const auto count = (int) invalid.size();
-        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, count] { library->trashInvalidFiles (count); });
+        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, shown = invalid] { library->trashInvalidFiles (shown); });
     }
 
     return ! duplicates.empty() || ! invalid.empty();

@@ -56,6 +56,11 @@ public:
     /** Report duplicates, then offer to trash invalid files; false when there were neither. */
     bool launchInvalidPatchesDialogue();
 
+    /** A patch's favourite flag, written to its file and the library, in the
+        patch column's row (without handing the row's change to
+        onFavouriteChanged); the column redraws. */
+    void favouriteChanged (const juce::String& name, bool favourite);
+
     /** Collection, Category, Types and Timbres. */
     std::array<KvJuce_UPB_List*, 4> getTagColumns() noexcept { return { &collectionList, &categoryList, &typesList, &timbresList }; }
 
@@ -134,6 +139,8 @@ protected:
         explicit FavouriteWatcher (KvJuce_UPB_PatchLibrary& v) : view (v) {}
         void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
         KvJuce_UPB_PatchLibrary& view;
+        /** Set while the view shows a flag already written. */
+        bool showing = false;
     };
 
     FavouriteWatcher favouriteWatcher { *this };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "browser/KvJuce_UPB_QuickSaveCheck.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
 
 class KvJuce_UniversalPatchManager;
 class KvJuce_UPB_AlertManager;
@@ -8,18 +12,39 @@ class KvJuce_UPB_AlertManager;
 /** Quick save (the current patch over its own file) and the favourite flag of
     a library entry, for the browser shell, the bottom bar and the header.
 
-    Stand-in: both do nothing yet; the saving work completes them in place.
-    Message thread only. */
+    Quick save runs KvJuce_UPB_QuickSaveCheck and shows its warning or its
+    question over the shell; an answer checks again (the current patch may
+    have changed while the question was open) before it saves through `save`
+    into the folder of the current patch's file. A failed save has been
+    reported by the patch manager: nothing more is shown.
+
+    The favourite is written by the patch manager; when it changed a file,
+    onFavouriteWritten lets the shell update its own trees. Message thread only. */
 class KvJuce_UPB_QuickSave
 {
 public:
     KvJuce_UPB_QuickSave (KvJuce_UniversalPatchManager& patchManager, KvJuce_UPB_AlertManager& alertManager);
+    ~KvJuce_UPB_QuickSave();
 
-    /** saveInput is the save panel's state ("IVT_State"). */
-    void quickSave (juce::ValueTree& saveInput);
-    void setFavourite (bool favourite, juce::ValueTree& entry);
+    /** saveInput is the save panel's state ("IVT_State"); it is read again when the question is answered. */
+    void quickSave (const juce::ValueTree& saveInput);
+    /** True when the flag was written to the entry's file and the library. */
+    bool setFavourite (bool favourite, const juce::ValueTree& entry);
+
+    /** The shell's save of the panel's state into a folder; false when it failed. */
+    std::function<bool (const juce::String& folder)> save;
+    /** A favourite flag now in the patch's file and the library: the patch's name and the flag. */
+    std::function<void (const juce::String& name, bool favourite)> onFavouriteWritten;
 
 private:
+    KvJuce_UPB_QuickSaveCheck::Outcome check (const juce::ValueTree& saveInput, bool alertOpen, bool ask);
+    void act (const KvJuce_UPB_QuickSaveCheck::Outcome& outcome, const juce::ValueTree& saveInput);
+    void answered (int button, const juce::ValueTree& saveInput);
+    juce::ValueTree confirmationState();
+
     KvJuce_UniversalPatchManager& patchManager;
     KvJuce_UPB_AlertManager& alertManager;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KvJuce_UPB_QuickSave)
+    JUCE_DECLARE_NON_COPYABLE (KvJuce_UPB_QuickSave)
 };

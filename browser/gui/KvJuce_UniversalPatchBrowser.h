@@ -201,8 +201,29 @@ public:
         }, title, text, "OK", "", "", false, false);
     }
 
-    void doQuickSave()                                         { quickSaver.quickSave (savePanel.state); }
-    void setPatchFavState (bool favourite, juce::ValueTree& entry) { quickSaver.setFavourite (favourite, entry); }
+    /** Saves the current patch over its own file, asking first unless the user chose "OK & Hide". */
+    void doQuickSave() { quickSaver.quickSave (savePanel.state); }
+
+    /** Writes the favourite flag into the entry's file and the library; the
+        trees that list the patch follow. When nothing could be written, the
+        hearts show the stored flag again. */
+    void setPatchFavState (bool favourite, juce::ValueTree& entry)
+    {
+        if (quickSaver.setFavourite (favourite, entry))
+            return;
+
+        const auto listed = patchManager.getLibraryTree().getChildWithProperty ("path", entry["path"]);
+
+        if (! listed.isValid())
+            return;
+
+        const auto name = listed["name"].toString();
+        const bool stored = (int) listed["favourite"] != 0;
+        showFavourite (name, stored);
+
+        if (name == patchManager.getCurrentPatchName())
+            patchManager.getCurrentMetadata().setProperty ("favourite", stored ? "1" : "0", nullptr);
+    }
 
     /** The library view's program-change column shown or hidden. */
     void toggleProgramChangeView()
@@ -346,6 +367,8 @@ protected:
 
         patches.onDoubleClick = [this] { bottomBar.closeButton.triggerClick(); };
         libraryView.onFavouriteChanged = [this] (bool favourite, juce::ValueTree& row) { setPatchFavState (favourite, row); };
+        quickSaver.save = [this] (const juce::String& folder) { return savePatchAndRefresh (folder); };
+        quickSaver.onFavouriteWritten = [this] (const juce::String& name, bool favourite) { showFavourite (name, favourite); };
 
         addAndMakeVisible (bottomBar);
         bottomBar.setOpaque (true);
@@ -449,6 +472,15 @@ protected:
         savePanel.patchSelected (entry);
         macroSection.patchSelected (entry);
         infoDisplay.patchSelected (entry);
+    }
+
+    /** The library view's trees and rows, and the save panel when the patch is the current one. */
+    void showFavourite (const juce::String& name, bool favourite)
+    {
+        libraryView.favouriteChanged (name, favourite);
+
+        if (name == patchManager.getCurrentPatchName())
+            savePanel.state.setProperty ("favourite", favourite ? 1 : 0, nullptr);
     }
 
     void auditionStateChanged()

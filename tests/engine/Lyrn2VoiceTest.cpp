@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 
 using lyrntest::LayerRig;
 using lyrn::SampleFile;
@@ -227,3 +230,74 @@ TEST (Voice, LevelLfoOnAStereoSampleFadesWithTheRelease)
     EXPECT_LT (tailPeak, 0.25f * sustainPeak);
 }
 
+
+// A held voice whose controls stand still stops reading them; every one of them moved while
+// it holds (and the pitch wheel) still changes what it plays.
+TEST (Voice, AHeldVoiceHearsEveryControlMovedWhileItHolds)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void (LayerRig&)> move;
+        bool changes = true;
+    };
+
+    auto layer = [] (int index, float value) { return [=] (LayerRig& rig) { rig.set (index, value); }; };
+    auto global = [] (const char* id, float value) { return [=] (LayerRig& rig) { rig.set (id, value); }; };
+    using namespace LayerParam;
+
+    const Row rows[] = {
+        { "tune", layer (Tune, 1.0f) },
+        { "detune", layer (Detune, 20.0f) },
+        { "level", layer (Level, 0.3f) },
+        { "pan", layer (Pan, 0.1f) },
+        { "pitch bend range", layer (PitchBendRange, 7.0f) },
+        { "LFO depth", layer (LFOAmount, 2.5f) },
+        { "LFO target", layer (LFOTarget, 1.0f) },
+        { "flutter rate", layer (FlutterSpeed, 0.9f) },
+        { "flutter level", layer (FlutterLevel, 1.0f) },
+        { "filter envelope amount", layer (FilterEnvelopeAmount, 0.9f) },
+        { "velocity to filter", layer (VelocityToVCF, 0.9f) },
+        { "velocity to volume", layer (VelocityToVolume, 1.0f) },
+        { "aftertouch to filter", layer (AftertouchToVCF, 0.9f) },
+        { "master tune", global ("MasterTune", 30.0f) },
+        { "master balance", global ("MasterBalance", 0.6f) },
+        { "pitch wheel", [] (LayerRig& rig) { rig.midi (juce::MidiMessage::pitchWheel (1, 4000)); } },
+        { "nothing moved: the two play alike", [] (LayerRig&) {}, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        LayerRig moved, still;
+
+        for (auto* rig : { &moved, &still })
+        {
+            rig->loadEverywhere (lyrn::makeTone (60));
+            rig->set (FilterCutoff, 900.0f);
+            rig->set (FilterResonance, 0.5f);
+            rig->set (FilterEnvelopeAmount, 0.3f);
+            rig->set (LFOAmount, 1.0f);
+            rig->set (LFORate, 3.0f);
+            rig->set (FlutterLevel, 0.3f);
+            rig->set (VelocityToVCF, 0.2f);
+            rig->set (VelocityToVolume, 0.5f);
+            rig->set (AftertouchToVCF, 0.2f);
+            rig->midi (juce::MidiMessage::pitchWheel (1, 12000));
+            rig->noteOn (60, 0.6f);
+            rig->midi (juce::MidiMessage::channelPressureChange (1, 90));
+            rig->render (64 * 60); // every glide settled: the voice holds still
+        }
+
+        row.move (moved);
+        moved.render (64 * 8);
+        still.render (64 * 8);
+
+        float largest = 0.0f;
+
+        for (size_t i = 0; i < moved.left.size(); ++i)
+            largest = std::max ({ largest, std::abs (moved.left[i] - still.left[i]), std::abs (moved.right[i] - still.right[i]) });
+
+        EXPECT_EQ (largest > 1.0e-4f, row.changes) << largest;
+    }
+}

@@ -3,37 +3,14 @@
 
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "library/PatchFixture.h"
+#include "tests/support/FailingWrites.h"
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
+using lyrntest::FailingWrites;
 using lyrntest::PatchFixture;
-
-/** Every file write of this process fails while it lives (also for root, to
-    whom a read-only folder is no obstacle). */
-struct FailingWrites
-{
-    FailingWrites()
-    {
-        getrlimit (RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        auto none = saved;
-        none.rlim_cur = 0;
-        setrlimit (RLIMIT_FSIZE, &none);
-    }
-
-    ~FailingWrites()
-    {
-        setrlimit (RLIMIT_FSIZE, &saved);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    rlimit saved {};
-    void (*previousHandler) (int) = nullptr;
-};
 
 class PatchFavourite : public PatchFixture
 {

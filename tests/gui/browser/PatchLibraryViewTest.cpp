@@ -317,6 +317,29 @@ TEST_F (PatchLibraryView, ARefreshReportsDuplicatesBeforeInvalidFilesWithElevenN
     EXPECT_EQ (shown(), everyName.joinIntoString (", ")) << "the copies are not listed twice";
 }
 
+TEST_F (PatchLibraryView, ALateYesTrashesOnlyTheFilesItsAlertListedThatAreStillInvalid)
+{
+    for (const auto* stem : { "Broken 1", "Broken 2" })
+        ASSERT_TRUE (userFolder().getChildFile (juce::String (stem) + ".xml").replaceWithText ("not a patch"));
+
+    view().refreshTask.launchThread();
+    ASSERT_TRUE (waitForRefresh());
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return alerts().size() == 1; }));
+    auto* question = alerts()[0];
+
+    // While the question is open: one listed file is mended, another file breaks, and the library is refreshed.
+    writePatch (userFolder(), { "Broken 1", "Beta", "Pad", "Soft", "Dark" }, "Broken 1");
+    ASSERT_TRUE (userFolder().getChildFile ("Late.xml").replaceWithText ("not a patch"));
+    view().refreshTask.launchThread();
+    ASSERT_TRUE (waitForRefresh());
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return alerts().size() == 2; }));
+
+    press (*question, 0);
+    EXPECT_FALSE (userFolder().getChildFile ("Broken 2.xml").exists());
+    EXPECT_TRUE (userFolder().getChildFile ("Broken 1.xml").existsAsFile()) << "mended since";
+    EXPECT_TRUE (userFolder().getChildFile ("Late.xml").existsAsFile()) << "never listed";
+}
+
 TEST_F (PatchLibraryView, LegacyPresetsAreConvertedIntoTheLiveUserFolderWithoutASaveLocation)
 {
     // A replaced User folder: conversions belong there, not in the default one.

@@ -4,6 +4,8 @@
 // shadow memory and quarantine would swamp the figure.
 
 #include "core/GuiAssetSource.h"
+#include "core/Lyrn2AudioProcessor.h"
+#include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
 #include "tests/gui/support/GuiContainer.h"
 #include "tests/support/MessagePump.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace lyrntest
@@ -28,6 +30,15 @@ struct DesktopInput
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 juce::Time::currentTimeMillis());
+    }
+
+    /** Puts a component on the desktop as a window with a title bar and waits
+        until it shows; false when it did not. */
+    static bool showAsWindow (juce::Component& window)
+    {
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+        return pumpUntil ([&] { return window.isShowing(); }, 10000);
     }
 
     static bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
