@@ -10,6 +10,8 @@
 #include "core/UnreadableFileCopy.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::Identifier selectedID { "selected" };
@@ -258,13 +260,11 @@ void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool
         notifyDeleted (lastRemoved);
 }
 
-void KvJuce_UPB_MDL_Manager::trashInvalidFiles (int count)
+void KvJuce_UPB_MDL_Manager::trashInvalidFiles (const std::vector<juce::String>& shown)
 {
-    if (count <= 0)
-        return;
-
     for (const auto& path : invalidList)
-        if (juce::File::isAbsolutePath (path) && ! corvane::moveFileToTrash (juce::File (path)))
+        if (std::find (shown.begin(), shown.end(), path) != shown.end()
+            && juce::File::isAbsolutePath (path) && ! corvane::moveFileToTrash (juce::File (path)))
             report ("\"" + path + "\" could not be moved to the recycle bin.");
 }
 

@@ -102,8 +102,10 @@ public:
     ErrorFlag importCollectionTree (const juce::ValueTree& collection, int& imported, int& invalid, int& duplicates);
     ErrorFlag importCollectionData (const void* data, size_t size, int& imported, int& invalid, int& duplicates);
 
-    /** Moves every file of the invalid list to the trash when count > 0. */
-    void trashInvalidFiles (int count);
+    /** Moves to the trash the files of the invalid list that are among those
+        shown to the user: a later rebuild may have found others, or found a
+        shown file mended, while the question was open. */
+    void trashInvalidFiles (const std::vector<juce::String>& shown);
 
     bool nameExists (const juce::ValueTree& tree) const;
     bool nameExists (const juce::String& name) const;

@@ -10,6 +10,10 @@
 #include <csignal>
 #include <iostream>
 
+#include <algorithm>
+#include <functional>
+
+#include <sys/resource.h>
 #include <time.h>
 
 namespace
@@ -27,6 +31,11 @@ const char* const usageText =
     "                    shown, so that the times printed for both compare a cold and a warm open\n"
     "  --size WxH        with --editor: resize the editor to this size once it is shown, as a\n"
     "                    host does\n"
+    "  --measure         with --editor: once it has painted and settled (5 s), print the\n"
+    "                    process's CPU while the editor idles (20 s), its resident memory,\n"
+    "                    the message thread's CPU for each of 20 resize steps of 1 % at that\n"
+    "                    size, and the resident memory when the editor has closed and 10 s\n"
+    "                    later; then close\n"
     "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
     "                    host stores for an instance, as JUCE's hosting classes write them)\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
@@ -77,6 +86,26 @@ struct QuitOnTerminate : private juce::Timer
     }
 };
 
+double threadCpuMilliseconds();
+
+double processCpuMilliseconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    const auto ms = [] (const timeval& t) { return 1000.0 * (double) t.tv_sec + 0.001 * (double) t.tv_usec; };
+    return ms (usage.ru_utime) + ms (usage.ru_stime);
+}
+
+/** The process's resident memory in MB, from /proc/self/status. */
+double residentMegabytes()
+{
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
+        if (line.startsWith ("VmRSS:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() / 1024.0;
+
+    return 0.0;
+}
+
 class EditorWindow : public juce::DocumentWindow,
                      private juce::ComponentListener,
                      private juce::Timer
@@ -102,6 +131,9 @@ public:
     }
 
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+
+    /** Measure mode: once painted at its size, idle and resize steps, then this is called. */
+    std::function<void()> onMeasured;
 
 private:
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
@@ -138,7 +170,81 @@ private:
             painted = true;
             std::cout << "painted " << editor.getWidth() << " x " << editor.getHeight() << std::endl;
         }
+
+        if (painted && onMeasured != nullptr)
+            measure (now);
     }
+
+    // The idle figures first, then each resize step from its setSize until the loop is
+    // idle again, less the message thread's idle CPU over that time.
+    void measure (double now)
+    {
+        if (phase == Phase::waiting)
+        {
+            phase = Phase::settling;
+            start = { now, 0.0, 0.0 };
+            fullSize = editor.getBounds().getBottomRight();
+            return;
+        }
+
+        // What the first paint started in the background (the other strips' decoding) ends first.
+        if (phase == Phase::settling)
+        {
+            if (now - start.wall >= settleSeconds * 1000.0)
+            {
+                phase = Phase::idling;
+                start = { now, threadCpuMilliseconds(), processCpuMilliseconds() };
+            }
+
+            return;
+        }
+
+        const auto wall = now - start.wall;
+        const auto thread = threadCpuMilliseconds() - start.thread;
+
+        if (phase == Phase::idling)
+        {
+            if (wall < idleSeconds * 1000.0)
+                return;
+
+            threadIdlePerMs = thread / wall;
+            std::cout << "idle: " << juce::String (100.0 * (processCpuMilliseconds() - start.process) / wall, 2)
+                      << " % of one core over " << idleSeconds << " s (the message thread " << juce::String (100.0 * threadIdlePerMs, 2)
+                      << " %), load " << juce::String (juce::File ("/proc/loadavg").loadFileAsString().upToFirstOccurrenceOf (" ", false, false))
+                      << "\nresident open: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
+            phase = Phase::resizing;
+        }
+        else
+        {
+            stepCosts.add (thread - threadIdlePerMs * wall);
+        }
+
+        if (stepCosts.size() < resizeSteps)
+        {
+            // Alternately 1 % smaller and back to the full size.
+            const auto smaller = stepCosts.size() % 2 == 0;
+            start = { juce::Time::getMillisecondCounterHiRes(), threadCpuMilliseconds(), 0.0 };
+            editor.setSize (smaller ? juce::roundToInt (fullSize.x * 0.99) : fullSize.x, smaller ? juce::roundToInt (fullSize.y * 0.99) : fullSize.y);
+            return;
+        }
+
+        std::sort (stepCosts.begin(), stepCosts.end());
+        std::cout << "resize step at " << fullSize.x << " x " << fullSize.y << ": median " << juce::String (stepCosts[resizeSteps / 2], 1)
+                  << " ms, worst " << juce::String (stepCosts.getLast(), 1) << " ms of the message thread's CPU over "
+                  << resizeSteps << " steps" << std::endl;
+        auto done = std::move (onMeasured);
+        onMeasured = nullptr;
+        done();
+    }
+
+    enum class Phase { waiting, settling, idling, resizing };
+    struct Mark { double wall, thread, process; };
+    static constexpr int settleSeconds = 5, idleSeconds = 20, resizeSteps = 20;
+    Phase phase = Phase::waiting;
+    Mark start {};
+    juce::Point<int> fullSize;
+    double threadIdlePerMs = 0.0;
+    juce::Array<double> stepCosts;
 
     void report()
     {
@@ -204,7 +310,7 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& pr
 /** Opens the processor's editor in a window and runs the message loop until
     the window is closed; then prints the per-instance settings the instance
     stores. */
-int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> size)
+int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> size, bool measure)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -226,9 +332,31 @@ int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> si
     {
         HostListener listener;
         processor.addListener (&listener);
-        EditorWindow window (*editor, size);
+        auto window = std::make_unique<EditorWindow> (*editor, size);
         QuitOnTerminate quitOnTerminate;
+
+        if (measure)
+        {
+            window->onMeasured = [&]
+            {
+                juce::MessageManager::callAsync ([&]
+                {
+                    window.reset();
+                    editor.reset();
+                    std::cout << "resident closed: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
+
+                    // The plug-in's caches let go of their images on its timers, run by this loop.
+                    juce::Timer::callAfterDelay (10000, []
+                    {
+                        std::cout << "resident closed 10 s: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
+                        juce::MessageManager::getInstance()->stopDispatchLoop();
+                    });
+                });
+            };
+        }
+
         juce::MessageManager::getInstance()->runDispatchLoop();
+        window.reset();
         processor.removeListener (&listener);
     }
 
@@ -325,7 +453,7 @@ int main (int argc, char** argv)
         return usage();
 
     const juce::File pluginFile = engine ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-    bool infoOnly = false, mono = false, showEditor = false, reopen = false;
+    bool infoOnly = false, mono = false, showEditor = false, reopen = false, measure = false;
     juce::File midiFile, outFile, sampleFolder, stateFile;
     juce::Point<int> editorSize;
     double seconds = 0.0, rate = 48000.0, settle = 1.0;
@@ -339,6 +467,7 @@ int main (int argc, char** argv)
         if (a == "--info")          infoOnly = true;
         else if (a == "--editor")   showEditor = true;
         else if (a == "--reopen")   reopen = true;
+        else if (a == "--measure")  measure = true;
         else if (a == "--state")    stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (a == "--size")
         {
@@ -429,7 +558,7 @@ int main (int argc, char** argv)
     }
 
     if (showEditor)
-        return runEditor (*processor, reopen, editorSize);
+        return runEditor (*processor, reopen, editorSize, measure);
 
     juce::MidiMessageSequence phrase = PluginHost::makeDemoPhrase();
 

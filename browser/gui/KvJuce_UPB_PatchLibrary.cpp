@@ -200,25 +200,28 @@ void KvJuce_UPB_PatchLibrary::selectStoredRows (KvJuce_UPB_List& list, const juc
 {
     if (const auto* indices = rows.getArray())
     {
-        for (const auto& index : *indices)
+        // Only the first row replaces the selection: the others join it.
+        for (int i = 0; i < indices->size(); ++i)
         {
-            list.selectAndMark ((int) index, deselectOthers);
-            list.scrollToEnsureRowIsOnscreen ((int) index);
+            const int index = (*indices)[i];
+            list.selectAndMark (index, deselectOthers && i == 0);
+            list.scrollToEnsureRowIsOnscreen (index);
         }
     }
 }
 
 void KvJuce_UPB_PatchLibrary::restoreListStates()
 {
+    // Taken before any row is touched: a column's selection runs the cascade,
+    // whose lists to its right store their fresh "ALL" under their keys.
+    const auto stored = guiProperties->createCopy();
     rebuildLibraryColumns();
 
     for (auto* list : getTagColumns())
     {
-        // Taken before the first row is touched: selecting writes the key again.
-        const auto stored = (*guiProperties)[list->stateKey];
         list->flushPendingUpdate();
         list->unselectAll();
-        selectStoredRows (*list, stored, list == &collectionList || list == &categoryList);
+        selectStoredRows (*list, stored[list->stateKey], list == &collectionList || list == &categoryList);
     }
 }
 
@@ -339,9 +342,9 @@ bool KvJuce_UPB_PatchLibrary::launchInvalidPatchesDialogue()
 
     if (! invalid.empty())
     {
+        // Only what the alert lists goes to the bin, whatever a rebuild finds meanwhile.
         auto* library = &mdlManager;
-        const auto count = (int) invalid.size();
-        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, count] { library->trashInvalidFiles (count); });
+        showLibraryAlert (KvJuce_UPB_LibraryAlerts::invalidFound (invalid), [library, shown = invalid] { library->trashInvalidFiles (shown); });
     }
 
     return ! duplicates.empty() || ! invalid.empty();

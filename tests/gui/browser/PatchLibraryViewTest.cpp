@@ -205,6 +205,23 @@ TEST_F (PatchLibraryView, ClicksAndTheAndOrButtonsGiveThePatchColumn)
     EXPECT_EQ (view().timbresAndOrButton.getButtonText(), "OR");
 }
 
+TEST_F (PatchLibraryView, ABrowserOpenedAgainRestoresEverySelectedRow)
+{
+    click (Filter::collectionColumn, "Beta");
+    click (Filter::categoryColumn, "Keys");
+    click (Filter::categoryColumn, "Pad", true);
+    click (Filter::typesColumn, "Bright");
+    click (Filter::typesColumn, "Warm", true);
+    lyrntest::pumpMessages();
+    const auto before = shown();
+    ASSERT_EQ (before, "Echo Keys, Fat Pad, Glass");
+
+    openBrowser();
+    EXPECT_EQ (shown(), before);
+    EXPECT_EQ (view().categoryList.getNumSelectedRows(), 2);
+    EXPECT_EQ (view().typesList.getNumSelectedRows(), 2);
+}
+
 TEST_F (PatchLibraryView, TheSearchNarrowsTheColumnOrWithATildeTheWholeLibraryAndNextPatchFollowsIt)
 {
     click (Filter::collectionColumn, "Beta");
@@ -315,6 +332,29 @@ TEST_F (PatchLibraryView, ARefreshReportsDuplicatesBeforeInvalidFilesWithElevenN
     press (*open[0], 0);
     EXPECT_TRUE (userFolder().findChildFiles (juce::File::findFiles, false, "Broken*").isEmpty());
     EXPECT_EQ (shown(), everyName.joinIntoString (", ")) << "the copies are not listed twice";
+}
+
+TEST_F (PatchLibraryView, ALateYesTrashesOnlyTheFilesItsAlertListedThatAreStillInvalid)
+{
+    for (const auto* stem : { "Broken 1", "Broken 2" })
+        ASSERT_TRUE (userFolder().getChildFile (juce::String (stem) + ".xml").replaceWithText ("not a patch"));
+
+    view().refreshTask.launchThread();
+    ASSERT_TRUE (waitForRefresh());
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return alerts().size() == 1; }));
+    auto* question = alerts()[0];
+
+    // While the question is open: one listed file is mended, another file breaks, and the library is refreshed.
+    writePatch (userFolder(), { "Broken 1", "Beta", "Pad", "Soft", "Dark" }, "Broken 1");
+    ASSERT_TRUE (userFolder().getChildFile ("Late.xml").replaceWithText ("not a patch"));
+    view().refreshTask.launchThread();
+    ASSERT_TRUE (waitForRefresh());
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return alerts().size() == 2; }));
+
+    press (*question, 0);
+    EXPECT_FALSE (userFolder().getChildFile ("Broken 2.xml").exists());
+    EXPECT_TRUE (userFolder().getChildFile ("Broken 1.xml").existsAsFile()) << "mended since";
+    EXPECT_TRUE (userFolder().getChildFile ("Late.xml").existsAsFile()) << "never listed";
 }
 
 TEST_F (PatchLibraryView, LegacyPresetsAreConvertedIntoTheLiveUserFolderWithoutASaveLocation)

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 
 namespace
@@ -25,16 +27,31 @@ namespace
 using lyrntest::HostedEditor;
 using lyrntest::EditorStates;
 
-/** A frame button's centre in natural coordinates, found in an editor
+/** The centres, in natural coordinates, of buttons found in an editor
     built here from the same code the plug-in runs. */
-juce::Point<int> frameButtonCentre (const juce::String& text)
+std::vector<juce::Point<int>> buttonCentres (const std::function<std::vector<juce::Button*> (Lyrn2AudioProcessorEditor&)>& find)
 {
     lyrntest::ContainerAssets assets;
     Lyrn2AudioProcessor processor;
     Lyrn2AudioProcessorEditor editor (processor);
-    auto* button = lyrntest::EditorStates::frameButton (editor, text);
-    return button != nullptr ? editor.getContainer().getLocalArea (button, button->getLocalBounds()).getCentre()
-                             : juce::Point<int>();
+    std::vector<juce::Point<int>> centres;
+
+    for (auto* button : find (editor))
+        centres.push_back (button != nullptr ? editor.getContainer().getLocalArea (button, button->getLocalBounds()).getCentre()
+                                             : juce::Point<int>());
+
+    return centres;
+}
+
+std::vector<juce::Point<int>> frameButtonCentre (const juce::String& text)
+{
+    return buttonCentres ([&] (auto& editor) { return std::vector<juce::Button*> { EditorStates::frameButton (editor, text) }; });
+}
+
+/** The clicks that open the patch browser on a panel. */
+std::vector<juce::Point<int>> browserClicks (EditorStates::BrowserPanel panel)
+{
+    return buttonCentres ([&] (auto& editor) { return EditorStates::browserButtons (editor, panel); });
 }
 
 /** The data root the host reads: the test's own, with the resource
@@ -78,14 +95,10 @@ struct State
     std::function<juce::File()> prepare; // a state chunk to load, or none
     std::vector<juce::Point<int>> clicks;
     std::vector<int> widths;             // of 1040, 1560, 2600
+    bool withPatches = false;            // a data root of its own with the generated factory patches
 };
 
 const std::vector<int> allSizes { 1040, 1560, 2600 };
-
-// States whose controls are not built yet, each to become a row of the table below.
-const char* const pendingStates[] = {
-    "patch browser on its library, save panel and directories panel (the header's browser button)",
-};
 
 } // namespace
 
@@ -99,6 +112,11 @@ struct DisplayHostedEditor : ::testing::Test
 
     void check (const State& state)
     {
+        std::optional<EditorStates::ScopedPatchRoot> patchRoot;
+
+        if (state.withPatches)
+            patchRoot.emplace();
+
         if (state.withContent)
             installContent();
 
@@ -138,9 +156,12 @@ TEST_F (DisplayHostedEditor, StatesMatchTheirReferences)
     const State states[] = {
         { "at-rest", true, {}, {}, allSizes },
         { "missing-resources", false, {}, {}, { 1040 } },
-        { "learn-mode", true, learnTwoMappings, { frameButtonCentre ("CC") }, { 1040 } },
+        { "learn-mode", true, learnTwoMappings, frameButtonCentre ("CC"), { 1040 } },
         { "alert", true, damagedChunk, {}, { 1040 } },
         { "notification", true, {}, { EditorStates::boxCentre ("Main.Copy") }, { 1040 } },
+        { "patch-browser", true, {}, browserClicks (EditorStates::library), allSizes, true },
+        { "save-panel", true, {}, browserClicks (EditorStates::savePanel), { 1040 }, true },
+        { "directories-panel", true, {}, browserClicks (EditorStates::directoriesPanel), { 1040 }, true },
         { "bank-browser-b", true, {}, { EditorStates::boxCentre ("BankEdit.SelectorB") }, allSizes },
     };
 
@@ -149,9 +170,6 @@ TEST_F (DisplayHostedEditor, StatesMatchTheirReferences)
         SCOPED_TRACE (state.name);
         check (state);
     }
-
-    for (const auto* pending : pendingStates)
-        std::printf ("not yet captured: %s\n", pending);
 }
 
 // One control of each kind, driven by the mouse in the hosted window: the

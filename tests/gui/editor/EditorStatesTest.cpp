@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 struct Row
@@ -22,6 +24,7 @@ struct Row
     bool withContainer;
     std::function<void (Lyrn2AudioProcessor&)> before;       // what happened before the editor opened
     std::function<void (Lyrn2AudioProcessorEditor&)> after; // what the user did in it
+    bool withPatches = false;                                // the generated factory patches installed
 };
 } // namespace
 
@@ -41,6 +44,12 @@ TEST (EditorStates, EachStateMatchesItsReference)
           {
               lyrntest::EditorStates::clickAt (editor, lyrntest::EditorStates::boxCentre ("BankEdit.SelectorB"));
           } },
+        { "patch-browser", true, {},
+          [] (Lyrn2AudioProcessorEditor& editor) { lyrntest::EditorStates::openPatchBrowser (editor, lyrntest::EditorStates::library); }, true },
+        { "save-panel", true, {},
+          [] (Lyrn2AudioProcessorEditor& editor) { lyrntest::EditorStates::openPatchBrowser (editor, lyrntest::EditorStates::savePanel); }, true },
+        { "directories-panel", true, {},
+          [] (Lyrn2AudioProcessorEditor& editor) { lyrntest::EditorStates::openPatchBrowser (editor, lyrntest::EditorStates::directoriesPanel); }, true },
         { "notification", true, {},
           [] (Lyrn2AudioProcessorEditor& editor)
           {
@@ -74,6 +83,11 @@ TEST (EditorStates, EachStateMatchesItsReference)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
+        std::optional<lyrntest::EditorStates::ScopedPatchRoot> patchRoot;
+
+        if (row.withPatches)
+            patchRoot.emplace();
+
         lyrntest::GeneratedBanks::install(); // else the missing banks are reported in an alert
         GuiAssetSource assets (row.withContainer ? lyrntest::GuiContainer::file().getFullPathName() : juce::String());
         GuiAssetSource::ScopedInstance scopedAssets (assets);

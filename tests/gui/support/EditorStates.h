@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/DataFolders.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/LayoutBoxes.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
+#include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
+#include "tests/support/MessagePump.h"
+#include "tools/ContentGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace lyrntest
 {
@@ -66,6 +71,87 @@ struct EditorStates
                 target->mouseDrag (event (from + by * (step / 4.0f), juce::ModifierKeys::leftButtonModifier));
 
         target->mouseUp (event (from + by, {}));
+    }
+
+    /** A data root of its own, set while it lives, holding the generated
+        factory patches (the banks and the container are for the caller to
+        install). The directories panel shows the folders' paths cut short at
+        the end: a long fixed start makes every run draw the same text, and
+        the last part keeps runs apart. */
+    struct ScopedPatchRoot
+    {
+        ScopedPatchRoot()
+        {
+            corvane::setDataRoot (folder);
+            juce::StringArray written;
+            EXPECT_TRUE (content::ContentGenerator::writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written));
+        }
+
+        ~ScopedPatchRoot()
+        {
+            corvane::setDataRoot (previous);
+            folder.deleteRecursively();
+
+            // The fixed folders once no other run uses them.
+            for (auto f = folder.getParentDirectory(); f != fixedStart().getParentDirectory(); f = f.getParentDirectory())
+                f.deleteFile();
+        }
+
+        static juce::File fixedStart()
+        {
+            return juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getChildFile ("lyrn-editor-states-a-data-root-whose-long-fixed-name-fills-the-directories-panel");
+        }
+
+        const juce::File previous = corvane::getDataRoot();
+        const juce::File folder = fixedStart().getChildFile ("so-that-what-differs-between-runs-is-cut-off-at-the-end-of-each-row-"
+                                                             "even-where-the-text-is-drawn-smaller-to-fit-more-of-it-into-its-box")
+                                      .getChildFile (juce::Uuid().toString());
+    };
+
+    /** The patch browser's three panels, and the buttons a user presses for each. */
+    enum BrowserPanel { library, savePanel, directoriesPanel };
+
+    static std::vector<juce::Button*> browserButtons (Lyrn2AudioProcessorEditor& editor, BrowserPanel panel)
+    {
+        auto& header = editor.getContainer().getFrame().getHeader();
+
+        switch (panel)
+        {
+            case savePanel:        return { &header.getSaveButton() };
+            case directoriesPanel: return { &header.getBrowseButton(),
+                                            &editor.getContainer().getGUI().getPatchBrowser().getLibraryView().folderButton };
+            case library:          break;
+        }
+
+        return { &header.getBrowseButton() };
+    }
+
+    /** Opens the patch browser on a panel with its buttons' clicks and waits
+        until the panel is up (the library view: with its patches listed). */
+    static void openPatchBrowser (Lyrn2AudioProcessorEditor& editor, BrowserPanel panel)
+    {
+        auto& browser = editor.getContainer().getGUI().getPatchBrowser();
+
+        for (auto* button : browserButtons (editor, panel))
+        {
+            button->triggerClick();
+            pumpUntil ([&] { return browser.isVisible(); }, 5000);
+        }
+
+        const auto shown = [&]
+        {
+            switch (panel)
+            {
+                case savePanel:        return browser.getSavePanel().isVisible();
+                case directoriesPanel: return browser.getDirectoriesPanel().isVisible();
+                case library:          break;
+            }
+
+            auto& view = browser.getLibraryView();
+            return view.isVisible() && view.patchList.getNumRowsInTree() > 0;
+        };
+        EXPECT_TRUE (pumpUntil (shown, 10000)) << "the browser did not open on its panel";
     }
 
     /** A box of the layout table's centre in the editor's natural coordinates
