@@ -114,7 +114,10 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     for (auto* border : { &border0, &border1 })
         border->valueTreePropertyChanged (perInstanceSettings, guiBankBrowserVisibleId);
 
-    // What the instance reported before this editor, and whatever it reports later.
+    // What the instance reported before this editor, and whatever it reports
+    // later. Visible first: an alert over a hidden owner hides it again when
+    // answered, which would leave the editor without its GUI.
+    setVisible (true);
     errorAlerts = std::make_unique<corvane::gui::ErrorAlertDisplay> (
         processor.getPatchManager().getErrorChannel(), [this] (const juce::String& message)
         {

@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_Alert.h"
 
+#include "gui_lib/EditorModality.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 
 KvJuce_UPB_Alert::KvJuce_UPB_Alert (PanelList* list, juce::Component* parent, std::function<void (int)> onButton,
@@ -72,6 +73,11 @@ void KvJuce_UPB_Alert::showPanel()
     enterModalState (true, nullptr, false);
     setVisible (true);
     toFront (true);
+}
+
+bool KvJuce_UPB_Alert::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return EditorModality::letsThrough (*this, target);
 }
 
 void KvJuce_UPB_Alert::dismiss()

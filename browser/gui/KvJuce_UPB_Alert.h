@@ -41,6 +41,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void showPanel() override;
+    /** Blocks its own editor only: another instance's editor stays usable. */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
     /** Leaves the modal state, hides an owner that was hidden before the alert
         again, and finishes at once (no fade); calls no callback. */
     void dismiss() override;

@@ -1,4 +1,5 @@
 #include "browser/KvJuce_UPB_LibraryFilter.h"
+#include "tests/support/SmallTagLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -12,42 +13,23 @@ namespace
 {
 using Filter = KvJuce_UPB_LibraryFilter;
 
-struct Entry
-{
-    const char* name;
-    const char* collection;
-    const char* category;
-    juce::StringArray types, timbres;
-    bool favourite = false;
-};
-
-// Two collections; Choir and Glass carry no types or no timbres, Fat Pad one type twice.
+// The small library: two collections, gaps in the types and timbres.
 juce::ValueTree makeLibrary()
 {
-    const Entry entries[] = {
-        { "Hollow",      "User",    "Pad",  { "Soft" },           { "Dark", "Airy" } },
-        { "Alpha Pad",   "Factory", "Pad",  { "Warm", "Soft" },   { "Dark" }, true },
-        { "Bright Lead", "Factory", "Lead", { "Bright" },         { "Airy" } },
-        { "Choir",       "Factory", "Pad",  {},                   { "Airy", "Dark" } },
-        { "Deep Bass",   "Factory", "Bass", { "Warm" },           { "Dark" } },
-        { "Echo Keys",   "User",    "Keys", { "Soft", "Bright" }, { "Airy" }, true },
-        { "Fat Pad",     "User",    "Pad",  { "Warm", "Warm" },   { "Dark" } },
-        { "Glass",       "User",    "Keys", { "Bright" },         {} },
-    };
-
     juce::ValueTree library ("MD_LIB");
 
-    for (const auto& e : entries)
+    for (const auto& e : lyrntest::SmallTagLibrary::entries)
     {
         juce::ValueTree entry ("Patch", { { "name", e.name }, { "path", juce::String ("/p/") + e.name + ".xml" },
                                           { "collection", e.collection }, { "category", e.category },
                                           { "favourite", e.favourite ? "1" : "0" } });
+        const auto types = lyrntest::SmallTagLibrary::tags (e.types), timbres = lyrntest::SmallTagLibrary::tags (e.timbres);
 
-        for (int i = 0; i < e.types.size(); ++i)
-            entry.setProperty ("types" + juce::String (i), e.types[i], nullptr);
+        for (int i = 0; i < types.size(); ++i)
+            entry.setProperty ("types" + juce::String (i), types[i], nullptr);
 
-        for (int i = 0; i < e.timbres.size(); ++i)
-            entry.setProperty ("timbres" + juce::String (i), e.timbres[i], nullptr);
+        for (int i = 0; i < timbres.size(); ++i)
+            entry.setProperty ("timbres" + juce::String (i), timbres[i], nullptr);
 
         library.appendChild (entry, nullptr);
     }

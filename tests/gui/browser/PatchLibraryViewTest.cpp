@@ -5,34 +5,15 @@
 
 #include "tests/gui/browser/PatchBrowserFixture.h"
 #include "tests/support/LegacyPresetText.h"
+#include "tests/support/SmallTagLibrary.h"
 
 namespace
 {
 using Filter = KvJuce_UPB_LibraryFilter;
 
-struct Entry
-{
-    const char* name;
-    const char* collection;
-    const char* category;
-    const char* types;
-    const char* timbres;
-    const char* favourite = "0";
-};
-
-// Two collections; Choir carries no types, Glass no timbres, Fat Pad one type twice.
-const Entry smallLibrary[] = {
-    { "Hollow",      "Beta",  "Pad",  "Soft",         "Dark, Airy" },
-    { "Alpha Pad",   "Alpha", "Pad",  "Warm, Soft",   "Dark", "1" },
-    { "Bright Lead", "Alpha", "Lead", "Bright",       "Airy" },
-    { "Choir",       "Alpha", "Pad",  "",             "Airy, Dark" },
-    { "Deep Bass",   "Alpha", "Bass", "Warm",         "Dark" },
-    { "Echo Keys",   "Beta",  "Keys", "Soft, Bright", "Airy", "1" },
-    { "Fat Pad",     "Beta",  "Pad",  "Warm, Warm",   "Dark" },
-    { "Glass",       "Beta",  "Keys", "Bright",       "" },
-};
-
 const juce::StringArray everyName { "Alpha Pad", "Bright Lead", "Choir", "Deep Bass", "Echo Keys", "Fat Pad", "Glass", "Hollow" };
+
+using Entry = lyrntest::SmallTagLibrary::Entry;
 
 void writePatch (const juce::File& folder, const Entry& e, const juce::String& fileStem = {})
 {
@@ -41,7 +22,7 @@ void writePatch (const juce::File& folder, const Entry& e, const juce::String& f
 
     for (auto [key, value] : { std::pair<const char*, const char*> { "name", e.name }, { "collection", e.collection },
                                { "category", e.category }, { "types", e.types }, { "timbres", e.timbres },
-                               { "favourite", e.favourite } })
+                               { "favourite", e.favourite ? "1" : "0" } })
         metadata.setProperty (key, value, nullptr);
 
     const auto file = folder.getChildFile ((fileStem.isEmpty() ? juce::String (e.name) : fileStem) + ".xml");
@@ -49,7 +30,7 @@ void writePatch (const juce::File& folder, const Entry& e, const juce::String& f
 }
 } // namespace
 
-/** The browser over the eight patches above in the User folder, the factory patches gone. */
+/** The browser over the small tag library in the User folder, the factory patches gone. */
 struct PatchLibraryView : lyrntest::PatchBrowserFixture
 {
     PatchLibraryView()
@@ -59,7 +40,7 @@ struct PatchLibraryView : lyrntest::PatchBrowserFixture
         for (const auto& file : factoryFolder().findChildFiles (juce::File::findFiles, true, "*.xml"))
             file.deleteFile();
 
-        for (const auto& e : smallLibrary)
+        for (const auto& e : lyrntest::SmallTagLibrary::entries)
             writePatch (userFolder(), e);
 
         refreshAndReopen();
@@ -155,9 +136,9 @@ TEST_F (PatchLibraryView, ClicksAndTheAndOrButtonsGiveThePatchColumn)
 
     const Case cases[] = {
         { "nothing chosen", {}, everyName },
-        { "one collection", { { Step::click, col, "Beta" } }, { "Echo Keys", "Fat Pad", "Glass", "Hollow" } },
-        { "both collections", { { Step::click, col, "Alpha" }, { Step::ctrl, col, "Beta" } }, everyName },
-        { "collection, then category", { { Step::click, col, "Beta" }, { Step::click, cat, "Pad" } }, { "Fat Pad", "Hollow" } },
+        { "one collection", { { Step::click, col, "User" } }, { "Echo Keys", "Fat Pad", "Glass", "Hollow" } },
+        { "both collections", { { Step::click, col, "Factory" }, { Step::ctrl, col, "User" } }, everyName },
+        { "collection, then category", { { Step::click, col, "User" }, { Step::click, cat, "Pad" } }, { "Fat Pad", "Hollow" } },
         { "types OR", { { Step::click, typ, "Soft" }, { Step::ctrl, typ, "Warm" } },
           { "Alpha Pad", "Deep Bass", "Echo Keys", "Fat Pad", "Hollow" } },
         { "types AND", { { Step::andMode, typ }, { Step::click, typ, "Soft" }, { Step::ctrl, typ, "Warm" } }, { "Alpha Pad" } },
@@ -169,10 +150,10 @@ TEST_F (PatchLibraryView, ClicksAndTheAndOrButtonsGiveThePatchColumn)
         { "timbres AND", { { Step::andMode, tim }, { Step::click, tim, "Airy" }, { Step::ctrl, tim, "Dark" } }, { "Choir", "Hollow" } },
         { "timbres OR leave the untagged out", { { Step::click, tim, "Airy" }, { Step::ctrl, tim, "Dark" } },
           { "Alpha Pad", "Bright Lead", "Choir", "Deep Bass", "Echo Keys", "Fat Pad", "Hollow" } },
-        { "every column", { { Step::click, col, "Alpha" }, { Step::click, cat, "Pad" }, { Step::click, typ, "Warm" }, { Step::click, tim, "Dark" } },
+        { "every column", { { Step::click, col, "Factory" }, { Step::click, cat, "Pad" }, { Step::click, typ, "Warm" }, { Step::click, tim, "Dark" } },
           { "Alpha Pad" } },
         { "a new collection resets the columns right of it",
-          { { Step::click, col, "Beta" }, { Step::click, typ, "Warm" }, { Step::click, col, "Alpha" } },
+          { { Step::click, col, "User" }, { Step::click, typ, "Warm" }, { Step::click, col, "Factory" } },
           { "Alpha Pad", "Bright Lead", "Choir", "Deep Bass" } },
         { "ALL again after a tag", { { Step::click, cat, "Keys" }, { Step::click, cat, "ALL" } }, everyName },
     };
@@ -183,7 +164,7 @@ TEST_F (PatchLibraryView, ClicksAndTheAndOrButtonsGiveThePatchColumn)
         setAndMode (typ, false);
         setAndMode (tim, false);
         // A click on a collection and back on "ALL" starts every column afresh.
-        click (col, "Alpha");
+        click (col, "Factory");
         click (col, "ALL");
 
         for (const auto& step : c.steps)
@@ -207,7 +188,7 @@ TEST_F (PatchLibraryView, ClicksAndTheAndOrButtonsGiveThePatchColumn)
 
 TEST_F (PatchLibraryView, ABrowserOpenedAgainRestoresEverySelectedRow)
 {
-    click (Filter::collectionColumn, "Beta");
+    click (Filter::collectionColumn, "User");
     click (Filter::categoryColumn, "Keys");
     click (Filter::categoryColumn, "Pad", true);
     click (Filter::typesColumn, "Bright");
@@ -224,7 +205,7 @@ TEST_F (PatchLibraryView, ABrowserOpenedAgainRestoresEverySelectedRow)
 
 TEST_F (PatchLibraryView, TheSearchNarrowsTheColumnOrWithATildeTheWholeLibraryAndNextPatchFollowsIt)
 {
-    click (Filter::collectionColumn, "Beta");
+    click (Filter::collectionColumn, "User");
     auto& search = view().patchHeader.searchBar;
 
     search.setText ("PAD", true);
@@ -252,7 +233,7 @@ TEST_F (PatchLibraryView, TheSearchNarrowsTheColumnOrWithATildeTheWholeLibraryAn
 TEST_F (PatchLibraryView, ADeletionKeepsTheSelectionsAndTheScrollFraction)
 {
     browser->setSize (1200, 120);
-    click (Filter::collectionColumn, "Beta");
+    click (Filter::collectionColumn, "User");
     click (Filter::typesColumn, "Bright");
     click (Filter::typesColumn, "Soft", true);
     click (Filter::typesColumn, "Warm", true);
@@ -312,7 +293,7 @@ TEST_F (PatchLibraryView, ARefreshReportsDuplicatesBeforeInvalidFilesWithElevenN
         ASSERT_TRUE (userFolder().getChildFile ("Broken " + juce::String (i) + ".xml").replaceWithText ("not a patch"));
 
     for (int i = 0; i < 3; ++i)
-        writePatch (userFolder(), smallLibrary[i], juce::String ("Copy of ") + smallLibrary[i].name);
+        writePatch (userFolder(), lyrntest::SmallTagLibrary::entries[i], juce::String ("Copy of ") + lyrntest::SmallTagLibrary::entries[i].name);
 
     view().refreshTask.launchThread();
     ASSERT_TRUE (waitForRefresh());
@@ -345,7 +326,7 @@ TEST_F (PatchLibraryView, ALateYesTrashesOnlyTheFilesItsAlertListedThatAreStillI
     auto* question = alerts()[0];
 
     // While the question is open: one listed file is mended, another file breaks, and the library is refreshed.
-    writePatch (userFolder(), { "Broken 1", "Beta", "Pad", "Soft", "Dark" }, "Broken 1");
+    writePatch (userFolder(), { "Broken 1", "User", "Pad", "Soft", "Dark" }, "Broken 1");
     ASSERT_TRUE (userFolder().getChildFile ("Late.xml").replaceWithText ("not a patch"));
     view().refreshTask.launchThread();
     ASSERT_TRUE (waitForRefresh());

@@ -325,6 +325,8 @@ TEST_F (DisplayInteraction, ShiftMakesTuneFineAndDragsSlow)
 // and a click picks the learn target.
 TEST_F (DisplayInteraction, DoubleClicksReturnToDefaultsOrClearMappings)
 {
+    // A click picks the learn target through the keyboard focus, which JUCE gives only in a focused window.
+    ASSERT_TRUE (focusWindow());
     auto& footer = editor->getContainer().getFrame().getFooter();
     using Control = std::function<juce::Slider& ()>;
 

@@ -270,3 +270,16 @@ TEST_F (InstrumentGui, ReportedErrorsShowAsOneAlertPerBurstAndNeverInALaterEdito
     lyrntest::pumpMessages();
     EXPECT_TRUE (guiOf (*next).getAlertManager().getPanels().empty());
 }
+
+TEST_F (InstrumentGui, AnsweringAnAlertReportedBeforeTheEditorOpenedLeavesTheGuiShown)
+{
+    processor->getPatchManager().getErrorChannel().report ("The settings could not be read.");
+    auto editor = openEditor();
+    auto& gui = guiOf (*editor);
+    auto* alert = gui.getAlertManager().getNewestAlert();
+    ASSERT_NE (alert, nullptr);
+
+    alert->getButton (0).triggerClick();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return gui.getAlertManager().getPanels().empty(); }));
+    EXPECT_TRUE (gui.isVisible());
+}

@@ -2,6 +2,7 @@
 // them: they share JUCE's statics (the default look-and-feel, the desktop,
 // the browser font scale) and nothing else.
 
+#include "browser/gui/KvJuce_UPB_Alert.h"
 #include "core/GuiAssetSource.h"
 #include "editor/GuiColourConstants.h"
 #include "editor/Lyrn2_GUI.h"
@@ -188,4 +189,50 @@ TEST_F (DisplayTwoEditors, ClosingEitherFirstLeavesTheOtherItsOwnLook)
         editors[(size_t) kept].reset();
         EXPECT_EQ (dynamic_cast<Lyrn2_LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     }
+}
+
+TEST_F (DisplayTwoEditors, AnAlertHoldsOnlyItsOwnEditor)
+{
+    for (auto& editor : editors)
+    {
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }, 10000));
+    }
+
+    // What the fresh data root made them report is answered first.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (auto& processor : processors)
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor->getBankManager().getNumPendingJobs() == 0; }, 10000));
+
+    lyrntest::pumpMessages();
+
+    while (auto* startupAlert = dynamic_cast<KvJuce_UPB_Alert*> (modal.getModalComponent (0)))
+        startupAlert->dismiss();
+
+    ASSERT_EQ (modal.getNumModalComponents(), 0);
+
+    const auto showAlert = [&] (int i)
+    {
+        processors[(size_t) i]->getPatchManager().getErrorChannel().report ("An alert in one editor.");
+        auto& alerts = gui (i).getAlertManager();
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return alerts.getNewestAlert() != nullptr && alerts.getNewestAlert()->isCurrentlyModal(); }));
+    };
+
+    // What JUCE asks before it hands a control a mouse or key event.
+    const auto blocked = [&] (int i) { return gui (i).getMainSection().controlPanel.gain.isCurrentlyBlockedByAnotherModalComponent(); };
+
+    showAlert (0);
+    EXPECT_TRUE (blocked (0)) << "the alert holds its own editor";
+    EXPECT_FALSE (blocked (1)) << "another instance's editor stays usable";
+
+    // The newer alert on top frees neither editor.
+    showAlert (1);
+    EXPECT_TRUE (blocked (0));
+    EXPECT_TRUE (blocked (1));
+
+    // Answered, the newer one leaves the older holding its own editor alone.
+    gui (1).getAlertManager().getNewestAlert()->dismiss();
+    EXPECT_TRUE (blocked (0));
+    EXPECT_FALSE (blocked (1));
 }
