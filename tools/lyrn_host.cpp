@@ -34,8 +34,8 @@ const char* const usageText =
     "  --measure         with --editor: once it has painted and settled (5 s), print the\n"
     "                    process's CPU while the editor idles (20 s), its resident memory,\n"
     "                    the message thread's CPU for each of 20 resize steps of 1 % at that\n"
-    "                    size, and the resident memory when the editor has closed and 10 s\n"
-    "                    later; then close\n"
+    "                    size, the resident memory when the editor has closed and 10 s\n"
+    "                    later, and the process's CPU over the next 20 s; then stop\n"
     "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
     "                    host stores for an instance, as JUCE's hosting classes write them)\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
@@ -345,11 +345,21 @@ int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> si
                     editor.reset();
                     std::cout << "resident closed: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
 
-                    // The plug-in's caches let go of their images on its timers, run by this loop.
+                    // The plug-in's caches let go of their images on its timers, run by this loop;
+                    // then the process's idle CPU without the editor, to compare.
                     juce::Timer::callAfterDelay (10000, []
                     {
                         std::cout << "resident closed 10 s: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
-                        juce::MessageManager::getInstance()->stopDispatchLoop();
+                        const auto wall = juce::Time::getMillisecondCounterHiRes();
+                        const auto cpu = processCpuMilliseconds();
+
+                        juce::Timer::callAfterDelay (20000, [wall, cpu]
+                        {
+                            std::cout << "idle closed: "
+                                      << juce::String (100.0 * (processCpuMilliseconds() - cpu) / (juce::Time::getMillisecondCounterHiRes() - wall), 2)
+                                      << " % of one core over 20 s" << std::endl;
+                            juce::MessageManager::getInstance()->stopDispatchLoop();
+                        });
                     });
                 });
             };
