@@ -372,6 +372,13 @@ TEST_F (PatchLibraryView, LegacyPresetsAreConvertedIntoTheLiveUserFolderWithoutA
 
 TEST_F (PatchLibraryView, ClearingTheSlotsAsksFirst)
 {
+    // The button is there only beside the Program Change column.
+    EXPECT_TRUE (view().clearSlotsButton.getBounds().isEmpty());
+    EXPECT_GE (view().progChangeList.getX(), view().getWidth()) << "the column lies past the right edge";
+    browser->toggleProgramChangeView();
+    EXPECT_FALSE (view().clearSlotsButton.getBounds().isEmpty());
+    EXPECT_LE (view().progChangeList.getRight(), view().getWidth());
+
     auto& slots = view().progChangeList;
     slots.getSlots().getChild (5).setProperty ("assigned_patch", "Choir", nullptr);
     ASSERT_TRUE (slots.isSlotAssigned (5));
