@@ -9,9 +9,10 @@ struct Features
         __builtin_cpu_init();
         avx = __builtin_cpu_supports ("avx") != 0;
         avx2 = __builtin_cpu_supports ("avx2") != 0;
+        avx512 = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512dq") != 0;
     }
 
-    bool avx, avx2;
+    bool avx, avx2, avx512;
 };
 
 const Features& features() noexcept
@@ -25,3 +26,4 @@ const Features& knownAtStart = features();
 
 bool CpuFeatures::avx() noexcept  { return features().avx; }
 bool CpuFeatures::avx2() noexcept { return features().avx2; }
+bool CpuFeatures::avx512() noexcept { return features().avx512; }

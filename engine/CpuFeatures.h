@@ -7,4 +7,5 @@ struct CpuFeatures
 {
     static bool avx() noexcept;
     static bool avx2() noexcept;
+    static bool avx512() noexcept; // F and DQ: double vectors of eight with their masks
 };

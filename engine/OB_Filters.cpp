@@ -254,7 +254,7 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         return;
 
     if (lanes == Lanes::fastest)
-        lanes = OB_FiltersLanes::avxAvailable() ? Lanes::four : Lanes::two;
+        lanes = OB_FiltersLanes::avx512Available() ? Lanes::eight : OB_FiltersLanes::avxAvailable() ? Lanes::four : Lanes::two;
 
     if (lanes == Lanes::one || numSamples > maxSamples)
     {
@@ -264,7 +264,7 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         return;
     }
 
-    const int width = lanes == Lanes::four ? 4 : 2;
+    const int width = lanes == Lanes::eight ? 8 : lanes == Lanes::four ? 4 : 2;
     const int groupSize = 2 * width; // two vectors run together
     OB_FiltersLanes::Group group;
     OB_Filters* members[maxLanes];
@@ -330,7 +330,9 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         transposeRows (group.input, inputs, lanesRun, numSamples);
         transposeRows (group.ratio, ratioRows, lanesRun, numSamples);
 
-        if (width == 4)
+        if (width == 8)
+            OB_FiltersLanes::runEightWide (group, vectors, numSamples);
+        else if (width == 4)
             OB_FiltersLanes::runFourWide (group, vectors, numSamples);
         else
             OB_FiltersLanes::runTwoWide (group, vectors, numSamples);

@@ -13,13 +13,15 @@ public:
 
     void process (int numSamples) override;
 
-    /** How many filters processMany runs per vector: fastest picks four where the processor
-        runs AVX, else two (SSE2, the x86-64 baseline); every choice gives the same bits. */
-    enum class Lanes { fastest, one, two, four };
+    /** How many filters processMany runs per vector: fastest picks eight where the processor
+        runs AVX-512, four where it runs AVX, else two (SSE2, the x86-64 baseline); every
+        choice gives the same bits. */
+    enum class Lanes { fastest, one, two, four, eight };
 
     /** Runs each filter over numSamples exactly as its own process would, several at a time
         (each filter's recursion is serial, so one alone leaves the processor waiting). No
-        filter's output may be another's input. Lanes::four only where the processor runs AVX. */
+        filter's output may be another's input. Lanes::four only where the processor runs AVX,
+        Lanes::eight only where it runs AVX-512. */
     static void processMany (OB_Filters* const* filters, int count, int numSamples, Lanes lanes = Lanes::fastest) noexcept;
     void setCutoff (float hz) override;
     void setResonance (float resonance) override;

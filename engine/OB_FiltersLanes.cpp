@@ -44,3 +44,8 @@ bool OB_FiltersLanes::avxAvailable() noexcept
 {
     return CpuFeatures::avx();
 }
+
+bool OB_FiltersLanes::avx512Available() noexcept
+{
+    return CpuFeatures::avx512();
+}

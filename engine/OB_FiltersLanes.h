@@ -14,7 +14,7 @@
 struct OB_FiltersLanes
 {
     static constexpr int maxSamples = 64; // a voice's block
-    static constexpr int maxLanes = 8;
+    static constexpr int maxLanes = 16;
 
     /** One group's lanes, arranged as the vectors read them: each row holds one value per
         lane, vector v reading lanes v x width onwards. */
@@ -46,8 +46,14 @@ struct OB_FiltersLanes
     /** Four lanes per vector (AVX, without fused multiply-add); only where avxAvailable(). */
     static void runFourWide (Group& group, int numVectors, int numSamples) noexcept;
 
+    /** Eight lanes per vector (AVX-512, without fused multiply-add); only where avx512Available(). */
+    static void runEightWide (Group& group, int numVectors, int numSamples) noexcept;
+
     /** The processor and the system run AVX. */
     static bool avxAvailable() noexcept;
+
+    /** The processor and the system run AVX-512 (F and DQ). */
+    static bool avx512Available() noexcept;
 };
 
 template <class Ops, int numVectors>

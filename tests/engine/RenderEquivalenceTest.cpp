@@ -261,7 +261,8 @@ TEST (RenderEquivalence, Filter1ManyAtOnceMatchesOneAtATime)
 
 TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
 {
-    // Two lanes a vector (the baseline), four (AVX, where the processor has it), and the pick.
+    // Two lanes a vector (the baseline), four (AVX), eight (AVX-512), where the processor has
+    // them, and the pick.
     std::vector<std::pair<const char*, OB_Filters::Lanes>> widths { { "two", OB_Filters::Lanes::two },
                                                                     { "fastest", OB_Filters::Lanes::fastest } };
 
@@ -269,6 +270,11 @@ TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
         widths.push_back ({ "four", OB_Filters::Lanes::four });
     else
         std::printf ("no AVX here: the four-wide lanes are not tested\n");
+
+    if (OB_FiltersLanes::avx512Available())
+        widths.push_back ({ "eight", OB_Filters::Lanes::eight });
+    else
+        std::printf ("no AVX-512 here: the eight-wide lanes are not tested\n");
 
     expectEveryWidthMatches<OB_Filters> (widths, 3, { 0, 120 }); // and settled glides
 }
