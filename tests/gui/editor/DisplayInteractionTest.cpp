@@ -676,3 +676,53 @@ TEST_F (DisplayInteraction, ArrowsAndReturnInTheListsStepAndLoad)
     ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Return" }));
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selected (1); }, 5000));
 }
+
+// In the browser's program-change view a patch row dragged with the mouse
+// onto a slot (through the editor's drag-and-drop container) assigns that
+// patch to the slot. The view exists where program changes reach the
+// plug-in: not in the VST3.
+TEST_F (DisplayInteraction, APatchRowDraggedOntoASlotAssignsItsPatch)
+{
+    editor->removeFromDesktop();
+    editor.reset();
+    processor = makeProcessor (juce::AudioProcessor::wrapperType_VST);
+    SetUp();
+    ASSERT_TRUE (focusWindow());
+
+    auto& browse = editor->getContainer().getFrame().getHeader().getBrowseButton();
+    Mouse::click (browse, Mouse::centre (browse));
+    auto& browser = gui().getPatchBrowser();
+    auto& view = browser.getLibraryView();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return view.patchList.isShowing() && view.patchList.getNumRowsInTree() >= 3; }, 10000));
+
+    auto& progChange = browser.getBottomBar().progChangeButton;
+    Mouse::click (progChange, Mouse::centre (progChange));
+    auto& slots = view.progChangeList;
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return slots.isShowing() && slots.getComponentForRowNumber (5) != nullptr; }, 5000))
+        << "no program-change slots";
+    ASSERT_FALSE (slots.isSlotAssigned (5));
+
+    auto* source = view.patchList.getComponentForRowNumber (1);
+    auto* target = slots.getComponentForRowNumber (5);
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+    const auto name = view.patchList.getRowText (1);
+
+    // Pressed on the row, moved in steps onto the slot, released there.
+    const auto from = Mouse::centre (*source);
+    Mouse::at (*source, from, {});
+    Mouse::at (*source, from, juce::ModifierKeys::leftButtonModifier);
+
+    for (int step = 1; step <= 8; ++step)
+    {
+        const auto to = source->getLocalPoint (target, Mouse::centre (*target));
+        Mouse::at (*source, from + (to - from) * (step / 8.0f), juce::ModifierKeys::leftButtonModifier);
+        lyrntest::pumpMessages();
+    }
+
+    Mouse::at (*target, Mouse::centre (*target), {});
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return slots.isSlotAssigned (5); }, 5000)) << "the drop assigned nothing";
+    EXPECT_EQ (slots.getSlots().getChild (5)["assigned_patch"].toString(), name);
+    EXPECT_FALSE (slots.isSlotAssigned (4));
+    EXPECT_FALSE (slots.isSlotAssigned (6));
+}
