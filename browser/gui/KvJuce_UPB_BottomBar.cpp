@@ -58,6 +58,8 @@ void KvJuce_UPB_BottomBar::resized()
         { &saveButton, 0.9f, 0.075f },
     };
 
+    // "Prog Change" is not a child when the host cannot send program changes.
     for (const auto& p : places)
-        p.child->setBoundsRelative (p.x, 0.25f, p.width, 0.5f);
+        if (p.child->getParentComponent() == this)
+            p.child->setBoundsRelative (p.x, 0.25f, p.width, 0.5f);
 }

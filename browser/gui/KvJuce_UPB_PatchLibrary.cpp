@@ -61,7 +61,6 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     showProgChange = (bool) (*guiProperties)[BrowserKeys::showProgChange];
     patchList.progChangeMode = showProgChange;
     columnWidthUnit = showProgChange ? 0.1666f : 0.2f;
-    resized();
 
     addAndMakeVisible (sortButton);
     setBrowserIcon (sortButton, "sort_icon.png");
@@ -97,6 +96,9 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     }
 
     addAndMakeVisible (whiteBorder);
+    // Laid out once every child is in: a child without its parent yet sizes
+    // against the screen (and finds none on a machine without a display).
+    resized();
     patchManager.addListener (this);
     restoreListStates();
 }

@@ -16,15 +16,15 @@
 
 using lyrntest::ListClicks;
 
-struct PatchBrowserFirstUse : lyrntest::PatchFixture
+struct DisplayPatchBrowserFirstUse : lyrntest::PatchFixture
 {
-    PatchBrowserFirstUse()
+    DisplayPatchBrowserFirstUse()
     {
         userFolder().createDirectory();
         processor->prepareToPlay (lyrntest::PhraseRender::sampleRate, lyrntest::PhraseRender::blockSize);
     }
 
-    ~PatchBrowserFirstUse() override
+    ~DisplayPatchBrowserFirstUse() override
     {
         editor.reset();
         processor->releaseResources();
@@ -84,7 +84,7 @@ struct PatchBrowserFirstUse : lyrntest::PatchFixture
     std::unique_ptr<Lyrn2AudioProcessorEditor> editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
 };
 
-TEST_F (PatchBrowserFirstUse, NarrowSearchSortLoadStepSaveAsAndReadTheBanks)
+TEST_F (DisplayPatchBrowserFirstUse, NarrowSearchSortLoadStepSaveAsAndReadTheBanks)
 {
     waitForBanks();
     const auto startPatch = patches().getCurrentPatchName();
