@@ -28,4 +28,6 @@ inline const juce::Identifier assignedPatch { "assigned_patch" };
 // The browser's GUI properties.
 inline const juce::Identifier searchBarText { "searchBarText" };
 inline const juce::Identifier showProgChange { "showProgChange" };
+inline const juce::Identifier saveMenuVisible { "saveMenuVisible" };
+inline const juce::Identifier addCollectionVisible { "addCollectionVisible" };
 } // namespace BrowserKeys

@@ -1,9 +1,10 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
-#include "core/SafeXml.h"
 
+#include "browser/BrowserKeys.h"
 #include "core/CompressedValueTree.h"
 #include "core/ErrorChannel.h"
 #include "core/RegularFile.h"
+#include "core/SafeXml.h"
 
 namespace
 {
@@ -40,9 +41,9 @@ juce::Array<juce::File> KvJuce_UPB_CollectionFile::gatherPatchFiles (const juce:
 
     for (const auto& entry : library)
     {
-        const auto path = entry["path"].toString();
+        const auto path = entry[BrowserKeys::path].toString();
 
-        if (entry["collection"].toString() == collection && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        if (entry[BrowserKeys::collection].toString() == collection && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             files.add (juce::File (path));
     }
 
@@ -54,7 +55,7 @@ juce::StringArray KvJuce_UPB_CollectionFile::collectionNames (const juce::ValueT
     juce::StringArray names;
 
     for (const auto& entry : library)
-        if (const auto name = entry["collection"].toString(); name.isNotEmpty())
+        if (const auto name = entry[BrowserKeys::collection].toString(); name.isNotEmpty())
             names.addIfNotAlreadyThere (name);
 
     return names;
@@ -65,8 +66,8 @@ juce::StringArray KvJuce_UPB_CollectionFile::entryNames (const juce::ValueTree& 
     juce::StringArray names;
 
     for (const auto& entry : library)
-        if (entry["collection"].toString() == collection)
-            names.add (entry["name"].toString());
+        if (entry[BrowserKeys::collection].toString() == collection)
+            names.add (entry[BrowserKeys::name].toString());
 
     return names;
 }

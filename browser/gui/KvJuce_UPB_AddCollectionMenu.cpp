@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_AddCollectionMenu.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/KvJuce_UPB_DirectoryList.h"
 #include "browser/gui/BrowserIcon.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
@@ -131,11 +132,11 @@ bool KvJuce_UPB_AddCollectionMenu::directoriesChanged() const
 void KvJuce_UPB_AddCollectionMenu::hideMenu()
 {
     setVisible (false);
-    guiProperties->setProperty ("addCollectionVisible", false, nullptr);
+    guiProperties->setProperty (BrowserKeys::addCollectionVisible, false, nullptr);
 
     if (bottomBar != nullptr)
     {
-        if ((bool) guiProperties->getProperty ("saveMenuVisible", false))
+        if ((bool) guiProperties->getProperty (BrowserKeys::saveMenuVisible, false))
             bottomBar->showSaveButtons();
         else
             bottomBar->showBrowseButtons();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/BrowserKeys.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/RenameCollectionTask.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
@@ -58,10 +59,10 @@ public:
     {
         const juce::Array<juce::var> firstRow { 0 }, noRow { -1 };
         juce::ValueTree properties ("GUIProperties");
-        properties.setProperty ("addCollectionVisible", false, nullptr);
-        properties.setProperty ("saveMenuVisible", false, nullptr);
-        properties.setProperty ("searchBarText", "", nullptr);
-        properties.setProperty ("showProgChange", false, nullptr);
+        properties.setProperty (BrowserKeys::addCollectionVisible, false, nullptr);
+        properties.setProperty (BrowserKeys::saveMenuVisible, false, nullptr);
+        properties.setProperty (BrowserKeys::searchBarText, "", nullptr);
+        properties.setProperty (BrowserKeys::showProgChange, false, nullptr);
 
         for (const auto* key : { "colLBState", "catLBState", "typLBState", "timLBState" })
             properties.setProperty (key, firstRow, nullptr);
@@ -72,12 +73,12 @@ public:
     }
 
     //==============================================================================
-    bool isSaveMenuVisible() const { return (bool) guiProperties->getProperty ("saveMenuVisible", false); }
+    bool isSaveMenuVisible() const { return (bool) guiProperties->getProperty (BrowserKeys::saveMenuVisible, false); }
 
     void showSaveMenu()
     {
         savePanel.setVisible (true);
-        guiProperties->setProperty ("saveMenuVisible", true, nullptr);
+        guiProperties->setProperty (BrowserKeys::saveMenuVisible, true, nullptr);
         bottomBar.showSaveButtons();
         directoriesPanel.setVisible (false);
         savePanel.refreshEditLists();
@@ -86,10 +87,10 @@ public:
     void hideSaveMenu()
     {
         savePanel.setVisible (false);
-        guiProperties->setProperty ("saveMenuVisible", false, nullptr);
+        guiProperties->setProperty (BrowserKeys::saveMenuVisible, false, nullptr);
         bottomBar.showBrowseButtons();
         directoriesPanel.setVisible (false);
-        guiProperties->setProperty ("addCollectionVisible", false, nullptr);
+        guiProperties->setProperty (BrowserKeys::addCollectionVisible, false, nullptr);
     }
 
     /** The process-wide browser font scale (1.0 to 1.5); every list, field and
@@ -130,7 +131,7 @@ public:
     {
         savePanel.clearTextFields();
         savePanel.selectNoTags();
-        savePanel.state.setProperty ("favourite", "0", nullptr);
+        savePanel.state.setProperty (BrowserKeys::favourite, "0", nullptr);
 
         for (auto* column : libraryView.getTagColumns())
             column->selectAndMark (0, true);
@@ -148,7 +149,7 @@ public:
         }
 
         const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
-        fileChooser.saveFile ("Save Patch", savePanel.state["name"].toString(), "*.xml", [self] (const juce::File& chosen)
+        fileChooser.saveFile ("Save Patch", savePanel.state[BrowserKeys::name].toString(), "*.xml", [self] (const juce::File& chosen)
         {
             if (self != nullptr && chosen.getFullPathName().isNotEmpty())
                 self->saveAsChosen (chosen);
@@ -212,17 +213,17 @@ public:
         if (quickSaver.setFavourite (favourite, entry))
             return;
 
-        const auto listed = patchManager.getLibraryTree().getChildWithProperty ("path", entry["path"]);
+        const auto listed = patchManager.getLibraryTree().getChildWithProperty (BrowserKeys::path, entry[BrowserKeys::path]);
 
         if (! listed.isValid())
             return;
 
-        const auto name = listed["name"].toString();
-        const bool stored = (int) listed["favourite"] != 0;
+        const auto name = listed[BrowserKeys::name].toString();
+        const bool stored = (int) listed[BrowserKeys::favourite] != 0;
         showFavourite (name, stored);
 
         if (name == patchManager.getCurrentPatchName())
-            patchManager.getCurrentMetadata().setProperty ("favourite", stored ? "1" : "0", nullptr);
+            patchManager.getCurrentMetadata().setProperty (BrowserKeys::favourite, stored ? "1" : "0", nullptr);
     }
 
     /** The library view's program-change column shown or hidden. */
@@ -246,14 +247,14 @@ public:
         }
 
         patches.updateContent();
-        guiProperties->setProperty ("showProgChange", show, nullptr);
+        guiProperties->setProperty (BrowserKeys::showProgChange, show, nullptr);
     }
 
     void openDirectoriesPanel()
     {
         directoriesPanel.setVisible (true);
         directoriesPanel.rememberDirectories();
-        guiProperties->setProperty ("addCollectionVisible", true, nullptr);
+        guiProperties->setProperty (BrowserKeys::addCollectionVisible, true, nullptr);
         bottomBar.showDirectoryButtons();
         directoriesPanel.rebuildExportList();
     }
@@ -358,12 +359,12 @@ protected:
     {
         auto& patches = libraryView.patchList;
         const bool saveShown = isSaveMenuVisible();
-        const bool directoriesShown = (bool) guiProperties->getProperty ("addCollectionVisible", false) && ! saveShown;
+        const bool directoriesShown = (bool) guiProperties->getProperty (BrowserKeys::addCollectionVisible, false) && ! saveShown;
 
         libraryView.refreshButton.onClick = [this] { libraryView.refreshTask.launchThread(); };
 
         if (library.getSelectedEntry().isValid())
-            patches.selectPatchRow (library.getSelectedEntry()["name"].toString());
+            patches.selectPatchRow (library.getSelectedEntry()[BrowserKeys::name].toString());
 
         patches.onDoubleClick = [this] { bottomBar.closeButton.triggerClick(); };
         libraryView.onFavouriteChanged = [this] (bool favourite, juce::ValueTree& row) { setPatchFavState (favourite, row); };
@@ -465,7 +466,7 @@ protected:
         library.selectPatch (patchManager.getCurrentPatchName(), false);
         auto entry = library.getSelectedEntry();
 
-        if (! entry.isValid() || ! (bool) entry.getProperty ("selected"))
+        if (! entry.isValid() || ! (bool) entry.getProperty (BrowserKeys::selected))
             return;
 
         libraryView.patchList.patchSelected (entry);
@@ -480,7 +481,7 @@ protected:
         libraryView.favouriteChanged (name, favourite);
 
         if (name == patchManager.getCurrentPatchName())
-            savePanel.state.setProperty ("favourite", favourite ? 1 : 0, nullptr);
+            savePanel.state.setProperty (BrowserKeys::favourite, favourite ? 1 : 0, nullptr);
     }
 
     void auditionStateChanged()
@@ -516,8 +517,8 @@ protected:
         if (name.isEmpty())
             return;
 
-        if (savePanel.state["name"].toString() != name)
-            savePanel.state.setProperty ("name", name, nullptr);
+        if (savePanel.state[BrowserKeys::name].toString() != name)
+            savePanel.state.setProperty (BrowserKeys::name, name, nullptr);
 
         // A failed write has been reported: the panel stays for another try.
         if (! savePatchAndRefresh (savePanel.saveLocation.getFullPathName()))

@@ -1,5 +1,7 @@
 #include "browser/gui/Lyrn2_PatchBrowser.h"
 
+#include "browser/BrowserKeys.h"
+
 Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (Lyrn2_PatchManager& patchManagerToUse, std::unique_ptr<UPB_StyleSheet> styleSheet)
     : Lyrn2_PatchBrowserShell (patchManagerToUse, std::move (styleSheet)),
       banks (patchManagerToUse.getBankManager())
@@ -9,7 +11,7 @@ Lyrn2_PatchBrowser::Lyrn2_PatchBrowser (Lyrn2_PatchManager& patchManagerToUse, s
     infoDisplay.bankLoadStarted (&banks);
     directoriesPanel.setRowNames ({ "Factory Directory", "User Directory", "Library Directory" });
     guiProperties->addListener (this);
-    guiProperties->sendPropertyChangeMessage ("saveMenuVisible");
+    guiProperties->sendPropertyChangeMessage (BrowserKeys::saveMenuVisible);
 }
 
 Lyrn2_PatchBrowser::~Lyrn2_PatchBrowser()
@@ -30,7 +32,7 @@ void Lyrn2_PatchBrowser::selectNextPatch()
 
 void Lyrn2_PatchBrowser::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == *guiProperties && property == juce::Identifier ("saveMenuVisible"))
+    if (tree == *guiProperties && property == BrowserKeys::saveMenuVisible)
         infoDisplay.setVisible (! (bool) tree[property]);
 }
 
