@@ -1,5 +1,7 @@
 #include "browser/BrowserRowOrder.h"
 
+#include "browser/BrowserKeys.h"
+
 namespace BrowserRowOrder
 {
 namespace
@@ -33,7 +35,7 @@ int NameDescending::compareElements (const juce::ValueTree& a, const juce::Value
 
 int Favourites::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
 {
-    const bool first = a["favourite"], second = b["favourite"];
+    const bool first = a[BrowserKeys::favourite], second = b[BrowserKeys::favourite];
 
     if (first != second)
         return first ? -1 : 1;

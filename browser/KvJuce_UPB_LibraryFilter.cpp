@@ -1,26 +1,19 @@
 #include "browser/KvJuce_UPB_LibraryFilter.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/BrowserRowOrder.h"
 
 #include <unordered_set>
 
 namespace
 {
-const juce::Identifier selectedId ("selected");
-const juce::Identifier nameId ("name");
-const juce::Identifier pathId ("path");
-const juce::Identifier favouriteId ("favourite");
-const juce::Identifier collectionId ("collection");
-const juce::Identifier categoryId ("category");
-const juce::Identifier typesId ("types");
-const juce::Identifier timbresId ("timbres");
 const juce::String allTag ("ALL");
 
 const char* const rowsTypes[] = { "Col_VT", "Cat_VT", "Type_VT", "Timbre_VT" };
 
 bool isNumbered (const juce::Identifier& property)
 {
-    return property == typesId || property == timbresId;
+    return property == BrowserKeys::types || property == BrowserKeys::timbres;
 }
 
 // Made once: an identifier made from text is looked up in JUCE's string pool, under a lock.
@@ -38,15 +31,15 @@ juce::Array<juce::Identifier> makeKeys (const juce::Identifier& property)
 
 juce::Identifier numberedKey (const juce::Identifier& property, int index)
 {
-    static const auto typesKeys = makeKeys (typesId);
-    static const auto timbresKeys = makeKeys (timbresId);
+    static const auto typesKeys = makeKeys (BrowserKeys::types);
+    static const auto timbresKeys = makeKeys (BrowserKeys::timbres);
 
     if (juce::isPositiveAndBelow (index, tableSize))
     {
-        if (property == typesId)
+        if (property == BrowserKeys::types)
             return typesKeys.getReference (index);
 
-        if (property == timbresId)
+        if (property == BrowserKeys::timbres)
             return timbresKeys.getReference (index);
     }
 
@@ -193,7 +186,7 @@ void KvJuce_UPB_LibraryFilter::filterByAllTags (const Entries& source, Entries& 
     juce::StringArray wanted;
 
     for (const auto& row : columnRows)
-        if ((bool) row[selectedId])
+        if ((bool) row[BrowserKeys::selected])
             wanted.add (row.getType().toString());
 
     if (wanted.isEmpty())
@@ -231,17 +224,17 @@ void KvJuce_UPB_LibraryFilter::rebuildColumns()
 
 void KvJuce_UPB_LibraryFilter::collectEntryTags (const juce::ValueTree& entry)
 {
-    const auto collection = entry[collectionId].toString();
+    const auto collection = entry[BrowserKeys::collection].toString();
 
     if (collection.isNotEmpty() && ! columns[collectionColumn].getChildWithName (collection).isValid())
         addCollectionItem (collection);
 
-    availableCategories.add (entry[categoryId].toString());
+    availableCategories.add (entry[BrowserKeys::category].toString());
 
-    for (int i = 0; const auto* value = entry.getPropertyPointer (numberedKey (typesId, i)); ++i)
+    for (int i = 0; const auto* value = entry.getPropertyPointer (numberedKey (BrowserKeys::types, i)); ++i)
         availableTypes.add (value->toString());
 
-    for (int i = 0; const auto* value = entry.getPropertyPointer (numberedKey (timbresId, i)); ++i)
+    for (int i = 0; const auto* value = entry.getPropertyPointer (numberedKey (BrowserKeys::timbres, i)); ++i)
         availableTimbres.add (value->toString());
 }
 
@@ -263,18 +256,18 @@ void KvJuce_UPB_LibraryFilter::addCollectionItem (const juce::String& collection
     auto& rows = columns[collectionColumn];
 
     if (collection.isNotEmpty() && ! rows.getChildWithName (collection).isValid())
-        rows.appendChild (juce::ValueTree (collection, { { selectedId, false } }), nullptr);
+        rows.appendChild (juce::ValueTree (collection, { { BrowserKeys::selected, false } }), nullptr);
 }
 
 void KvJuce_UPB_LibraryFilter::setColumnItems (Column column, const juce::Array<juce::Identifier>& tags)
 {
     auto& rows = columns[column];
     rows.removeAllChildren (nullptr);
-    rows.appendChild (juce::ValueTree (allTag, { { selectedId, false } }), nullptr);
+    rows.appendChild (juce::ValueTree (allTag, { { BrowserKeys::selected, false } }), nullptr);
 
     for (const auto& tag : tags)
         if (tag.isValid() && tag.toString() != "Init")
-            rows.appendChild (juce::ValueTree (tag, { { selectedId, false } }), nullptr);
+            rows.appendChild (juce::ValueTree (tag, { { BrowserKeys::selected, false } }), nullptr);
 
     BrowserRowOrder::NameAscending order;
     rows.sort (order, nullptr, false);
@@ -304,18 +297,18 @@ void KvJuce_UPB_LibraryFilter::selectColumnRows (Column column, const juce::Arra
     if (selection.getFirst() == 0)
     {
         for (auto row : rows)
-            row.setProperty (selectedId, false, nullptr);
+            row.setProperty (BrowserKeys::selected, false, nullptr);
 
-        rows.getChild (0).setProperty (selectedId, true, nullptr);
+        rows.getChild (0).setProperty (BrowserKeys::selected, true, nullptr);
         return;
     }
 
     for (int i = 0; i < rows.getNumChildren(); ++i)
         if (! selection.contains (i))
-            rows.getChild (i).setProperty (selectedId, false, nullptr);
+            rows.getChild (i).setProperty (BrowserKeys::selected, false, nullptr);
 
     for (auto row : selection)
-        rows.getChild (row).setProperty (selectedId, true, nullptr);
+        rows.getChild (row).setProperty (BrowserKeys::selected, true, nullptr);
 }
 
 juce::Array<int> KvJuce_UPB_LibraryFilter::getSelectedColumnRows (Column column) const
@@ -337,7 +330,7 @@ juce::Array<juce::Identifier> KvJuce_UPB_LibraryFilter::selectedTags (Column col
 //==============================================================================
 void KvJuce_UPB_LibraryFilter::valueTreePropertyChanged (juce::ValueTree& row, const juce::Identifier& property)
 {
-    if (property != selectedId)
+    if (property != BrowserKeys::selected)
         return;
 
     const auto column = columnOf (row.getParent());
@@ -348,7 +341,7 @@ void KvJuce_UPB_LibraryFilter::valueTreePropertyChanged (juce::ValueTree& row, c
     currentTypes = selectedTags (typesColumn);
     currentTimbres = selectedTags (timbresColumn);
 
-    const bool selected = (int) row.getProperty (selectedId, -1) != 0;
+    const bool selected = (int) row.getProperty (BrowserKeys::selected, -1) != 0;
 
     ++cascadeDepth;
 
@@ -380,7 +373,7 @@ bool KvJuce_UPB_LibraryFilter::reselectRemainingTags (Column column, bool select
 
 void KvJuce_UPB_LibraryFilter::filterTags (Column column, const Entries& source, const juce::String& tag, bool selected)
 {
-    const auto& property = column == typesColumn ? typesId : timbresId;
+    const auto& property = column == typesColumn ? BrowserKeys::types : BrowserKeys::timbres;
 
     if (isAndMode (column))
         filterByAllTags (source, filtered[column], tag, selected, property, columns[column]);
@@ -414,8 +407,8 @@ void KvJuce_UPB_LibraryFilter::applyTagToColumns (Column column, const juce::Str
     switch (column)
     {
         case collectionColumn:
-            filterByTag (entriesOf (library), filtered[collectionColumn], tag, selected, collectionId);
-            filterByTag (filtered[collectionColumn], filtered[categoryColumn], currentTags[categoryColumn], selected, categoryId);
+            filterByTag (entriesOf (library), filtered[collectionColumn], tag, selected, BrowserKeys::collection);
+            filterByTag (filtered[collectionColumn], filtered[categoryColumn], currentTags[categoryColumn], selected, BrowserKeys::category);
             filterTags (typesColumn, filtered[categoryColumn], currentTags[typesColumn], selected);
             filterTags (timbresColumn, filtered[typesColumn], currentTags[timbresColumn], selected);
             availableCategories.clear();
@@ -435,7 +428,7 @@ void KvJuce_UPB_LibraryFilter::applyTagToColumns (Column column, const juce::Str
             break;
 
         case categoryColumn:
-            filterByTag (filtered[collectionColumn], filtered[categoryColumn], tag, selected, categoryId);
+            filterByTag (filtered[collectionColumn], filtered[categoryColumn], tag, selected, BrowserKeys::category);
             filterTags (typesColumn, filtered[categoryColumn], currentTags[typesColumn], selected);
             filterTags (timbresColumn, filtered[typesColumn], currentTags[timbresColumn], selected);
             availableTypes.clear();
@@ -512,7 +505,7 @@ void KvJuce_UPB_LibraryFilter::setSearchFieldText (const juce::String& text)
     searchActive = searchText.isNotEmpty();
 
     if (guiProperties != nullptr)
-        guiProperties->setProperty ("searchBarText", searchText, nullptr);
+        guiProperties->setProperty (BrowserKeys::searchBarText, searchText, nullptr);
 
     populatePatchList (! wholeLibrary);
 }
@@ -528,7 +521,7 @@ void KvJuce_UPB_LibraryFilter::populatePatchList (bool fromTagFilter)
 
     for (const auto& entry : source)
     {
-        const auto name = entry[nameId].toString();
+        const auto name = entry[BrowserKeys::name].toString();
 
         if (name.isEmpty() || (searchActive && ! name.containsIgnoreCase (searchText)))
             continue;
@@ -538,8 +531,8 @@ void KvJuce_UPB_LibraryFilter::populatePatchList (bool fromTagFilter)
         if (! shown.insert (rowName.getCharPointer().getAddress()).second)
             continue;
 
-        patchRows.appendChild (juce::ValueTree (rowName, { { pathId, entry[pathId].toString() },
-                                                           { favouriteId, (int) entry[favouriteId] } }),
+        patchRows.appendChild (juce::ValueTree (rowName, { { BrowserKeys::path, entry[BrowserKeys::path].toString() },
+                                                           { BrowserKeys::favourite, (int) entry[BrowserKeys::favourite] } }),
                                nullptr);
     }
 

@@ -1,15 +1,11 @@
 #include "browser/KvJuce_UPB_ProgramChangeSlots.h"
 
-namespace
-{
-const juce::Identifier assignedID { "assigned_patch" };
-const juce::Identifier pathID { "path" };
-} // namespace
+#include "browser/BrowserKeys.h"
 
 bool KvJuce_UPB_ProgramChangeSlots::isAssigned (const juce::ValueTree& slots, int slot)
 {
     const auto child = slots.getChild (slot);
-    return child.isValid() && child[assignedID].toString() != emptyName;
+    return child.isValid() && child[BrowserKeys::assignedPatch].toString() != emptyName;
 }
 
 bool KvJuce_UPB_ProgramChangeSlots::anyAssigned (const juce::ValueTree& slots, int first, int count)
@@ -28,8 +24,8 @@ bool KvJuce_UPB_ProgramChangeSlots::assign (juce::ValueTree& slots, int slot, co
     if (! child.isValid())
         return false;
 
-    child.setProperty (assignedID, patch.name, nullptr);
-    child.setProperty (pathID, patch.path, nullptr);
+    child.setProperty (BrowserKeys::assignedPatch, patch.name, nullptr);
+    child.setProperty (BrowserKeys::path, patch.path, nullptr);
     return true;
 }
 
@@ -62,7 +58,7 @@ bool KvJuce_UPB_ProgramChangeSlots::move (juce::ValueTree& slots, int source, in
 
 juce::ValueTree KvJuce_UPB_ProgramChangeSlots::makeEmptySlot (int slot)
 {
-    return juce::ValueTree ("Slot" + juce::String (slot + 1), { { assignedID, emptyName }, { pathID, "" } });
+    return juce::ValueTree ("Slot" + juce::String (slot + 1), { { BrowserKeys::assignedPatch, emptyName }, { BrowserKeys::path, "" } });
 }
 
 bool KvJuce_UPB_ProgramChangeSlots::clear (juce::ValueTree& slots, int slot)

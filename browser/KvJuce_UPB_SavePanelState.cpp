@@ -1,12 +1,14 @@
 #include "browser/KvJuce_UPB_SavePanelState.h"
 
+#include "browser/BrowserKeys.h"
+
 juce::ValueTree KvJuce_UPB_SavePanelState::createDefault()
 {
     juce::ValueTree state (stateType);
-    state.setProperty ("name", "Untitled", nullptr);
+    state.setProperty (BrowserKeys::name, "Untitled", nullptr);
     state.setProperty ("author", "", nullptr);
-    state.setProperty ("collection", "Init", nullptr);
-    state.setProperty ("category", "", nullptr);
+    state.setProperty (BrowserKeys::collection, "Init", nullptr);
+    state.setProperty (BrowserKeys::category, "", nullptr);
 
     for (int i = 0; i < maxTags; ++i)
     {

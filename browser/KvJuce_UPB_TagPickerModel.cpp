@@ -1,23 +1,21 @@
 #include "browser/KvJuce_UPB_TagPickerModel.h"
+#include "browser/BrowserKeys.h"
 #include "browser/BrowserRowOrder.h"
 
 namespace
 {
-const juce::Identifier selectedID { "selected" };
-const juce::Identifier colOrderID { "colOrder" };
-
 /** Rows the tag order list names come first, in its order; then by name. */
 struct ByTagOrder
 {
     static int compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
     {
-        const bool ordered = a.hasProperty (colOrderID), otherOrdered = b.hasProperty (colOrderID);
+        const bool ordered = a.hasProperty (BrowserKeys::colOrder), otherOrdered = b.hasProperty (BrowserKeys::colOrder);
 
         if (ordered != otherOrdered)
             return ordered ? -1 : 1;
 
-        if (ordered && (int) a[colOrderID] != (int) b[colOrderID])
-            return (int) a[colOrderID] < (int) b[colOrderID] ? -1 : 1;
+        if (ordered && (int) a[BrowserKeys::colOrder] != (int) b[BrowserKeys::colOrder])
+            return (int) a[BrowserKeys::colOrder] < (int) b[BrowserKeys::colOrder] ? -1 : 1;
 
         return BrowserRowOrder::compareNames (a, b);
     }
@@ -92,7 +90,7 @@ void KvJuce_UPB_TagPickerModel::sortRows (const juce::StringArray& tagOrder)
     {
         for (auto row : rows)
             if (const auto index = tagOrder.indexOf (row.getType().toString()); index >= 0)
-                row.setProperty (colOrderID, index, nullptr);
+                row.setProperty (BrowserKeys::colOrder, index, nullptr);
 
         ByTagOrder order;
         rows.sort (order, nullptr, false);
@@ -184,10 +182,10 @@ void KvJuce_UPB_TagPickerModel::selectNoTag()
     selection = { 0 };
 
     for (int i = 1; i < rows.getNumChildren(); ++i)
-        rows.getChild (i).setProperty (selectedID, false, nullptr);
+        rows.getChild (i).setProperty (BrowserKeys::selected, false, nullptr);
 
     if (rows.getNumChildren() > 0)
-        rows.getChild (0).setProperty (selectedID, true, nullptr);
+        rows.getChild (0).setProperty (BrowserKeys::selected, true, nullptr);
 }
 
 void KvJuce_UPB_TagPickerModel::selectAndMark (int row, bool deselectOthers)
@@ -200,7 +198,7 @@ void KvJuce_UPB_TagPickerModel::selectAndMark (int row, bool deselectOthers)
     selectionChanged (selected, row);
 
     if (selection.contains (row))
-        rows.getChild (row).setProperty (selectedID, true, nullptr);
+        rows.getChild (row).setProperty (BrowserKeys::selected, true, nullptr);
 }
 
 void KvJuce_UPB_TagPickerModel::unselectAll()
@@ -208,7 +206,7 @@ void KvJuce_UPB_TagPickerModel::unselectAll()
     selection.clear();
 
     for (auto row : rows)
-        row.setProperty (selectedID, false, nullptr);
+        row.setProperty (BrowserKeys::selected, false, nullptr);
 }
 
 void KvJuce_UPB_TagPickerModel::selectQuietly (int row)
@@ -256,8 +254,8 @@ void KvJuce_UPB_TagPickerModel::writeFlags()
 {
     for (int i = 0; i < rows.getNumChildren(); ++i)
         if (! selection.contains (i))
-            rows.getChild (i).setProperty (selectedID, false, nullptr);
+            rows.getChild (i).setProperty (BrowserKeys::selected, false, nullptr);
 
     for (auto row : selection)
-        rows.getChild (row).setProperty (selectedID, true, nullptr);
+        rows.getChild (row).setProperty (BrowserKeys::selected, true, nullptr);
 }

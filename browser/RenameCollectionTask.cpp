@@ -1,5 +1,7 @@
 #include "browser/RenameCollectionTask.h"
 
+#include "browser/BrowserKeys.h"
+
 #include <map>
 
 namespace ThreadTasks
@@ -36,10 +38,10 @@ void RenameCollectionTask::takeSnapshot (const juce::ValueTree& libraryEntries)
 
     for (const auto& entry : libraryEntries)
     {
-        if (entry["collection"].toString() == oldName)
+        if (entry[BrowserKeys::collection].toString() == oldName)
         {
             auto copy = entry.createCopy();
-            copy.setProperty ("collection", newName, nullptr);
+            copy.setProperty (BrowserKeys::collection, newName, nullptr);
             snapshot.push_back (copy);
         }
     }
@@ -65,7 +67,7 @@ void RenameCollectionTask::rewriteSnapshot()
             return;
 
         const auto& entry = snapshot[i];
-        const auto folder = juce::File (entry["path"].toString()).getParentDirectory().getFullPathName();
+        const auto folder = juce::File (entry[BrowserKeys::path].toString()).getParentDirectory().getFullPathName();
 
         if (library.rewritePatchFile != nullptr && library.rewritePatchFile (entry, folder))
         {
@@ -98,14 +100,14 @@ void RenameCollectionTask::updateLibrary()
 
     for (size_t i = 0; i < snapshot.size(); ++i)
         if (rewritten[i])
-            renamedPaths[snapshot[i]["name"].toString()] = snapshot[i]["path"].toString();
+            renamedPaths[snapshot[i][BrowserKeys::name].toString()] = snapshot[i][BrowserKeys::path].toString();
 
     for (auto entry : library.entries)
     {
-        const auto found = renamedPaths.find (entry["name"].toString());
+        const auto found = renamedPaths.find (entry[BrowserKeys::name].toString());
 
-        if (found != renamedPaths.end() && found->second == entry["path"].toString())
-            entry.setProperty ("collection", newName, nullptr);
+        if (found != renamedPaths.end() && found->second == entry[BrowserKeys::path].toString())
+            entry.setProperty (BrowserKeys::collection, newName, nullptr);
     }
 
     if (library.save != nullptr)

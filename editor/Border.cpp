@@ -2,6 +2,7 @@
 
 #include "browser/gui/Lyrn2_BankBrowser.h"
 #include "editor/GuiColourConstants.h"
+#include "editor/InstanceSettingsKeys.h"
 
 Border::Border (int layerIndex, std::array<juce::Component*, 2> outlined, Lyrn2_BankBrowser& browser)
     : components (outlined), layer (layerIndex), bankBrowser (browser)
@@ -10,7 +11,7 @@ Border::Border (int layerIndex, std::array<juce::Component*, 2> outlined, Lyrn2_
 
 void Border::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == juce::Identifier ("BankBrowserVisible"))
+    if (property == InstanceSettingsKeys::bankBrowserVisible)
         bankBrowserOpen = (int) tree.getProperty (property) != 0;
 }
 

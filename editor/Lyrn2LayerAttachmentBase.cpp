@@ -1,15 +1,12 @@
 #include "editor/Lyrn2LayerAttachmentBase.h"
 
-namespace
-{
-const juce::Identifier editModeProperty ("EDIT_MODE");
-}
+#include "editor/InstanceSettingsKeys.h"
 
 Lyrn2LayerAttachmentBase::Lyrn2LayerAttachmentBase (std::unique_ptr<LayerEditModel> modelToUse, juce::ValueTree perInstanceSettings)
     : model (std::move (modelToUse)), settings (std::move (perInstanceSettings))
 {
     // A missing property reads as 0.
-    model->setEditMode ((int) settings[editModeProperty]);
+    model->setEditMode ((int) settings[InstanceSettingsKeys::editMode]);
 }
 
 Lyrn2LayerAttachmentBase::~Lyrn2LayerAttachmentBase()
@@ -34,7 +31,7 @@ void Lyrn2LayerAttachmentBase::parameterChanged (int layer, float value)
 
 void Lyrn2LayerAttachmentBase::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != editModeProperty || tree != settings)
+    if (property != InstanceSettingsKeys::editMode || tree != settings)
         return;
 
     model->setEditMode ((int) tree[property]);

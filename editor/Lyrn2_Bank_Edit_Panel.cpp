@@ -2,13 +2,12 @@
 
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/GuiColourConstants.h"
+#include "editor/InstanceSettingsKeys.h"
 
 
 namespace
 {
-const juce::Identifier bankEditModeId ("EDIT_MODE");
 const juce::Identifier bankSoloModeId ("SOLO_MODE");
-const juce::Identifier bankBrowserVisibleId ("BankBrowserVisible");
 
 constexpr float outlineThickness = 6.0f;
 
@@ -163,7 +162,7 @@ void Lyrn2_Bank_Edit_Panel::initSoloButtons()
 void Lyrn2_Bank_Edit_Panel::openActionFor (int layer)
 {
     const int visible = getSelector (layer).toggle.getToggleState() ? layer + 1 : 0;
-    perInstanceSettings.setProperty (bankBrowserVisibleId, visible, nullptr);
+    perInstanceSettings.setProperty (InstanceSettingsKeys::bankBrowserVisible, visible, nullptr);
 }
 
 void Lyrn2_Bank_Edit_Panel::editActionFor (int mode)
@@ -173,7 +172,7 @@ void Lyrn2_Bank_Edit_Panel::editActionFor (int mode)
     if (undo != nullptr)
         undo->beginNewTransaction();
 
-    perInstanceSettings.setProperty (bankEditModeId, mode, undo);
+    perInstanceSettings.setProperty (InstanceSettingsKeys::editMode, mode, undo);
 }
 
 void Lyrn2_Bank_Edit_Panel::soloActionFor (int layer)
@@ -185,7 +184,7 @@ void Lyrn2_Bank_Edit_Panel::soloActionFor (int layer)
         undo->beginNewTransaction();
 
     perInstanceSettings.setProperty (bankSoloModeId, getSoloButton (layer).getToggleState() ? -1 : layer, undo);
-    perInstanceSettings.setProperty (bankEditModeId, layer, undo);
+    perInstanceSettings.setProperty (InstanceSettingsKeys::editMode, layer, undo);
 }
 
 void Lyrn2_Bank_Edit_Panel::showBankNames()
@@ -205,7 +204,7 @@ void Lyrn2_Bank_Edit_Panel::bankLoadsFinished (Lyrn2_BankManager*)
 
 void Lyrn2_Bank_Edit_Panel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == bankBrowserVisibleId)
+    if (property == InstanceSettingsKeys::bankBrowserVisible)
     {
         const int visible = toInt (tree[property]);
         selectorA.toggle.setToggleState (visible == 1, juce::dontSendNotification);
@@ -220,7 +219,7 @@ void Lyrn2_Bank_Edit_Panel::valueTreePropertyChanged (juce::ValueTree& tree, con
 
         repaint();
     }
-    else if (property == bankEditModeId)
+    else if (property == InstanceSettingsKeys::editMode)
     {
         editMode = toInt (tree[property]);
 

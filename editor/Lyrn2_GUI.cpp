@@ -2,6 +2,7 @@
 
 #include "core/GuiAssetSource.h"
 #include "core/Lyrn2AudioProcessor.h"
+#include "editor/InstanceSettingsKeys.h"
 #include "editor/Lyrn2_MidiMappable_GUI_Base.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
 
@@ -9,13 +10,10 @@
 
 namespace
 {
-const juce::Identifier guiBankBrowserVisibleId ("BankBrowserVisible");
 const juce::Identifier guiBrowserVisibleId ("isBrowserVisible");
 const juce::Identifier guiFontSizeId ("upbFontSize");
 const juce::Identifier guiBankBrowserWidthId ("BankBrowserComponentWidth");
 const juce::Identifier guiBankBrowserHeightId ("BankBrowserComponentHeight");
-const juce::Identifier guiEditModeId ("EDIT_MODE");
-const juce::Identifier guiReverbPresetId ("ReverbPreset");
 
 constexpr int guiNumFontSizes = 6; // "upbFontSize" 0 to 5: 100% to 150%
 
@@ -101,7 +99,7 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     // The processor answers "ReverbPreset" by loading that preset over the
     // reverb's parameters: a new editor must not do that again.
     perInstanceSettings.addListener (this);
-    resendGuiSettings (perInstanceSettings, guiReverbPresetId);
+    resendGuiSettings (perInstanceSettings, InstanceSettingsKeys::reverbPreset);
 
     if (GuiAssetSource::getInstance().isContainerMissing())
         addAndMakeVisible (missingResourcePanel);
@@ -112,7 +110,7 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     addAndMakeVisible (border1);
 
     for (auto* border : { &border0, &border1 })
-        border->valueTreePropertyChanged (perInstanceSettings, guiBankBrowserVisibleId);
+        border->valueTreePropertyChanged (perInstanceSettings, InstanceSettingsKeys::bankBrowserVisible);
 
     // What the instance reported before this editor, and whatever it reports
     // later. Visible first: an alert over a hidden owner hides it again when
@@ -132,7 +130,7 @@ Lyrn2_GUI::~Lyrn2_GUI()
     lookAndFeel.releaseProcessDefault();
 
     // An editor never reopens with the bank browser open.
-    perInstanceSettings.setProperty (guiBankBrowserVisibleId, false, nullptr);
+    perInstanceSettings.setProperty (InstanceSettingsKeys::bankBrowserVisible, false, nullptr);
     mainSection.setLookAndFeel (nullptr);
     bankBrowser.setLookAndFeel (nullptr);
 
@@ -164,7 +162,7 @@ void Lyrn2_GUI::resized()
         firstLayoutPending = false;
 
         // A restored state may hold the bank browser open: show it now that its areas exist.
-        showBankBrowser ((int) perInstanceSettings.getProperty (guiBankBrowserVisibleId, 0));
+        showBankBrowser ((int) perInstanceSettings.getProperty (InstanceSettingsKeys::bankBrowserVisible, 0));
     }
 
     // Alerts in the middle, notifications in the top-right corner.
@@ -225,7 +223,7 @@ void Lyrn2_GUI::mouseUp (const juce::MouseEvent& e)
     const auto& outline = border.getPath();
 
     if (! outline.contains (position.roundToInt().toFloat(), 1.0f) && ! outline.contains (position, 1.0f))
-        perInstanceSettings.setProperty (guiBankBrowserVisibleId, false, nullptr);
+        perInstanceSettings.setProperty (InstanceSettingsKeys::bankBrowserVisible, false, nullptr);
 }
 
 //==============================================================================
@@ -270,7 +268,7 @@ bool Lyrn2_GUI::perform (const InvocationInfo& info)
 
     // Undoable, merged into the current transaction.
     if (editMode >= 0)
-        perInstanceSettings.setProperty (guiEditModeId, editMode, parameterTree.undoManager);
+        perInstanceSettings.setProperty (InstanceSettingsKeys::editMode, editMode, parameterTree.undoManager);
 
     return true;
 }
@@ -278,7 +276,7 @@ bool Lyrn2_GUI::perform (const InvocationInfo& info)
 //==============================================================================
 void Lyrn2_GUI::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == guiBankBrowserVisibleId)
+    if (property == InstanceSettingsKeys::bankBrowserVisible)
     {
         showBankBrowser ((int) tree.getProperty (property));
     }
@@ -289,7 +287,7 @@ void Lyrn2_GUI::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
 
         // Opening the patch browser closes the bank browser.
         if (visible)
-            perInstanceSettings.setProperty (guiBankBrowserVisibleId, false, nullptr);
+            perInstanceSettings.setProperty (InstanceSettingsKeys::bankBrowserVisible, false, nullptr);
     }
     else if (property == guiFontSizeId)
     {

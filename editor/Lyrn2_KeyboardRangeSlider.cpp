@@ -2,11 +2,11 @@
 
 #include "core/GuiAssetSource.h"
 #include "editor/GuiColourConstants.h"
+#include "editor/InstanceSettingsKeys.h"
 #include "gui_lib/MidiKeyboardComponent.h"
 
 namespace
 {
-const juce::Identifier rangeEditModeId ("EDIT_MODE");
 const char* const rangeParameterIDs[] = { "LayerALowNote", "LayerAHighNote", "LayerBLowNote", "LayerBHighNote" };
 constexpr float maxBarWidth = 50.0f;
 
@@ -188,7 +188,7 @@ void Lyrn2_KeyboardRangeSlider::mouseDrag (const juce::MouseEvent& e)
 
 void Lyrn2_KeyboardRangeSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != rangeEditModeId)
+    if (property != InstanceSettingsKeys::editMode)
         return;
 
     editMode = (int) tree.getProperty (property);

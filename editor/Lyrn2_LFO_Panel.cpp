@@ -1,11 +1,7 @@
 #include "editor/Lyrn2_LFO_Panel.h"
 
 #include "core/LayerParameterIDs.h"
-
-namespace
-{
-const juce::Identifier lfoEditModeId ("EDIT_MODE");
-}
+#include "editor/InstanceSettingsKeys.h"
 
 Lyrn2_LFO_Panel::Lyrn2_LFO_Panel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& perInstance,
                                   juce::AudioProcessorEditor& editorToUse, Lyrn2_GUI_Base* parent)
@@ -61,10 +57,10 @@ float Lyrn2_LFO_Panel::SyncedKnob::syncedRate (double attemptedValue) noexcept
 
 void Lyrn2_LFO_Panel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != lfoEditModeId)
+    if (property != InstanceSettingsKeys::editMode)
         return;
 
-    const auto& mode = tree.getProperty (lfoEditModeId, "Error");
+    const auto& mode = tree.getProperty (InstanceSettingsKeys::editMode, "Error");
     const auto layer = (mode.isString() ? 0 : (int) mode) == 1 ? 1 : 0;
     const auto* parameter = parameterTree.getParameter (layerParameterIDs[layer][LayerParam::LFOSync]);
     rate.synced = parameter != nullptr && parameter->getValue() != 0.0f;

@@ -2,13 +2,8 @@
 
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "core/Lyrn2AudioProcessor.h"
+#include "editor/InstanceSettingsKeys.h"
 #include "editor/Lyrn2_Image_Keyboard.h"
-
-namespace
-{
-const juce::Identifier mainBankBrowserVisibleId ("BankBrowserVisible");
-const juce::Identifier mainEditModeId ("EDIT_MODE");
-} // namespace
 
 Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& parameters, juce::AudioProcessorEditor& editorToUse,
                                         Lyrn2_GUI_Base* parent, Lyrn2AudioProcessor& processorToUse,
@@ -63,7 +58,7 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
     clickCatcher.opacity = 0.0f;
     clickCatcher.cornerSize = 0.0f;
     addAndMakeVisible (clickCatcher);
-    clickCatcher.setVisible ((int) perInstanceSettings.getProperty (mainBankBrowserVisibleId) != 0);
+    clickCatcher.setVisible ((int) perInstanceSettings.getProperty (InstanceSettingsKeys::bankBrowserVisible) != 0);
 }
 
 Lyrn2_Main_Section::~Lyrn2_Main_Section()
@@ -118,7 +113,7 @@ void Lyrn2_Main_Section::initCopyPasteButtons()
 
 void Lyrn2_Main_Section::copyLayer()
 {
-    const int layer = (int) perInstanceSettings.getProperty (mainEditModeId) == 1 ? 1 : 0;
+    const int layer = (int) perInstanceSettings.getProperty (InstanceSettingsKeys::editMode) == 1 ? 1 : 0;
     const juce::String layerName (layer == 1 ? "Layer B" : "Layer A");
     const bool parametersOnly = juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
 
@@ -129,7 +124,7 @@ void Lyrn2_Main_Section::copyLayer()
 
 void Lyrn2_Main_Section::pasteLayer()
 {
-    const int mode = (int) perInstanceSettings.getProperty (mainEditModeId);
+    const int mode = (int) perInstanceSettings.getProperty (InstanceSettingsKeys::editMode);
 
     if (mode == 0 || mode == 1)
         processor.getLayerStore().pasteLayer (mode);
@@ -153,11 +148,11 @@ void Lyrn2_Main_Section::mouseUp (const juce::MouseEvent& e)
     const auto bounds = getLocalBounds().toFloat();
 
     if (bounds.contains (event.position) && bounds.contains (event.mouseDownPosition))
-        perInstanceSettings.setProperty (mainBankBrowserVisibleId, false, nullptr);
+        perInstanceSettings.setProperty (InstanceSettingsKeys::bankBrowserVisible, false, nullptr);
 }
 
 void Lyrn2_Main_Section::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == mainBankBrowserVisibleId)
+    if (property == InstanceSettingsKeys::bankBrowserVisible)
         clickCatcher.setVisible ((int) tree.getProperty (property) != 0);
 }

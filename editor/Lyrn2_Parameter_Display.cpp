@@ -3,6 +3,7 @@
 #include "core/LayerParameterIDs.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "core/NumberText.h"
+#include "editor/InstanceSettingsKeys.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace
 {
 const juce::Identifier readOutTimerLengthId ("ParameterDisplayTimerLength");
-const juce::Identifier readOutEditModeId ("EDIT_MODE");
 const juce::Identifier readOutMetadataType ("metadata");
 const juce::String readOutWelcome ("Welcome to Lyrn IV");
 const juce::String readOutQuickSaved ("Patch Quick Saved");
@@ -139,7 +139,7 @@ juce::String Lyrn2_Parameter_Display::parameterIDForControl (const juce::String&
 
 void Lyrn2_Parameter_Display::showSliderValue (juce::Slider& slider)
 {
-    const auto id = parameterIDForControl (slider.getName(), (int) perInstanceSettings[readOutEditModeId]);
+    const auto id = parameterIDForControl (slider.getName(), (int) perInstanceSettings[InstanceSettingsKeys::editMode]);
 
     if (id == slider.getName())
     {

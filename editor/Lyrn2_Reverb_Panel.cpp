@@ -1,11 +1,7 @@
 #include "editor/Lyrn2_Reverb_Panel.h"
 
 #include "core/EffectParameterIDs.h"
-
-namespace
-{
-const juce::Identifier reverbPresetId ("ReverbPreset");
-}
+#include "editor/InstanceSettingsKeys.h"
 
 Lyrn2_Reverb_Panel::Lyrn2_Reverb_Panel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& perInstance,
                                         juce::AudioProcessorEditor& editorToUse, Lyrn2_GUI_Base* parent)
@@ -23,7 +19,7 @@ Lyrn2_Reverb_Panel::Lyrn2_Reverb_Panel (juce::AudioProcessorValueTreeState& para
     preset.onValueChanged = [this] { presetChosen(); };
     addAndMakeVisible (preset);
 
-    valueTreePropertyChanged (perInstanceSettings, reverbPresetId);
+    valueTreePropertyChanged (perInstanceSettings, InstanceSettingsKeys::reverbPreset);
     valueTreePropertyChanged (perInstanceSettings, lockProperty);
 
     addLockComponents();
@@ -34,14 +30,14 @@ Lyrn2_Reverb_Panel::~Lyrn2_Reverb_Panel() = default;
 void Lyrn2_Reverb_Panel::presetChosen()
 {
     // Joins the undo step before it, as the other preset edits always have.
-    perInstanceSettings.setProperty (reverbPresetId, preset.getValue() - 1.0, parameterTree.undoManager);
+    perInstanceSettings.setProperty (InstanceSettingsKeys::reverbPreset, preset.getValue() - 1.0, parameterTree.undoManager);
 }
 
 void Lyrn2_Reverb_Panel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == reverbPresetId)
+    if (property == InstanceSettingsKeys::reverbPreset)
     {
-        preset.setValue ((int) tree.getProperty (reverbPresetId, 0) + 1, juce::dontSendNotification);
+        preset.setValue ((int) tree.getProperty (InstanceSettingsKeys::reverbPreset, 0) + 1, juce::dontSendNotification);
         preset.repaint();
         return;
     }

@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_List.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/BrowserRowOrder.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
@@ -8,12 +9,15 @@
 
 namespace
 {
-const juce::Identifier listSelectedId ("selected");
-const juce::Identifier listColOrderId ("colOrder");
-
 bool isAllRow (const juce::ValueTree& row)
 {
     return row.getType().toString() == "ALL";
+}
+
+/** A list without a name keeps its rows under "list". */
+juce::Identifier rowsTypeFor (const juce::String& name)
+{
+    return name.isNotEmpty() ? juce::Identifier (name) : juce::Identifier ("list");
 }
 } // namespace
 
@@ -21,7 +25,7 @@ KvJuce_UPB_List::KvJuce_UPB_List (const juce::String& name)
     : juce::ListBox (name),
       stateTree (std::make_shared<juce::ValueTree> ("props")),
       stateKey ("state"),
-      rows (name.isNotEmpty() ? juce::Identifier (name) : juce::Identifier ("list"))
+      rows (rowsTypeFor (name))
 {
     setUp();
 }
@@ -32,7 +36,7 @@ KvJuce_UPB_List::KvJuce_UPB_List (const juce::String& name, std::shared_ptr<juce
     : juce::ListBox (name),
       stateTree (state != nullptr ? std::move (state) : std::make_shared<juce::ValueTree> ("props")),
       stateKey (key),
-      rows (name.isNotEmpty() ? juce::Identifier (name) : juce::Identifier ("list")),
+      rows (rowsTypeFor (name)),
       patchManager (patches),
       alertManager (alerts),
       metadataLibrary (library),
@@ -76,11 +80,11 @@ void KvJuce_UPB_List::setItems (const juce::Array<juce::Identifier>& tags)
 {
     rows.removeAllChildren (nullptr);
     triggerAsyncUpdate();
-    rows.appendChild (juce::ValueTree ("ALL", { { listSelectedId, false } }), nullptr);
+    rows.appendChild (juce::ValueTree ("ALL", { { BrowserKeys::selected, false } }), nullptr);
 
     for (const auto& tag : tags)
         if (tag.isValid() && tag.toString() != "Init")
-            rows.appendChild (juce::ValueTree (tag, { { listSelectedId, false } }), nullptr);
+            rows.appendChild (juce::ValueTree (tag, { { BrowserKeys::selected, false } }), nullptr);
 
     sortRows (sortType);
     selectAndMark (0, true);
@@ -91,7 +95,7 @@ void KvJuce_UPB_List::addItem (const juce::String& name)
     if (name.isEmpty() || rows.getChildWithName (name).isValid())
         return;
 
-    rows.appendChild (juce::ValueTree (name, { { listSelectedId, false } }), nullptr);
+    rows.appendChild (juce::ValueTree (name, { { BrowserKeys::selected, false } }), nullptr);
     triggerAsyncUpdate();
 }
 
@@ -100,7 +104,7 @@ void KvJuce_UPB_List::unselectAll()
     deselectAllRows();
 
     for (auto row : rows)
-        row.setProperty (listSelectedId, false, nullptr);
+        row.setProperty (BrowserKeys::selected, false, nullptr);
 
     triggerAsyncUpdate();
 }
@@ -113,7 +117,7 @@ void KvJuce_UPB_List::selectAndMark (int row, bool deselectOthers)
     selectRow (row, false, deselectOthers);
 
     if (juce::isPositiveAndBelow (row, getNumRowsInTree()))
-        rows.getChild (row).setProperty (listSelectedId, true, nullptr);
+        rows.getChild (row).setProperty (BrowserKeys::selected, true, nullptr);
 
     triggerAsyncUpdate();
 }
@@ -139,14 +143,14 @@ int KvJuce_UPB_List::TagOrder::compareElements (const juce::ValueTree& a, const 
     if (isAllRow (a) != isAllRow (b))
         return isAllRow (a) ? -1 : 1;
 
-    const bool ordered = a.hasProperty (listColOrderId), otherOrdered = b.hasProperty (listColOrderId);
+    const bool ordered = a.hasProperty (BrowserKeys::colOrder), otherOrdered = b.hasProperty (BrowserKeys::colOrder);
 
     if (ordered != otherOrdered)
         return ordered ? -1 : 1;
 
     if (ordered)
     {
-        const int x = a[listColOrderId], y = b[listColOrderId];
+        const int x = a[BrowserKeys::colOrder], y = b[BrowserKeys::colOrder];
         return x < y ? -1 : (x > y ? 1 : 0);
     }
 
@@ -192,7 +196,7 @@ void KvJuce_UPB_List::applyTagOrder()
         const auto index = order.indexOf (row.getType().toString());
 
         if (index >= 0)
-            row.setProperty (listColOrderId, index, nullptr);
+            row.setProperty (BrowserKeys::colOrder, index, nullptr);
     }
 }
 
@@ -240,15 +244,15 @@ void KvJuce_UPB_List::onRowSelected (int row)
     if (row == 0)
     {
         for (auto child : rows)
-            child.setProperty (listSelectedId, false, nullptr);
+            child.setProperty (BrowserKeys::selected, false, nullptr);
 
-        rows.getChild (0).setProperty (listSelectedId, true, nullptr);
+        rows.getChild (0).setProperty (BrowserKeys::selected, true, nullptr);
         return;
     }
 
     for (int i = 0; i < numRows; ++i)
         if (! isRowSelected (i))
-            rows.getChild (i).setProperty (listSelectedId, false, nullptr);
+            rows.getChild (i).setProperty (BrowserKeys::selected, false, nullptr);
 
     for (int i = 0; i < getNumSelectedRows(); ++i)
     {
@@ -256,11 +260,11 @@ void KvJuce_UPB_List::onRowSelected (int row)
 
         if (! juce::isPositiveAndBelow (index, numRows))
         {
-            rows.getChild (0).setProperty (listSelectedId, true, nullptr);
+            rows.getChild (0).setProperty (BrowserKeys::selected, true, nullptr);
             return;
         }
 
-        rows.getChild (index).setProperty (listSelectedId, true, nullptr);
+        rows.getChild (index).setProperty (BrowserKeys::selected, true, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_MacroSection.h"
 
+#include "browser/BrowserKeys.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 
 KvJuce_UPB_MacroSection::KvJuce_UPB_MacroSection (KvJuce_UPB_MDL_Manager* libraryToUse)
@@ -38,7 +39,7 @@ KvJuce_UPB_MacroSection::~KvJuce_UPB_MacroSection()
 
 void KvJuce_UPB_MacroSection::patchSelected (juce::ValueTree& entry)
 {
-    if ((bool) entry.getProperty ("selected"))
+    if ((bool) entry.getProperty (BrowserKeys::selected))
         showMacroLabels (entry);
 }
 

@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_PatchInfo.h"
 
+#include "browser/BrowserKeys.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void KvJuce_UPB_PatchInfo::applyFonts()
 //==============================================================================
 void KvJuce_UPB_PatchInfo::patchSelected (juce::ValueTree& entry)
 {
-    if ((bool) entry.getProperty ("selected"))
+    if ((bool) entry.getProperty (BrowserKeys::selected))
         showPatch (entry);
 }
 
@@ -88,12 +89,12 @@ void KvJuce_UPB_PatchInfo::patchesDeleted (juce::ValueTree&)
 void KvJuce_UPB_PatchInfo::showPatch (const juce::ValueTree& entry)
 {
     clearInfo();
-    nameValue.setText (entry["name"].toString(), juce::sendNotification);
+    nameValue.setText (entry[BrowserKeys::name].toString(), juce::sendNotification);
     authorValue.setText (entry["author"].toString(), juce::sendNotification);
     notesValue.setText (entry["notes"].toString(), juce::sendNotification);
     fullNotes.setText (entry["notes"].toString(), juce::sendNotification);
 
-    juce::StringArray tags { entry["category"].toString(), entry["types"].toString() };
+    juce::StringArray tags { entry[BrowserKeys::category].toString(), entry[BrowserKeys::types].toString() };
 
     for (const auto* key : { "types", "timbres" })
         for (int i = 0; i < 10; ++i)

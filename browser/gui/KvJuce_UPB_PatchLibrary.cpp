@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_PatchLibrary.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/gui/BrowserIcon.h"
 #include "browser/gui/KvJuce_UPB_AddCollectionMenu.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
@@ -7,13 +8,6 @@
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 
 #include <cmath>
-
-namespace
-{
-const juce::Identifier libFavouriteId ("favourite");
-const juce::Identifier libSearchTextId ("searchBarText");
-const juce::Identifier libShowProgChangeId ("showProgChange");
-} // namespace
 
 KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs, KvJuce_UniversalPatchManager& patches,
                                                   std::shared_ptr<juce::ValueTree>& properties, KvJuce_UPB_AlertManager& alerts)
@@ -57,14 +51,14 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     addAndMakeVisible (patchHeader);
     patchHeader.showSearch = true;
     patchHeader.searchBar.addListener (this);
-    patchHeader.searchBar.setText ((*guiProperties)[libSearchTextId].toString(), true);
+    patchHeader.searchBar.setText ((*guiProperties)[BrowserKeys::searchBarText].toString(), true);
     addAndMakeVisible (patchList);
     patchList.columnPosition = 1;
     patchList.rows.addListener (&favouriteWatcher);
     addAndMakeVisible (progChangeHeader);
     addAndMakeVisible (progChangeList);
 
-    showProgChange = (bool) (*guiProperties)[libShowProgChangeId];
+    showProgChange = (bool) (*guiProperties)[BrowserKeys::showProgChange];
     patchList.progChangeMode = showProgChange;
     columnWidthUnit = showProgChange ? 0.1666f : 0.2f;
 
@@ -170,8 +164,8 @@ void KvJuce_UPB_PatchLibrary::patchRowsRebuilt()
 
 void KvJuce_UPB_PatchLibrary::FavouriteWatcher::valueTreePropertyChanged (juce::ValueTree& row, const juce::Identifier& property)
 {
-    if (property == libFavouriteId && ! showing && row.getParent() == view.patchList.rows && view.onFavouriteChanged != nullptr)
-        view.onFavouriteChanged (row[libFavouriteId].toString() == "1", row);
+    if (property == BrowserKeys::favourite && ! showing && row.getParent() == view.patchList.rows && view.onFavouriteChanged != nullptr)
+        view.onFavouriteChanged (row[BrowserKeys::favourite].toString() == "1", row);
 }
 
 void KvJuce_UPB_PatchLibrary::favouriteChanged (const juce::String& name, bool favourite)
@@ -183,7 +177,7 @@ void KvJuce_UPB_PatchLibrary::favouriteChanged (const juce::String& name, bool f
     if (auto row = patchList.rows.getChildWithName (name); row.isValid())
     {
         const juce::ScopedValueSetter<bool> quiet (favouriteWatcher.showing, true);
-        row.setProperty (libFavouriteId, favourite ? 1 : 0, nullptr);
+        row.setProperty (BrowserKeys::favourite, favourite ? 1 : 0, nullptr);
     }
 
     patchList.triggerAsyncUpdate();

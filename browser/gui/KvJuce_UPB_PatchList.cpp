@@ -1,16 +1,10 @@
 #include "browser/gui/KvJuce_UPB_PatchList.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/BrowserRowOrder.h"
 #include "browser/gui/PatchListboxRowComponent.h"
 #include "gui_lib/ExternalOpener.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
-
-namespace
-{
-const juce::Identifier patchListPathId ("path");
-const juce::Identifier patchListFavouriteId ("favourite");
-const juce::Identifier patchListMultidragId ("multidrag");
-} // namespace
 
 KvJuce_UPB_PatchList::KvJuce_UPB_PatchList (const juce::String& name, std::shared_ptr<juce::ValueTree> state,
                                             const juce::Identifier& key, KvJuce_UniversalPatchManager* patches,
@@ -50,7 +44,7 @@ void KvJuce_UPB_PatchList::addPatchRow (const juce::String& name, const juce::St
     if (name.isEmpty() || rows.getChildWithName (name).isValid())
         return;
 
-    rows.appendChild (juce::ValueTree (name, { { patchListPathId, path }, { patchListFavouriteId, favourite } }), nullptr);
+    rows.appendChild (juce::ValueTree (name, { { BrowserKeys::path, path }, { BrowserKeys::favourite, favourite } }), nullptr);
 }
 
 int KvJuce_UPB_PatchList::Favourites::compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
@@ -70,7 +64,7 @@ void KvJuce_UPB_PatchList::selectPatchRow (const juce::String& name)
     if (! currentEntry.isValid())
         return;
 
-    const auto index = indexOfRow (name.isNotEmpty() ? name : currentEntry.getProperty ("name").toString());
+    const auto index = indexOfRow (name.isNotEmpty() ? name : currentEntry.getProperty (BrowserKeys::name).toString());
 
     flushPendingUpdate();
     // Rows added since the last update are not known to the list box yet.
@@ -118,7 +112,7 @@ juce::ValueTree KvJuce_UPB_PatchList::buildMultiDragTree() const
     juce::ValueTree result ("multidragVT");
 
     for (const auto& child : rows)
-        if ((bool) child[patchListMultidragId])
+        if ((bool) child[BrowserKeys::multidrag])
             result.appendChild (child.createCopy(), nullptr);
 
     BrowserRowOrder::sortPatchRows (result, sortType);
@@ -128,7 +122,7 @@ juce::ValueTree KvJuce_UPB_PatchList::buildMultiDragTree() const
 void KvJuce_UPB_PatchList::clearMultiDragMarks()
 {
     for (auto child : rows)
-        child.setProperty (patchListMultidragId, false, nullptr);
+        child.setProperty (BrowserKeys::multidrag, false, nullptr);
 
     multiDragAnchor = -1;
     triggerAsyncUpdate();
@@ -139,7 +133,7 @@ int KvJuce_UPB_PatchList::countMultiDragMarks() const
     int count = 0;
 
     for (const auto& child : rows)
-        if ((bool) child[patchListMultidragId])
+        if ((bool) child[BrowserKeys::multidrag])
             ++count;
 
     return count;
@@ -155,7 +149,7 @@ void KvJuce_UPB_PatchList::deletePatchAt (int row)
 
 void KvJuce_UPB_PatchList::showPatchFile()
 {
-    const auto path = rows.getChild (getSelectedRow (0)).getProperty (patchListPathId).toString();
+    const auto path = rows.getChild (getSelectedRow (0)).getProperty (BrowserKeys::path).toString();
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return;
@@ -200,7 +194,7 @@ void KvJuce_UPB_PatchList::selectPrevious (bool)
     if (! currentEntry.isValid())
         return;
 
-    const auto index = indexOfRow (currentEntry.getProperty ("name").toString());
+    const auto index = indexOfRow (currentEntry.getProperty (BrowserKeys::name).toString());
 
     if (index > 0)
         loadRow (index - 1);
@@ -211,7 +205,7 @@ void KvJuce_UPB_PatchList::selectNext (bool)
     if (! currentEntry.isValid())
         return;
 
-    const auto index = indexOfRow (currentEntry.getProperty ("name").toString());
+    const auto index = indexOfRow (currentEntry.getProperty (BrowserKeys::name).toString());
 
     if (index >= 0 && index + 1 < getNumRowsInTree())
         loadRow (index + 1);
@@ -219,7 +213,7 @@ void KvJuce_UPB_PatchList::selectNext (bool)
 
 void KvJuce_UPB_PatchList::patchSelected (juce::ValueTree& entry)
 {
-    if (! (bool) entry.getProperty ("selected"))
+    if (! (bool) entry.getProperty (BrowserKeys::selected))
         return;
 
     currentEntry = entry;

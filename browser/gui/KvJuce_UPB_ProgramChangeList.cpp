@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_ProgramChangeList.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/KvJuce_UPB_ProgramChangeSlots.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_List.h"
@@ -101,7 +102,7 @@ void KvJuce_UPB_ProgramChangeList::assignPending()
     if (source == nullptr || ! source->rowTree.isValid())
         return;
 
-    SlotEdits::assign (slots, pendingSlot, { source->rowTree.getType().toString(), source->rowTree["path"].toString() });
+    SlotEdits::assign (slots, pendingSlot, { source->rowTree.getType().toString(), source->rowTree[BrowserKeys::path].toString() });
     triggerAsyncUpdate();
 }
 
@@ -137,7 +138,7 @@ void KvJuce_UPB_ProgramChangeList::assignRunPending()
     juce::Array<SlotEdits::Assignment> patches;
 
     for (const auto& row : patchList.buildMultiDragTree())
-        patches.add ({ row.getType().toString(), row["path"].toString() });
+        patches.add ({ row.getType().toString(), row[BrowserKeys::path].toString() });
 
     SlotEdits::assignRun (slots, pendingSlot, patches);
     patchList.clearMultiDragMarks();
@@ -215,7 +216,7 @@ void KvJuce_UPB_ProgramChangeList::paintListBoxItem (int row, juce::Graphics& g,
     const auto slot = slots.getChild (row);
 
     if (auto* lf = dynamic_cast<KvJuce_UPB_LookAndFeel*> (&getLookAndFeel()))
-        lf->drawProgramChangeRow (row, g, width, height, slot["assigned_patch"].toString(),
+        lf->drawProgramChangeRow (row, g, width, height, slot[BrowserKeys::assignedPatch].toString(),
                                   slot.isValid() ? slot.getType().toString() : juce::String(), selected);
 }
 

@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_QuickSave.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
@@ -20,7 +21,7 @@ juce::ValueTree KvJuce_UPB_QuickSave::confirmationState()
 Check::Outcome KvJuce_UPB_QuickSave::check (const juce::ValueTree& saveInput, bool alertOpen, bool ask)
 {
     return Check::check (alertOpen, patchManager.getCurrentPatchPath(), patchManager.getCurrentPatchName(),
-                         saveInput["name"].toString(), ask);
+                         saveInput[BrowserKeys::name].toString(), ask);
 }
 
 void KvJuce_UPB_QuickSave::quickSave (const juce::ValueTree& saveInput)

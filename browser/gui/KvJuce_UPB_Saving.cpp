@@ -1,5 +1,6 @@
 #include "browser/gui/KvJuce_UPB_Saving.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_List.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-const juce::Identifier savingSelectedId { "selected" };
-
 void setIconImages (juce::ImageButton& button, const juce::String& imageName, bool keyedOverlays)
 {
     const auto image = corvane::gui::EmbeddedImages::get (imageName);
@@ -163,7 +162,7 @@ void KvJuce_UPB_Saving::loadState (juce::ValueTree stateTree)
     selectPickerRows (true, "timbres", timbresPicker);
     refreshEditLists();
 
-    nameField.setText (state["name"].toString(), true);
+    nameField.setText (state[BrowserKeys::name].toString(), true);
     authorField.setText (state["author"].toString(), true);
     notesField.setText (state["notes"].toString(), true);
     for (int i = 0; i < 4; ++i)
@@ -252,18 +251,18 @@ void KvJuce_UPB_Saving::setPopupItemHeight (float height)
 void KvJuce_UPB_Saving::pickerRowChanged (const juce::ValueTree& row)
 {
     const auto tree = row.getParent();
-    const bool on = row[savingSelectedId].toString().getIntValue() != 0;
+    const bool on = row[BrowserKeys::selected].toString().getIntValue() != 0;
     const bool noTag = row.getType().toString() == KvJuce_UPB_TagPickerModel::noTag;
 
     if (tree == collectionPicker.getRows())
     {
         if (on)
-            state.setProperty ("collection", noTag ? juce::String ("Init") : row.getType().toString(), nullptr);
+            state.setProperty (BrowserKeys::collection, noTag ? juce::String ("Init") : row.getType().toString(), nullptr);
     }
     else if (tree == categoryPicker.getRows())
     {
         if (on)
-            state.setProperty ("category", noTag ? juce::String() : row.getType().toString(), nullptr);
+            state.setProperty (BrowserKeys::category, noTag ? juce::String() : row.getType().toString(), nullptr);
     }
     else if (tree == typesPicker.getRows() || tree == timbresPicker.getRows())
     {
@@ -271,7 +270,7 @@ void KvJuce_UPB_Saving::pickerRowChanged (const juce::ValueTree& row)
 
         if (! noTag)
             for (const auto& child : tree)
-                if ((bool) child[savingSelectedId])
+                if ((bool) child[BrowserKeys::selected])
                     chosen.add (child.getType().toString());
 
         KvJuce_UPB_SavePanelState::setTags (state, tree == typesPicker.getRows() ? "types" : "timbres", chosen);
@@ -280,7 +279,7 @@ void KvJuce_UPB_Saving::pickerRowChanged (const juce::ValueTree& row)
 
 void KvJuce_UPB_Saving::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == savingSelectedId && tree.getParent().isValid())
+    if (property == BrowserKeys::selected && tree.getParent().isValid())
         pickerRowChanged (tree);
 }
 
@@ -291,10 +290,10 @@ void KvJuce_UPB_Saving::fillFromPatch (const juce::ValueTree& entry)
 
     clearTextFields();
 
-    if (entry["name"].toString() == "Init")
+    if (entry[BrowserKeys::name].toString() == "Init")
         return;
 
-    nameField.setText (entry["name"].toString(), true);
+    nameField.setText (entry[BrowserKeys::name].toString(), true);
     authorField.setText (entry["author"].toString(), true);
     notesField.setText (entry["notes"].toString(), true);
     for (int i = 0; i < 4; ++i)
@@ -321,8 +320,8 @@ void KvJuce_UPB_Saving::fillFromPatch (const juce::ValueTree& entry)
                 picker.selectQuietly (row);
     };
 
-    show (collectionPicker, state["collection"].toString());
-    show (categoryPicker, state["category"].toString());
+    show (collectionPicker, state[BrowserKeys::collection].toString());
+    show (categoryPicker, state[BrowserKeys::category].toString());
 
     for (auto* picker : { &typesPicker, &timbresPicker })
         for (int j = 0; j < picker->getNumRows(); ++j)
@@ -331,7 +330,7 @@ void KvJuce_UPB_Saving::fillFromPatch (const juce::ValueTree& entry)
 
 void KvJuce_UPB_Saving::patchSelected (juce::ValueTree& entry)
 {
-    if ((bool) entry[savingSelectedId])
+    if ((bool) entry[BrowserKeys::selected])
         fillFromPatch (entry);
 }
 
@@ -382,10 +381,10 @@ juce::StringArray KvJuce_UPB_Saving::collectAuthors() const
 
     for (const auto& entry : metadataLibrary->getLibraryTree())
     {
-        const auto path = entry["path"].toString();
+        const auto path = entry[BrowserKeys::path].toString();
         const bool isFactory = factory != juce::File() && juce::File::isAbsolutePath (path) && juce::File (path).isAChildOf (factory);
 
-        if (entry["collection"].toString() != "User" && isFactory)
+        if (entry[BrowserKeys::collection].toString() != "User" && isFactory)
             continue;
 
         if (const auto author = entry["author"].toString(); author.isNotEmpty())

@@ -1,14 +1,9 @@
 #include "browser/gui/PatchListboxRowComponent.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/gui/KvJuce_UPB_PatchList.h"
 #include "gui_lib/EmbeddedImages.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
-
-namespace
-{
-const juce::Identifier rowMultidragId ("multidrag");
-const juce::Identifier rowFavouriteId ("favourite");
-} // namespace
 
 bool PatchListboxRowComponent::FavButton::hitTest (int x, int y)
 {
@@ -37,7 +32,7 @@ PatchListboxRowComponent::PatchListboxRowComponent (KvJuce_UPB_PatchList& list, 
     {
         // The library view hears the change and writes it into the entry and the patch file.
         if (rowTree.isValid())
-            rowTree.setProperty (rowFavouriteId, heart.getToggleState(), nullptr);
+            rowTree.setProperty (BrowserKeys::favourite, heart.getToggleState(), nullptr);
     };
 
     updateRow (newRow);
@@ -69,7 +64,7 @@ void PatchListboxRowComponent::updateRow (int newRow)
     if (first != wasFirstSelected)
         setHeartImages (first ? juce::Colour (0xff000000) : juce::Colour (0xffffffff));
 
-    heart.setToggleState ((bool) rowTree[rowFavouriteId], juce::dontSendNotification);
+    heart.setToggleState ((bool) rowTree[BrowserKeys::favourite], juce::dontSendNotification);
     wasFirstSelected = first;
     repaint();
 }
@@ -86,7 +81,7 @@ void PatchListboxRowComponent::paint (juce::Graphics& g)
     if (auto* lf = dynamic_cast<KvJuce_UPB_LookAndFeel*> (&owner.getLookAndFeel()))
         lf->drawPatchRowOverlay (g, getWidth(), getHeight(), owner.progChangeMode, selected, rowTree.getType().toString());
 
-    if ((bool) rowTree[rowMultidragId] && owner.progChangeMode)
+    if ((bool) rowTree[BrowserKeys::multidrag] && owner.progChangeMode)
     {
         g.setColour (juce::Colour (0xffffffff));
         g.drawRoundedRectangle (3.0f, 3.0f, (float) juce::jmax (0, getWidth() - 6), (float) juce::jmax (0, getHeight() - 6), 8.0f, 2.0f);
@@ -96,17 +91,17 @@ void PatchListboxRowComponent::paint (juce::Graphics& g)
 void PatchListboxRowComponent::markRows (int from, int to)
 {
     for (int i = juce::jmin (from, to); i <= juce::jmax (from, to); ++i)
-        owner.rows.getChild (i).setProperty (rowMultidragId, true, nullptr);
+        owner.rows.getChild (i).setProperty (BrowserKeys::multidrag, true, nullptr);
 }
 
 void PatchListboxRowComponent::mouseDown (const juce::MouseEvent& e)
 {
     // Only in program-change mode: marks rows for a drag, loads nothing.
-    const bool marked = rowTree[rowMultidragId];
+    const bool marked = rowTree[BrowserKeys::multidrag];
 
     if (e.mods.isCtrlDown())
     {
-        rowTree.setProperty (rowMultidragId, ! marked, nullptr);
+        rowTree.setProperty (BrowserKeys::multidrag, ! marked, nullptr);
     }
     else if (e.mods.isShiftDown())
     {
@@ -123,7 +118,7 @@ void PatchListboxRowComponent::mouseDown (const juce::MouseEvent& e)
     else if (! marked)
     {
         owner.clearMultiDragMarks();
-        rowTree.setProperty (rowMultidragId, true, nullptr);
+        rowTree.setProperty (BrowserKeys::multidrag, true, nullptr);
     }
 
     owner.multiDragAnchor = row;
@@ -135,7 +130,7 @@ PatchListboxRowComponent::DragContent PatchListboxRowComponent::describeDrag() c
     const auto marks = owner.countMultiDragMarks();
     const auto text = rowTree.getType().toString();
 
-    if (marks > 0 && ! (bool) rowTree[rowMultidragId])
+    if (marks > 0 && ! (bool) rowTree[BrowserKeys::multidrag])
         return {};
 
     if (marks > 1)

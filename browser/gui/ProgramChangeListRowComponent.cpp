@@ -1,5 +1,6 @@
 #include "browser/gui/ProgramChangeListRowComponent.h"
 
+#include "browser/BrowserKeys.h"
 #include "browser/KvJuce_UPB_ProgramChangeSlots.h"
 #include "browser/gui/KvJuce_UPB_ProgramChangeList.h"
 #include "browser/gui/PatchListboxRowComponent.h"
@@ -60,7 +61,7 @@ void ProgramChangeListRowComponent::mouseDrag (const juce::MouseEvent&)
     if (! owner.isSlotAssigned (row))
         return;
 
-    PatchListboxRowComponent::startRowDrag (*this, dragDescription, owner.getSlots().getChild (row)["assigned_patch"].toString());
+    PatchListboxRowComponent::startRowDrag (*this, dragDescription, owner.getSlots().getChild (row)[BrowserKeys::assignedPatch].toString());
 }
 
 void ProgramChangeListRowComponent::paint (juce::Graphics& g)
