@@ -1,5 +1,7 @@
 #include "engine/CentsToRatioTable.h"
 
+#include "engine/CpuFeatures.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -32,9 +34,9 @@ const float* CentsToRatioTable::centre() noexcept
     return table.values.data() - lowest;
 }
 
-void CentsToRatioTable::interpolateMany (const float* centre, const float* cents, float* out, int n) noexcept
+void CentsToRatioTable::interpolateMany (const float* centre, const float* cents, float* out, int n, bool allowWide) noexcept
 {
-    int i = 0;
+    int i = allowWide && CpuFeatures::avx2() ? interpolateEightsAvx2 (centre, cents, out, n) : 0;
 
 #if LYRN_CENTS_SSE2
     // interpolate's steps lane by lane: the clamp (NaN to the lowest), the truncation, the

@@ -37,8 +37,13 @@ public:
         return centre[k] + fraction * (centre[k + 1] - centre[k]);
     }
 
-    /** out[i] = interpolate (centre, cents[i]) for i < n, to the bit, four at a time. */
-    static void interpolateMany (const float* centre, const float* cents, float* out, int n) noexcept;
+    /** out[i] = interpolate (centre, cents[i]) for i < n, to the bit: eight at a time where
+        the processor runs AVX2 and allowWide is on, else four at a time. */
+    static void interpolateMany (const float* centre, const float* cents, float* out, int n, bool allowWide = true) noexcept;
+
+    /** interpolateMany's whole runs of eight with AVX2; only where CpuFeatures::avx2().
+        Returns how many it wrote (n rounded down to eights). */
+    static int interpolateEightsAvx2 (const float* centre, const float* cents, float* out, int n) noexcept;
 };
 
 /** The instrument's shared table. */

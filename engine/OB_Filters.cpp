@@ -327,8 +327,16 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
             }
         }
 
-        transposeRows (group.input, inputs, lanesRun, numSamples);
-        transposeRows (group.ratio, ratioRows, lanesRun, numSamples);
+        if (width >= 4) // AVX is there
+        {
+            OB_FiltersLanes::fillRowsAvx (group.input, inputs, lanesRun, numSamples);
+            OB_FiltersLanes::fillRowsAvx (group.ratio, ratioRows, lanesRun, numSamples);
+        }
+        else
+        {
+            transposeRows (group.input, inputs, lanesRun, numSamples);
+            transposeRows (group.ratio, ratioRows, lanesRun, numSamples);
+        }
 
         if (width == 8)
             OB_FiltersLanes::runEightWide (group, vectors, numSamples);
@@ -346,7 +354,10 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
             f.previousInput = static_cast<float> (group.previous[lane]);
         }
 
-        transposeRows (group.result, outputs, lanesRun, numSamples);
+        if (width >= 4)
+            OB_FiltersLanes::emptyRowsAvx (group.result, outputs, lanesRun, numSamples);
+        else
+            transposeRows (group.result, outputs, lanesRun, numSamples);
         filled = 0;
     };
 

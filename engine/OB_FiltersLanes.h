@@ -49,6 +49,12 @@ struct OB_FiltersLanes
     /** Eight lanes per vector (AVX-512, without fused multiply-add); only where avx512Available(). */
     static void runEightWide (Group& group, int numVectors, int numSamples) noexcept;
 
+    /** rows[i][lane] = arrays[lane][i] in double, and back in float: the group's fill and
+        empty, four lanes (a multiple of four) by four samples at a time. AVX, only where
+        avxAvailable(); the same bits as plain conversions. */
+    static void fillRowsAvx (double (*rows)[maxLanes], const float* const* arrays, int lanes, int numSamples) noexcept;
+    static void emptyRowsAvx (const double (*rows)[maxLanes], float* const* arrays, int lanes, int numSamples) noexcept;
+
     /** The processor and the system run AVX. */
     static bool avxAvailable() noexcept;
 

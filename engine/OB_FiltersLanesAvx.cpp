@@ -31,7 +31,68 @@ struct FourWide
     static Vec bitAndNot (Vec a, Vec b) noexcept                  { return _mm256_andnot_pd (a, b); } // ~a & b
     static int mask (Vec a) noexcept                              { return _mm256_movemask_pd (a); }
 };
+
+/** Four rows of four doubles turned into four columns. */
+void transpose4 (__m256d& a, __m256d& b, __m256d& c, __m256d& d) noexcept
+{
+    const __m256d ab0 = _mm256_unpacklo_pd (a, b), ab1 = _mm256_unpackhi_pd (a, b);
+    const __m256d cd0 = _mm256_unpacklo_pd (c, d), cd1 = _mm256_unpackhi_pd (c, d);
+    a = _mm256_permute2f128_pd (ab0, cd0, 0x20);
+    b = _mm256_permute2f128_pd (ab1, cd1, 0x20);
+    c = _mm256_permute2f128_pd (ab0, cd0, 0x31);
+    d = _mm256_permute2f128_pd (ab1, cd1, 0x31);
+}
 } // namespace
+
+void OB_FiltersLanes::fillRowsAvx (double (*rows)[maxLanes], const float* const* arrays, int lanes, int numSamples) noexcept
+{
+    for (int lane = 0; lane + 4 <= lanes; lane += 4)
+    {
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            __m256d r[4];
+
+            for (int k = 0; k < 4; ++k)
+                r[k] = _mm256_cvtps_pd (_mm_loadu_ps (arrays[lane + k] + i)); // lane k, samples i to i + 3
+
+            transpose4 (r[0], r[1], r[2], r[3]);
+
+            for (int k = 0; k < 4; ++k)
+                _mm256_storeu_pd (rows[i + k] + lane, r[k]);
+        }
+
+        for (; i < numSamples; ++i)
+            for (int k = 0; k < 4; ++k)
+                rows[i][lane + k] = static_cast<double> (arrays[lane + k][i]);
+    }
+}
+
+void OB_FiltersLanes::emptyRowsAvx (const double (*rows)[maxLanes], float* const* arrays, int lanes, int numSamples) noexcept
+{
+    for (int lane = 0; lane + 4 <= lanes; lane += 4)
+    {
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            __m256d r[4];
+
+            for (int k = 0; k < 4; ++k)
+                r[k] = _mm256_loadu_pd (rows[i + k] + lane); // sample i + k, four lanes
+
+            transpose4 (r[0], r[1], r[2], r[3]);
+
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_ps (arrays[lane + k] + i, _mm256_cvtpd_ps (r[k]));
+        }
+
+        for (; i < numSamples; ++i)
+            for (int k = 0; k < 4; ++k)
+                arrays[lane + k][i] = static_cast<float> (rows[i][lane + k]);
+    }
+}
 
 void OB_FiltersLanes::runFourWide (Group& group, int numVectors, int numSamples) noexcept
 {

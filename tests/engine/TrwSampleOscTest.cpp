@@ -1,5 +1,6 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "engine/CentsToRatioTable.h"
+#include "engine/CpuFeatures.h"
 #include "engine/TrwSampleOsc.h"
 #include "support/LayerRig.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -51,14 +53,22 @@ TEST (CentsTable, ManyAtOnceMatchesOneAtATime)
     while (cents.size() < 63)
         cents.push_back (wide (rng));
 
-    std::vector<float> many (cents.size());
-    CentsToRatioTable::interpolateMany (centre, cents.data(), many.data(), (int) cents.size());
-
-    for (size_t i = 0; i < cents.size(); ++i)
+    // The baseline's four at a time, and eight at a time where the processor runs AVX2.
+    for (const bool eightWide : { false, true })
     {
-        const float one = CentsToRatioTable::interpolate (centre, cents[i]);
-        EXPECT_EQ (std::memcmp (&one, &many[i], sizeof one), 0) << cents[i] << " gives " << many[i] << ", not " << one;
+        SCOPED_TRACE (eightWide ? "eight" : "four");
+        std::vector<float> many (cents.size());
+        CentsToRatioTable::interpolateMany (centre, cents.data(), many.data(), (int) cents.size(), eightWide);
+
+        for (size_t i = 0; i < cents.size(); ++i)
+        {
+            const float one = CentsToRatioTable::interpolate (centre, cents[i]);
+            EXPECT_EQ (std::memcmp (&one, &many[i], sizeof one), 0) << cents[i] << " gives " << many[i] << ", not " << one;
+        }
     }
+
+    if (! CpuFeatures::avx2())
+        std::printf ("no AVX2 here: the eight-at-a-time lookups are not tested\n");
 }
 
 namespace

@@ -172,6 +172,22 @@ TEST_F (DisplayHostedEditor, StatesMatchTheirReferences)
     }
 }
 
+// The VST2 wrapper hosts the same editor: at rest it draws what the VST3 does.
+TEST_F (DisplayHostedEditor, TheVst2EditorDrawsAsTheVst3One)
+{
+    if (lyrntest::ReferenceImages::updating())
+        GTEST_SKIP() << "compares with the VST3's reference; it never writes one";
+
+    installContent();
+    const auto references = lyrntest::ReferenceImages::committed();
+    HostedEditor host (corvane::getDataRoot(), { 1040, 701 }, {}, HostedEditor::Format::vst2);
+    ASSERT_TRUE (host.open()) << host.problem();
+
+    const auto frame = host.stillFrame();
+    ASSERT_TRUE (frame.isValid()) << "the window never held still";
+    EXPECT_TRUE (references.matches (frame, "window-at-rest-1040"));
+}
+
 // One control of each kind, driven by the mouse in the hosted window: the
 // host hears one gesture around the changes of the control's parameter.
 TEST_F (DisplayHostedEditor, ControlsReachTheHost)

@@ -41,9 +41,10 @@ bool oneColour (const juce::Image& image)
 
 bool HostedEditor::available()
 {
-#if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH)
+#if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH)
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-           && juce::File (LYRN_HOST_PATH).existsAsFile() && juce::File (LYRN_VST3_PATH).exists();
+           && juce::File (LYRN_HOST_PATH).existsAsFile() && juce::File (LYRN_VST3_PATH).exists()
+           && juce::File (LYRN_VST2_PATH).existsAsFile();
 #else
     return false;
 #endif
@@ -55,11 +56,11 @@ juce::Point<int> HostedEditor::naturalSize()
              LayoutBoxes::backgroundHeight + Lyrn2_PluginFrameComponent::headerHeight + Lyrn2_PluginFrameComponent::footerHeight };
 }
 
-HostedEditor::HostedEditor (const juce::File& root, juce::Point<int> windowSize, const juce::File& chunk)
+HostedEditor::HostedEditor (const juce::File& root, juce::Point<int> windowSize, const juce::File& chunk, Format f)
     : dataRoot (root), stateChunk (chunk),
       outputFile (root.getSiblingFile (root.getFileName() + "-host.txt")),
       captureFile (root.getSiblingFile (root.getFileName() + "-capture.png")),
-      size (windowSize)
+      size (windowSize), format (f)
 {
 }
 
@@ -111,12 +112,13 @@ juce::String HostedEditor::output() const
 
 bool HostedEditor::open()
 {
-#if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH)
+#if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH)
     // The host reads its data root from the environment; the output goes to
     // a file, read while it runs.
     setenv ("LYRN_DATA_ROOT", dataRoot.getFullPathName().toRawUTF8(), 1);
     juce::StringArray command { "sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
-                                outputFile.getFullPathName(), LYRN_HOST_PATH, LYRN_VST3_PATH, "--editor",
+                                outputFile.getFullPathName(), LYRN_HOST_PATH,
+                                format == Format::vst2 ? LYRN_VST2_PATH : LYRN_VST3_PATH, "--editor",
                                 "--size", juce::String (size.x) + "x" + juce::String (size.y) };
 
     if (stateChunk != juce::File())

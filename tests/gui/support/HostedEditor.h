@@ -21,7 +21,10 @@ public:
     /** The editor's natural size: what the scale of every point is taken from. */
     static juce::Point<int> naturalSize();
 
-    HostedEditor (const juce::File& dataRoot, juce::Point<int> windowSize, const juce::File& stateChunk = {});
+    enum class Format { vst3, vst2 };
+
+    HostedEditor (const juce::File& dataRoot, juce::Point<int> windowSize, const juce::File& stateChunk = {},
+                  Format format = Format::vst3);
     ~HostedEditor();
 
     /** Waits until the host says the editor painted at the asked size and
@@ -52,6 +55,7 @@ private:
 
     const juce::File dataRoot, stateChunk, outputFile, captureFile;
     const juce::Point<int> size;
+    const Format format;
     std::unique_ptr<juce::ChildProcess> host;
     juce::String windowId, problemText;
 };
