@@ -89,14 +89,24 @@ HostedEditor::~HostedEditor()
 
 bool HostedEditor::run (const juce::StringArray& command, juce::String* output)
 {
+    // Each tool ends within 10 s or is killed: a capture left waiting (its window
+    // gone mid-capture) holds the X server's grab and stalls every other client.
+    juce::StringArray bounded { "timeout", "-s", "KILL", "10" };
+    bounded.addArray (command);
     juce::ChildProcess process;
 
-    if (! process.start (command, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
+    if (! process.start (bounded, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
         return false;
 
     const auto text = output != nullptr ? process.readAllProcessOutput() : juce::String();
 
-    if (! process.waitForProcessToFinish (10000) || process.getExitCode() != 0)
+    if (! process.waitForProcessToFinish (15000))
+    {
+        process.kill();
+        return false;
+    }
+
+    if (process.getExitCode() != 0)
         return false;
 
     if (output != nullptr)
