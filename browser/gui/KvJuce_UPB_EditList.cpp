@@ -161,10 +161,7 @@ void KvJuce_UPB_EditList::handleAsyncUpdate()
     // A picker never stays without a choice.
     model.ensureSelection();
     showSelection();
-    setRowHeight (KvJuce_UPB_List::scaledRowHeight());
-    updateContent();
-    updateContent();
-    repaint();
+    KvJuce_UPB_List::refreshRows (*this);
 }
 
 void KvJuce_UPB_EditList::resized()

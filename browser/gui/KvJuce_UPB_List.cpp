@@ -416,6 +416,14 @@ void KvJuce_UPB_List::applyScrollBarThickness (juce::ListBox& list)
     list.getViewport()->setScrollBarThickness (thickness > 0 ? thickness : list.getLookAndFeel().getDefaultScrollbarWidth());
 }
 
+void KvJuce_UPB_List::refreshRows (juce::ListBox& list)
+{
+    list.setRowHeight (scaledRowHeight());
+    list.updateContent();
+    list.updateContent();
+    list.repaint();
+}
+
 int KvJuce_UPB_List::getNumRows()
 {
     return getNumRowsInTree();
@@ -437,8 +445,5 @@ void KvJuce_UPB_List::handleAsyncUpdate()
     if (getNumSelectedRows() == 0 && getNumRowsInTree() > 0)
         selectAndMark (0, true);
 
-    setRowHeight (scaledRowHeight());
-    updateContent();
-    updateContent();
-    repaint();
+    refreshRows (*this);
 }

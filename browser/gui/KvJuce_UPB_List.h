@@ -90,6 +90,10 @@ public:
     static int scaledRowHeight();
     /** The browser lists' scroll bar: 3 % of the list's width, or the look's default. */
     static void applyScrollBarThickness (juce::ListBox& list);
+    /** The browser lists' refresh: the row height from the font scale, the
+        content updated twice (rows the first pass adds are counted by the
+        second), a whole repaint. */
+    static void refreshRows (juce::ListBox& list);
 
     /** Whether a new collection name is acceptable: not empty once trimmed, and no ",". */
     static bool isValidTagName (const juce::String& name);

@@ -298,8 +298,5 @@ std::unique_ptr<PatchListboxRowComponent> KvJuce_UPB_PatchList::createRowCompone
 
 void KvJuce_UPB_PatchList::handleAsyncUpdate()
 {
-    setRowHeight (scaledRowHeight());
-    updateContent();
-    updateContent();
-    repaint();
+    refreshRows (*this);
 }

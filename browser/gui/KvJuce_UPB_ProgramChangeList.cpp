@@ -242,10 +242,7 @@ juce::Component* KvJuce_UPB_ProgramChangeList::refreshComponentForRow (int row, 
 
 void KvJuce_UPB_ProgramChangeList::handleAsyncUpdate()
 {
-    setRowHeight (KvJuce_UPB_List::scaledRowHeight());
-    updateContent();
-    updateContent();
-    repaint();
+    KvJuce_UPB_List::refreshRows (*this);
 }
 
 void KvJuce_UPB_ProgramChangeList::resized()
