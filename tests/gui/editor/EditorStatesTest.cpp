@@ -10,6 +10,8 @@
 
 #include "browser/gui/KvJuce_UPB_Alert.h"
 #include "editor/Lyrn2_GUI.h"
+#include "editor/Lyrn2_PluginFrameComponent.h"
+#include "editor/Lyrn2_PluginHeaderComponent.h"
 #include "core/GuiAssetSource.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,9 @@ TEST (EditorStates, EachStateMatchesItsReference)
         if (row.after)
             row.after (editor);
 
+        // A still frame: the banks the state's patch asked for have loaded and the spinner has gone.
+        auto& header = editor.getContainer().getFrame().getHeader();
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 20000));
         lyrntest::pumpMessages();
         EXPECT_EQ (editor.getWidth(), 1040);
         EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (editor),
