@@ -5,17 +5,14 @@
 #include "editor/InstanceSettingsKeys.h"
 #include "editor/Lyrn2_MidiMappable_GUI_Base.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
+#include "gui_lib/PatchBrowserSettings.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Identifier guiBrowserVisibleId ("isBrowserVisible");
-const juce::Identifier guiFontSizeId ("upbFontSize");
 const juce::Identifier guiBankBrowserWidthId ("BankBrowserComponentWidth");
 const juce::Identifier guiBankBrowserHeightId ("BankBrowserComponentHeight");
-
-constexpr int guiNumFontSizes = 6; // "upbFontSize" 0 to 5: 100% to 150%
 
 int guiRoundHalfToEven (double v)
 {
@@ -82,7 +79,7 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
     patchBrowser.getInitPatchButton().onClick = [this]
     {
         patchBrowser.loadInitPatch();
-        perInstanceSettings.setProperty (guiBrowserVisibleId, false, nullptr);
+        perInstanceSettings.setProperty (PatchBrowserSettings::browserVisible, false, nullptr);
     };
 
     lookAndFeel.makeProcessDefault();
@@ -280,7 +277,7 @@ void Lyrn2_GUI::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
     {
         showBankBrowser ((int) tree.getProperty (property));
     }
-    else if (property == guiBrowserVisibleId)
+    else if (property == PatchBrowserSettings::browserVisible)
     {
         const bool visible = (bool) tree.getProperty (property);
         patchBrowser.setVisible (visible);
@@ -289,7 +286,7 @@ void Lyrn2_GUI::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
         if (visible)
             perInstanceSettings.setProperty (InstanceSettingsKeys::bankBrowserVisible, false, nullptr);
     }
-    else if (property == guiFontSizeId)
+    else if (property == PatchBrowserSettings::fontSize)
     {
         applyFontSize (tree.getProperty (property));
     }
@@ -323,8 +320,7 @@ void Lyrn2_GUI::showBankBrowser (int visibility)
 
 void Lyrn2_GUI::applyFontSize (const juce::var& choice)
 {
-    const int index = juce::jlimit (0, guiNumFontSizes - 1, (int) choice);
-    patchBrowser.setFontScale ((float) index * 0.1f + 1.0f);
+    patchBrowser.setFontScale (PatchBrowserSettings::fontScaleFor (choice));
 
     for (auto* list : bankBrowser.getLists())
     {
@@ -369,5 +365,5 @@ void Lyrn2_GUI::componentMovedOrResized (juce::Component& component, bool, bool)
 void Lyrn2_GUI::componentVisibilityChanged (juce::Component& component)
 {
     if (&component == &patchBrowser)
-        perInstanceSettings.setPropertyExcludingListener (this, guiBrowserVisibleId, patchBrowser.isVisible(), nullptr);
+        perInstanceSettings.setPropertyExcludingListener (this, PatchBrowserSettings::browserVisible, patchBrowser.isVisible(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "editor/PluginGUIContainer.h"
 
 #include "core/Lyrn2AudioProcessor.h"
+#include "gui_lib/PatchBrowserSettings.h"
 #include "gui_lib/PluginSettingsDialogue.h"
 
 PluginGUIContainer::PluginGUIContainer (Lyrn2AudioProcessor& processorToUse, juce::AudioProcessorEditor& editor)
@@ -23,8 +24,7 @@ void PluginGUIContainer::initialiseFrameComponent()
     header.setSettingsTree (processor.getPerInstanceSettings());
     header.setPatchBrowser (gui.getPatchBrowser());
 
-    const int fontSize = juce::jlimit (0, 5, (int) userSettings->getProperty ("upbFontSize", 0));
-    gui.getPatchBrowser().setFontScale ((float) fontSize * 0.1f + 1.0f);
+    gui.getPatchBrowser().setFontScale (PatchBrowserSettings::fontScaleFor (userSettings->getProperty (PatchBrowserSettings::fontSize, 0)));
 
     header.getSettingsButton().onClick = [this] { showSettingsWindow(); };
     header.setPatchManager (processor.getPatchManager());
@@ -91,7 +91,7 @@ std::vector<corvane::gui::PluginSettingsComponent::Setting> PluginGUIContainer::
         { channels, "Layer A MIDI Channel", "LayerAMidiChannel" },
         { channels, "Layer B MIDI Channel", "LayerBMidiChannel" },
         { { "Off", "On" }, "Allow tail-off on host transport stop", "AllowTailOffOnTransportStop" },
-        { { "100%", "110%", "120%", "130%", "140%", "150%" }, "Patch browser font scale", "upbFontSize" },
+        { { "100%", "110%", "120%", "130%", "140%", "150%" }, "Patch browser font scale", PatchBrowserSettings::fontSize.toString() },
         { { "1", "2", "3", "4", "5" }, "Parameter display timer (seconds)", "ParameterDisplayTimerLength" },
         { { "Low", "Medium", "High" }, "Mod wheel LFO sensitivity", "modWheelSensitivity" },
         { { "Lyrn IV (C1-C5)", "Classic Lyrn (C2-C6)" }, "Keyboard MIDI Range", "KeyboardMIDIRange" },

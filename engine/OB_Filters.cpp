@@ -267,8 +267,6 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
     const int width = lanes == Lanes::eight ? 8 : lanes == Lanes::four ? 4 : 2;
     const int groupSize = 2 * width; // two vectors run together
     OB_FiltersLanes::Group group;
-    OB_Filters* members[maxLanes];
-    int filled = 0;
 
     group.dampingOffset = filters[0]->dampingOffset;
     group.dampingSpan = filters[0]->dampingSpan;
@@ -303,22 +301,26 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         group.glideHeld[lane] = std::memcmp (&next, &f.smoothedCutoff, sizeof (next)) == 0;
     };
 
-    auto run = [&]
+    // A group's lanes in order, null for a padding lane: a copy of the vector's first lane,
+    // its results dropped. paired: lane p and lane width + p are a voice's two channels.
+    auto run = [&] (OB_Filters* const* laneFilters, int vectors, bool paired)
     {
-        const int vectors = filled <= width ? 1 : 2;
         const int lanesRun = vectors * width;
 
         for (int lane = 0; lane < lanesRun; ++lane)
         {
-            const bool padding = lane >= filled; // a copy of the first lane, its results dropped
-            const OB_Filters& f = *members[padding ? 0 : lane];
+            const bool padding = laneFilters[lane] == nullptr;
+            const OB_Filters& f = padding ? *laneFilters[paired && lane >= width ? width : 0] : *laneFilters[lane];
             setLane (lane, f);
             inputs[lane] = f.input;
             outputs[lane] = padding ? dropped : f.output;
 
+            if (paired && lane >= width)
+                continue; // the second channel reads the first one's ratios
+
             if (padding)
                 ratioRows[lane] = ratioRows[0];
-            else if (lane > 0 && members[lane - 1]->modulation == f.modulation)
+            else if (lane > 0 && laneFilters[lane - 1] != nullptr && laneFilters[lane - 1]->modulation == f.modulation)
                 ratioRows[lane] = ratioRows[lane - 1];
             else
             {
@@ -327,27 +329,32 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
             }
         }
 
+        const int ratioLanes = paired ? width : lanesRun;
+
         if (width >= 4) // AVX is there
         {
             OB_FiltersLanes::fillRowsAvx (group.input, inputs, lanesRun, numSamples);
-            OB_FiltersLanes::fillRowsAvx (group.ratio, ratioRows, lanesRun, numSamples);
+            OB_FiltersLanes::fillRowsAvx (group.ratio, ratioRows, ratioLanes, numSamples);
         }
         else
         {
             transposeRows (group.input, inputs, lanesRun, numSamples);
-            transposeRows (group.ratio, ratioRows, lanesRun, numSamples);
+            transposeRows (group.ratio, ratioRows, ratioLanes, numSamples);
         }
 
         if (width == 8)
-            OB_FiltersLanes::runEightWide (group, vectors, numSamples);
+            OB_FiltersLanes::runEightWide (group, vectors, paired, numSamples);
         else if (width == 4)
-            OB_FiltersLanes::runFourWide (group, vectors, numSamples);
+            OB_FiltersLanes::runFourWide (group, vectors, paired, numSamples);
         else
-            OB_FiltersLanes::runTwoWide (group, vectors, numSamples);
+            OB_FiltersLanes::runTwoWide (group, vectors, paired, numSamples);
 
-        for (int lane = 0; lane < filled; ++lane)
+        for (int lane = 0; lane < lanesRun; ++lane)
         {
-            auto& f = *members[lane];
+            if (laneFilters[lane] == nullptr)
+                continue;
+
+            auto& f = *laneFilters[lane];
             f.smoothedCutoff = group.s[lane];
             f.s1 = cdsp::flush (group.z1[lane]);
             f.s2 = cdsp::flush (group.z2[lane]);
@@ -358,22 +365,68 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
             OB_FiltersLanes::emptyRowsAvx (group.result, outputs, lanesRun, numSamples);
         else
             transposeRows (group.result, outputs, lanesRun, numSamples);
-        filled = 0;
     };
+
+    // Two filters whose cutoff coefficients agree at every sample: the same modulation, the
+    // same constants and the same glide, to the bit.
+    auto sameCutoff = [] (const OB_Filters& a, const OB_Filters& b)
+    {
+        if (a.modulation != b.modulation || a.bandPass != b.bandPass)
+            return false;
+
+        const Block x = a.makeBlock(), y = b.makeBlock();
+        const double left[] { x.target, x.tracking, x.res, x.maxCutoff, x.prewarp, x.hpWeight, x.lpWeight, a.smoothedCutoff };
+        const double right[] { y.target, y.tracking, y.res, y.maxCutoff, y.prewarp, y.hpWeight, y.lpWeight, b.smoothedCutoff };
+        return std::memcmp (left, right, sizeof (left)) == 0;
+    };
+
+    auto runs = [numSamples] (const OB_Filters* f) { return f->input != nullptr && f->output != nullptr && numSamples > 0; };
+
+    OB_Filters* singles[maxLanes] {};
+    OB_Filters* pairs[maxLanes] {};
+    int numSingles = 0, numPairs = 0;
 
     for (int i = 0; i < count; ++i)
     {
         auto* f = filters[i];
 
-        if (f->input == nullptr || f->output == nullptr || numSamples <= 0)
+        if (! runs (f))
             continue;
 
-        members[filled++] = f;
+        if (i + 1 < count && runs (filters[i + 1]) && sameCutoff (*f, *filters[i + 1]))
+        {
+            pairs[numPairs] = f;
+            pairs[width + numPairs] = filters[++i];
 
-        if (filled == groupSize)
-            run();
+            if (++numPairs == width)
+            {
+                run (pairs, 2, true);
+                numPairs = 0;
+            }
+
+            continue;
+        }
+
+        singles[numSingles++] = f;
+
+        if (numSingles == groupSize)
+        {
+            run (singles, 2, false);
+            numSingles = 0;
+        }
     }
 
-    if (filled > 0)
-        run();
+    if (numPairs > 0)
+    {
+        for (int p = numPairs; p < width; ++p)
+            pairs[p] = pairs[width + p] = nullptr;
+
+        run (pairs, 2, true);
+    }
+
+    if (numSingles > 0)
+    {
+        std::fill (singles + numSingles, singles + groupSize, nullptr);
+        run (singles, numSingles <= width ? 1 : 2, false);
+    }
 }

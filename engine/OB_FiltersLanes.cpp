@@ -32,10 +32,12 @@ struct TwoWide
 };
 } // namespace
 
-void OB_FiltersLanes::runTwoWide (Group& group, int numVectors, int numSamples) noexcept
+void OB_FiltersLanes::runTwoWide (Group& group, int numVectors, bool paired, int numSamples) noexcept
 {
     if (numVectors == 1)
         run<TwoWide, 1> (group, numSamples);
+    else if (paired)
+        run<TwoWide, 2, true> (group, numSamples);
     else
         run<TwoWide, 2> (group, numSamples);
 }

@@ -36,18 +36,22 @@ struct OB_FiltersLanes
         alignas (32) double result[maxSamples][maxLanes];
     };
 
-    /** The group's first numVectors x Ops::width lanes over numSamples (at most maxSamples). */
-    template <class Ops, int numVectors>
+    /** The group's first numVectors x Ops::width lanes over numSamples (at most maxSamples).
+        paired: two vectors whose lanes match one to one in everything but the signal (the
+        constants, the glide and the modulation: a voice's two channels), so the cutoff
+        coefficients are worked out for the first vector alone and shared; only the first
+        vector's ratio rows are read. */
+    template <class Ops, int numVectors, bool paired = false>
     static void run (Group& group, int numSamples) noexcept;
 
-    /** Two lanes per vector (SSE2, the x86-64 baseline). */
-    static void runTwoWide (Group& group, int numVectors, int numSamples) noexcept;
+    /** Two lanes per vector (SSE2, the x86-64 baseline). paired needs numVectors 2. */
+    static void runTwoWide (Group& group, int numVectors, bool paired, int numSamples) noexcept;
 
     /** Four lanes per vector (AVX, without fused multiply-add); only where avxAvailable(). */
-    static void runFourWide (Group& group, int numVectors, int numSamples) noexcept;
+    static void runFourWide (Group& group, int numVectors, bool paired, int numSamples) noexcept;
 
     /** Eight lanes per vector (AVX-512, without fused multiply-add); only where avx512Available(). */
-    static void runEightWide (Group& group, int numVectors, int numSamples) noexcept;
+    static void runEightWide (Group& group, int numVectors, bool paired, int numSamples) noexcept;
 
     /** rows[i][lane] = arrays[lane][i] in double, and back in float: the group's fill and
         empty, four lanes (a multiple of four) by four samples at a time. AVX, only where
@@ -62,11 +66,15 @@ struct OB_FiltersLanes
     static bool avx512Available() noexcept;
 };
 
-template <class Ops, int numVectors>
+template <class Ops, int numVectors, bool paired>
 void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
 {
+    static_assert (! paired || numVectors == 2);
     using Vec = typename Ops::Vec;
     constexpr int V = numVectors;
+    constexpr int C = paired ? 1 : V; // the vectors whose coefficients are worked out
+    // the vector whose coefficients vector v uses
+    constexpr auto cf = [] (int v) constexpr { return paired ? 0 : v; };
     constexpr int W = Ops::width;
     constexpr int allBits = (1 << W) - 1;
 
@@ -117,6 +125,12 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
         inverseDamping[v] = g[v] = h[v] = k[v] = folded[v] = zero;
         m11[v] = m12[v] = m21[v] = m22[v] = bx1[v] = bx2[v] = bp1[v] = bp2[v] = cy1[v] = cy2[v] = dx[v] = dp[v] = zero;
 
+        glideHeld[v] = false;
+        scHeld[v] = zero;
+
+        if (v >= C)
+            continue; // paired: the glide is the first vector's
+
         glideHeld[v] = true;
 
         for (int lane = first; lane < first + W; ++lane)
@@ -138,7 +152,7 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
     // as below, without the per-sample checks.
     bool stretches = true;
 
-    for (int v = 0; v < V; ++v)
+    for (int v = 0; v < C; ++v)
         stretches = stretches && glideHeld[v] && Ops::mask (Ops::notEqual (scHeld[v], scHeld[v])) == 0;
 
     for (int i = 0; i < numSamples; ++i)
@@ -147,14 +161,14 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
         {
             bool ready = true;
 
-            for (int v = 0; v < V; ++v)
+            for (int v = 0; v < C; ++v)
                 ready = ready && Ops::mask (folded[v]) == allBits;
 
             auto holds = [&] (int j) noexcept
             {
                 int changed = 0;
 
-                for (int v = 0; v < V; ++v)
+                for (int v = 0; v < C; ++v)
                     changed |= Ops::mask (Ops::notEqual (Ops::load (group.ratio[j] + v * W), lastCutoff[v]));
 
                 return changed == 0;
@@ -166,14 +180,15 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
                 {
                     for (int v = 0; v < V; ++v)
                     {
+                        const int u = cf (v);
                         const Vec x = Ops::load (group.input[i] + v * W);
                         Ops::store (group.result[i] + v * W,
-                                    Ops::add (Ops::add (Ops::add (Ops::mul (cy1[v], z1[v]), Ops::mul (cy2[v], z2[v])), Ops::mul (dx[v], x)),
-                                              Ops::mul (dp[v], previous[v])));
-                        const Vec n1 = Ops::add (Ops::add (Ops::add (Ops::mul (m11[v], z1[v]), Ops::mul (m12[v], z2[v])), Ops::mul (bx1[v], x)),
-                                                 Ops::mul (bp1[v], previous[v]));
-                        z2[v] = Ops::add (Ops::add (Ops::add (Ops::mul (m21[v], z1[v]), Ops::mul (m22[v], z2[v])), Ops::mul (bx2[v], x)),
-                                          Ops::mul (bp2[v], previous[v]));
+                                    Ops::add (Ops::add (Ops::add (Ops::mul (cy1[u], z1[v]), Ops::mul (cy2[u], z2[v])), Ops::mul (dx[u], x)),
+                                              Ops::mul (dp[u], previous[v])));
+                        const Vec n1 = Ops::add (Ops::add (Ops::add (Ops::mul (m11[u], z1[v]), Ops::mul (m12[u], z2[v])), Ops::mul (bx1[u], x)),
+                                                 Ops::mul (bp1[u], previous[v]));
+                        z2[v] = Ops::add (Ops::add (Ops::add (Ops::mul (m21[u], z1[v]), Ops::mul (m22[u], z2[v])), Ops::mul (bx2[u], x)),
+                                          Ops::mul (bp2[u], previous[v]));
                         z1[v] = n1;
                         previous[v] = x;
                     }
@@ -187,7 +202,7 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
         Vec c[V], sc[V], recompute[V];
         int anyRecompute = 0;
 
-        for (int v = 0; v < V; ++v)
+        for (int v = 0; v < C; ++v)
         {
             const Vec ratio = Ops::load (group.ratio[i] + v * W);
 
@@ -224,7 +239,7 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
 
         if (anyRecompute != 0)
         {
-            for (int v = 0; v < V; ++v)
+            for (int v = 0; v < C; ++v)
             {
                 const Vec r = recompute[v];
                 lastCutoff[v] = select (r, c[v], lastCutoff[v]);
@@ -246,19 +261,23 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
                 g[v] = select (r, Ops::mul (Ops::mul (tn, e), inv), g[v]);
                 h[v] = select (r, Ops::mul (Ops::mul (Ops::mul (td, td), td), inv), h[v]);
                 k[v] = select (r, Ops::add (inverseDamping[v], g[v]), k[v]);
+            }
 
+            for (int v = 0; v < V; ++v)
+            {
+                const int u = cf (v);
                 const Vec x = Ops::load (group.input[i] + v * W);
-                const Vec g2 = Ops::mul (two, g[v]);
+                const Vec g2 = Ops::mul (two, g[u]);
                 const Vec xa = Ops::mul (half, Ops::add (x, previous[v]));
-                Vec hp = Ops::mul (Ops::sub (Ops::sub (xa, Ops::mul (k[v], z1[v])), z2[v]), h[v]);
-                Vec bp = Ops::add (Ops::mul (g[v], hp), z1[v]);
+                Vec hp = Ops::mul (Ops::sub (Ops::sub (xa, Ops::mul (k[u], z1[v])), z2[v]), h[u]);
+                Vec bp = Ops::add (Ops::mul (g[u], hp), z1[v]);
                 Vec a1 = Ops::add (Ops::mul (g2, hp), z1[v]);
                 Vec a2 = Ops::add (Ops::mul (g2, bp), z2[v]);
 
-                hp = Ops::mul (Ops::sub (Ops::sub (x, Ops::mul (k[v], a1)), a2), h[v]);
-                bp = Ops::add (Ops::mul (g[v], hp), a1);
+                hp = Ops::mul (Ops::sub (Ops::sub (x, Ops::mul (k[u], a1)), a2), h[u]);
+                bp = Ops::add (Ops::mul (g[u], hp), a1);
                 a1 = Ops::add (Ops::mul (g2, hp), a1);
-                const Vec lp = Ops::add (Ops::mul (g[v], bp), a2);
+                const Vec lp = Ops::add (Ops::mul (g[u], bp), a2);
                 a2 = Ops::add (Ops::mul (g2, bp), a2);
 
                 outR[v] = select (bandMask[v], bp, Ops::add (Ops::mul (hpWeight[v], hp), Ops::mul (lpWeight[v], lp)));
@@ -269,7 +288,8 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
 
         for (int v = 0; v < V; ++v)
         {
-            const Vec steady = Ops::bitXor (recompute[v], allLanes);
+            const int u = cf (v);
+            const Vec steady = Ops::bitXor (recompute[u], allLanes);
             const Vec x = Ops::load (group.input[i] + v * W);
             double* const result = group.result[i] + v * W;
 
@@ -282,49 +302,49 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
                 continue;
             }
 
-            const Vec fold = Ops::bitAndNot (folded[v], steady);
+            const Vec fold = Ops::bitAndNot (folded[u], steady);
 
             if (Ops::mask (fold) != 0)
             {
                 // one pass: state' = P state + q u; its outputs as rows over (z1, z2) plus u
-                const Vec gh = Ops::mul (g[v], h[v]);
-                const Vec bz1 = Ops::sub (one, Ops::mul (gh, k[v]));
-                const Vec g2 = Ops::mul (two, g[v]);
+                const Vec gh = Ops::mul (g[u], h[u]);
+                const Vec bz1 = Ops::sub (one, Ops::mul (gh, k[u]));
+                const Vec g2 = Ops::mul (two, g[u]);
                 const Vec p11 = Ops::sub (Ops::mul (two, bz1), one), p12 = Ops::mul (Ops::set1 (-2.0), gh);
                 const Vec p21 = Ops::mul (g2, bz1), p22 = Ops::sub (one, Ops::mul (g2, gh));
                 const Vec q1 = Ops::mul (two, gh), q2 = Ops::mul (g2, gh);
 
-                const Vec minusH = Ops::bitXor (h[v], negativeZero);
-                const Vec o1 = select (bandMask[v], bz1, Ops::add (Ops::mul (hpWeight[v], Ops::mul (minusH, k[v])),
-                                                                   Ops::mul (lpWeight[v], Ops::mul (g[v], bz1))));
-                const Vec o2 = select (bandMask[v], Ops::bitXor (gh, negativeZero),
-                                       Ops::add (Ops::mul (hpWeight[v], minusH), Ops::mul (lpWeight[v], Ops::sub (one, Ops::mul (g[v], gh)))));
-                const Vec ou = select (bandMask[v], gh, Ops::add (Ops::mul (hpWeight[v], h[v]), Ops::mul (lpWeight[v], Ops::mul (g[v], gh))));
+                const Vec minusH = Ops::bitXor (h[u], negativeZero);
+                const Vec o1 = select (bandMask[u], bz1, Ops::add (Ops::mul (hpWeight[u], Ops::mul (minusH, k[u])),
+                                                                   Ops::mul (lpWeight[u], Ops::mul (g[u], bz1))));
+                const Vec o2 = select (bandMask[u], Ops::bitXor (gh, negativeZero),
+                                       Ops::add (Ops::mul (hpWeight[u], minusH), Ops::mul (lpWeight[u], Ops::sub (one, Ops::mul (g[u], gh)))));
+                const Vec ou = select (bandMask[u], gh, Ops::add (Ops::mul (hpWeight[u], h[u]), Ops::mul (lpWeight[u], Ops::mul (g[u], gh))));
 
                 const Vec pq1 = Ops::mul (half, Ops::add (Ops::mul (p11, q1), Ops::mul (p12, q2)));
                 const Vec pq2 = Ops::mul (half, Ops::add (Ops::mul (p21, q1), Ops::mul (p22, q2)));
-                m11[v] = select (fold, Ops::add (Ops::mul (p11, p11), Ops::mul (p12, p21)), m11[v]);
-                m12[v] = select (fold, Ops::add (Ops::mul (p11, p12), Ops::mul (p12, p22)), m12[v]);
-                m21[v] = select (fold, Ops::add (Ops::mul (p21, p11), Ops::mul (p22, p21)), m21[v]);
-                m22[v] = select (fold, Ops::add (Ops::mul (p21, p12), Ops::mul (p22, p22)), m22[v]);
-                bp1[v] = select (fold, pq1, bp1[v]);
-                bp2[v] = select (fold, pq2, bp2[v]);
-                bx1[v] = select (fold, Ops::add (pq1, q1), bx1[v]);
-                bx2[v] = select (fold, Ops::add (pq2, q2), bx2[v]);
-                cy1[v] = select (fold, Ops::add (Ops::mul (o1, p11), Ops::mul (o2, p21)), cy1[v]);
-                cy2[v] = select (fold, Ops::add (Ops::mul (o1, p12), Ops::mul (o2, p22)), cy2[v]);
+                m11[u] = select (fold, Ops::add (Ops::mul (p11, p11), Ops::mul (p12, p21)), m11[u]);
+                m12[u] = select (fold, Ops::add (Ops::mul (p11, p12), Ops::mul (p12, p22)), m12[u]);
+                m21[u] = select (fold, Ops::add (Ops::mul (p21, p11), Ops::mul (p22, p21)), m21[u]);
+                m22[u] = select (fold, Ops::add (Ops::mul (p21, p12), Ops::mul (p22, p22)), m22[u]);
+                bp1[u] = select (fold, pq1, bp1[u]);
+                bp2[u] = select (fold, pq2, bp2[u]);
+                bx1[u] = select (fold, Ops::add (pq1, q1), bx1[u]);
+                bx2[u] = select (fold, Ops::add (pq2, q2), bx2[u]);
+                cy1[u] = select (fold, Ops::add (Ops::mul (o1, p11), Ops::mul (o2, p21)), cy1[u]);
+                cy2[u] = select (fold, Ops::add (Ops::mul (o1, p12), Ops::mul (o2, p22)), cy2[u]);
                 const Vec dpNew = Ops::mul (half, Ops::add (Ops::mul (o1, q1), Ops::mul (o2, q2)));
-                dp[v] = select (fold, dpNew, dp[v]);
-                dx[v] = select (fold, Ops::add (dpNew, ou), dx[v]);
-                folded[v] = Ops::bitOr (folded[v], fold);
+                dp[u] = select (fold, dpNew, dp[u]);
+                dx[u] = select (fold, Ops::add (dpNew, ou), dx[u]);
+                folded[u] = Ops::bitOr (folded[u], fold);
             }
 
-            const Vec outF = Ops::add (Ops::add (Ops::add (Ops::mul (cy1[v], z1[v]), Ops::mul (cy2[v], z2[v])), Ops::mul (dx[v], x)),
-                                       Ops::mul (dp[v], previous[v]));
-            const Vec n1 = Ops::add (Ops::add (Ops::add (Ops::mul (m11[v], z1[v]), Ops::mul (m12[v], z2[v])), Ops::mul (bx1[v], x)),
-                                     Ops::mul (bp1[v], previous[v]));
-            const Vec n2 = Ops::add (Ops::add (Ops::add (Ops::mul (m21[v], z1[v]), Ops::mul (m22[v], z2[v])), Ops::mul (bx2[v], x)),
-                                     Ops::mul (bp2[v], previous[v]));
+            const Vec outF = Ops::add (Ops::add (Ops::add (Ops::mul (cy1[u], z1[v]), Ops::mul (cy2[u], z2[v])), Ops::mul (dx[u], x)),
+                                       Ops::mul (dp[u], previous[v]));
+            const Vec n1 = Ops::add (Ops::add (Ops::add (Ops::mul (m11[u], z1[v]), Ops::mul (m12[u], z2[v])), Ops::mul (bx1[u], x)),
+                                     Ops::mul (bp1[u], previous[v]));
+            const Vec n2 = Ops::add (Ops::add (Ops::add (Ops::mul (m21[u], z1[v]), Ops::mul (m22[u], z2[v])), Ops::mul (bx2[u], x)),
+                                     Ops::mul (bp2[u], previous[v]));
 
             if (anyRecompute != 0)
             {
@@ -345,7 +365,7 @@ void OB_FiltersLanes::run (Group& group, int numSamples) noexcept
 
     for (int v = 0; v < V; ++v)
     {
-        Ops::store (group.s + v * W, s[v]);
+        Ops::store (group.s + v * W, s[cf (v)]);
         Ops::store (group.z1 + v * W, z1[v]);
         Ops::store (group.z2 + v * W, z2[v]);
         Ops::store (group.previous + v * W, previous[v]);

@@ -94,10 +94,12 @@ void OB_FiltersLanes::emptyRowsAvx (const double (*rows)[maxLanes], float* const
     }
 }
 
-void OB_FiltersLanes::runFourWide (Group& group, int numVectors, int numSamples) noexcept
+void OB_FiltersLanes::runFourWide (Group& group, int numVectors, bool paired, int numSamples) noexcept
 {
     if (numVectors == 1)
         run<FourWide, 1> (group, numSamples);
+    else if (paired)
+        run<FourWide, 2, true> (group, numSamples);
     else
         run<FourWide, 2> (group, numSamples);
 }

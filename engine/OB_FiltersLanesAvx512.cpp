@@ -36,10 +36,12 @@ struct EightWide
 };
 } // namespace
 
-void OB_FiltersLanes::runEightWide (Group& group, int numVectors, int numSamples) noexcept
+void OB_FiltersLanes::runEightWide (Group& group, int numVectors, bool paired, int numSamples) noexcept
 {
     if (numVectors == 1)
         run<EightWide, 1> (group, numSamples);
+    else if (paired)
+        run<EightWide, 2, true> (group, numSamples);
     else
         run<EightWide, 2> (group, numSamples);
 }

@@ -2,6 +2,7 @@
 
 #include "gui_lib/DrawableButton.h"
 #include "gui_lib/HeaderComponent_LookAndFeel.h"
+#include "gui_lib/PatchBrowserSettings.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
 #include <memory>
@@ -110,8 +111,7 @@ public:
         };
 
         // Normally absent here, so 1.0; the editor sets the stored choice next.
-        const auto fontChoice = settings != nullptr ? (double) settings->getProperty ("upbFontSize", 0) : 0.0;
-        browser.setFontScale ((float) (fontChoice * 0.1 + 1.0));
+        browser.setFontScale (PatchBrowserSettings::fontScaleFor (settings != nullptr ? settings->getProperty (PatchBrowserSettings::fontSize, 0) : juce::var (0)));
 
         updateToggles();
         resized();
@@ -244,7 +244,7 @@ public:
         {
             favouriteButton.setToggleState ((bool) tree[property], juce::dontSendNotification);
         }
-        else if (property == browserVisibleId && settings != nullptr && tree == *settings)
+        else if (property == PatchBrowserSettings::browserVisible && settings != nullptr && tree == *settings)
         {
             if (patchBrowser != nullptr)
                 patchBrowser->setVisible ((bool) tree[property]);
@@ -266,12 +266,12 @@ public:
 protected:
     static juce::Colour foreground() { return juce::Colour (HeaderComponent_LookAndFeel::foregroundArgb); }
 
-    bool isBrowserWanted() const { return settings != nullptr && (bool) settings->getProperty (browserVisibleId, false); }
+    bool isBrowserWanted() const { return settings != nullptr && (bool) settings->getProperty (PatchBrowserSettings::browserVisible, false); }
 
     void setBrowserWanted (bool shouldBeVisible)
     {
         if (settings != nullptr)
-            settings->setProperty (browserVisibleId, shouldBeVisible, nullptr);
+            settings->setProperty (PatchBrowserSettings::browserVisible, shouldBeVisible, nullptr);
     }
 
     /** Browse lit while the browser lists patches, Save while it shows its save panel. */
@@ -312,7 +312,6 @@ protected:
         currentPatch.addListener (this);
     }
 
-    inline static const juce::Identifier browserVisibleId { "isBrowserVisible" };
     inline static const juce::Identifier favouriteId { "favourite" };
 
     juce::AudioProcessorValueTreeState& parameters;

@@ -61,10 +61,14 @@ struct Wired
     every sample or holds (and strays out of range or to NaN), key tracking, states (and noise generators) out of step, loud
     input, a NaN, odd block lengths, and group sizes that leave padding lanes. With
     settleBlocks, each filter first runs that many blocks alone so that Filter 2's glide
-    settles, before the cutoff jumps start it gliding again. */
+    settles, before the cutoff jumps start it gliding again. With stereoPairs, filters come
+    in twos as a stereo voice wires them (one modulation, the same settings and history,
+    different signals), but every third pair differs in its resonance and every fifth in
+    its glide's history. */
 template <typename Model>
 void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0,
-                                        std::function<void (Model* const*, int, int)> many = Model::processMany)
+                                        std::function<void (Model* const*, int, int)> many = Model::processMany,
+                                        bool stereoPairs = false)
 {
     lyrntest::FilterParameterProcessor p;
     std::mt19937 rng (7);
@@ -76,16 +80,25 @@ void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0,
 
         for (int k = 0; k < count; ++k)
         {
-            const float rate = k % 3 == 0 ? 48000.0f : k % 3 == 1 ? 44100.0f : 96000.0f;
-            const float cutoff = 20.0f * std::pow (1000.0f, (float) ((k * 7) % 11) / 10.0f);
-            const float resonance = k % 4 == 3 ? 1.5f : 0.01f + 0.3f * (float) (k % 4);
-            const float keyTrack = 0.5f + 0.25f * (float) (k % 5);
+            // a pair's second filter takes its first one's settings
+            const int id = stereoPairs ? k & ~1 : k;
+            const int r = stereoPairs ? id / 2 : k; // the pair's index
+            const bool second = id != k;
+            const float rate = id % 3 == 0 ? 48000.0f : id % 3 == 1 ? 44100.0f : 96000.0f;
+            const float cutoff = 20.0f * std::pow (1000.0f, (float) ((id * 7) % 11) / 10.0f);
+            const float resonance = (r % 4 == 3 ? 1.5f : 0.01f + 0.3f * (float) (r % 4)) + (second && k % 6 == 5 ? 0.01f : 0.0f);
+            const float keyTrack = 0.5f + 0.25f * (float) (id % 5);
 
             for (auto* list : { &alone, &together })
-                list->push_back (std::make_unique<Wired<Model>> (p.filterTree, rate, cutoff, resonance, k % numModes, keyTrack));
+            {
+                list->push_back (std::make_unique<Wired<Model>> (p.filterTree, rate, cutoff, resonance, id % numModes, keyTrack));
+
+                if (second)
+                    list->back()->filter.setBuffer (FilterBase::modulationBuffer, (*list)[(size_t) id]->mod);
+            }
 
             // out of step: filter k has already run k blocks of its own
-            for (int b = 0; b < k + settleBlocks; ++b)
+            for (int b = 0; b < id + (second && k % 10 == 9 ? 1 : 0) + settleBlocks; ++b)
                 for (auto* list : { &alone, &together })
                 {
                     auto& f = *list->back();
@@ -123,12 +136,15 @@ void expectManyAtOnceMatchesOneAtATime (int numModes, int settleBlocks = 0,
                     for (int i = 0; i < n; i += 3)
                         a.mod[i] = b.mod[i] = i % 9 == 0 ? std::numeric_limits<float>::quiet_NaN() : i % 2 == 0 ? 5.0f : -3.0f;
 
-                if (block == 12 + k % 5) // a cutoff jump: Filter 2 glides to it
+                const int id = stereoPairs ? k & ~1 : k;
+                const int r = stereoPairs ? id / 2 : k;
+
+                if (block == 12 + id % 5) // a cutoff jump: Filter 2 glides to it
                     for (auto* f : { &a, &b })
-                        f->filter.setCutoff (k % 2 == 0 ? 15000.0f : 60.0f);
+                        f->filter.setCutoff (r % 2 == 0 ? 15000.0f : 60.0f);
 
                 // some filters continue a grid step, side by side with ones that start one
-                const bool continues = block % 4 == 1 && k % 3 != 1;
+                const bool continues = block % 4 == 1 && id % 3 != 1;
                 a.filter.setContinuesStep (continues);
                 b.filter.setContinuesStep (continues);
 
@@ -232,7 +248,7 @@ namespace
     settle length. */
 template <typename Model>
 void expectEveryWidthMatches (const std::vector<std::pair<const char*, typename Model::Lanes>>& widths, int numModes,
-                              std::initializer_list<int> settleBlocks)
+                              std::initializer_list<int> settleBlocks, bool stereoPairs = false)
 {
     for (const auto& [name, lanes] : widths)
     {
@@ -240,7 +256,7 @@ void expectEveryWidthMatches (const std::vector<std::pair<const char*, typename 
         auto many = [lanes = lanes] (Model* const* f, int count, int n) { Model::processMany (f, count, n, lanes); };
 
         for (int settle : settleBlocks)
-            expectManyAtOnceMatchesOneAtATime<Model> (numModes, settle, many);
+            expectManyAtOnceMatchesOneAtATime<Model> (numModes, settle, many, stereoPairs);
     }
 }
 } // namespace
@@ -277,6 +293,10 @@ TEST (RenderEquivalence, Filter2ManyAtOnceMatchesOneAtATime)
         std::printf ("no AVX-512 here: the eight-wide lanes are not tested\n");
 
     expectEveryWidthMatches<OB_Filters> (widths, 3, { 0, 120 }); // and settled glides
+
+    // A stereo voice's two channels share their cutoff coefficients.
+    SCOPED_TRACE ("stereo pairs");
+    expectEveryWidthMatches<OB_Filters> (widths, 3, { 0, 120 }, true);
 }
 
 namespace
