@@ -1,6 +1,8 @@
 #include "engine/FilterBase.h"
 
 #include "engine/CentsToRatioTable.h"
+#include "engine/CpuFeatures.h"
+#include "engine/HoldsThroughout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,7 +39,7 @@ const float* FilterBase::centsTableCentre() noexcept
     return CentsToRatioTable::centre();
 }
 
-void FilterBase::modulationRatios (const float* modulation, float* ratios, int n) noexcept
+void FilterBase::modulationRatios (const float* modulation, float* ratios, int n, bool allowWide) noexcept
 {
     const float* const table = CentsToRatioTable::centre();
 
@@ -47,7 +49,13 @@ void FilterBase::modulationRatios (const float* modulation, float* ratios, int n
         return;
     }
 
-    int i = 0;
+    if (n > 0 && cdsp::holdsThroughout (modulation, n)) // no LFO on the filter, the envelope at its sustain
+    {
+        std::fill (ratios, ratios + n, table[modulationCents (modulation[0])]);
+        return;
+    }
+
+    int i = allowWide && CpuFeatures::avx2() ? modulationRatiosAvx2 (table, modulation, ratios, n) : 0;
     const __m128 minusOne = _mm_set1_ps (-1.0f), one = _mm_set1_ps (1.0f), scale = _mm_set1_ps (8400.0f);
 
     for (; i + 4 <= n; i += 4)

@@ -56,9 +56,14 @@ protected:
         return static_cast<int> ((m < 1.0f ? m : 1.0f) * 8400.0f);
     }
 
-    /** ratios[i] = the cents table's ratio for modulationCents (modulation[i]), to the bit,
-        four at a time; 1 throughout when modulation is null. */
-    static void modulationRatios (const float* modulation, float* ratios, int n) noexcept;
+    /** ratios[i] = the cents table's ratio for modulationCents (modulation[i]), to the bit:
+        one lookup where the modulation holds, else four at a time (eight through AVX2 gathers
+        where allowWide and the processor runs AVX2); 1 throughout when modulation is null. */
+    static void modulationRatios (const float* modulation, float* ratios, int n, bool allowWide = true) noexcept;
+
+    /** modulationRatios' lookups eight at a time; returns how many it did. Only where
+        CpuFeatures::avx2(). */
+    static int modulationRatiosAvx2 (const float* table, const float* modulation, float* ratios, int n) noexcept;
 
     float keyTrack() const noexcept { return keyTrackAddress != nullptr ? *keyTrackAddress : 1.0f; }
 

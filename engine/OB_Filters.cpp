@@ -324,7 +324,7 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
                 ratioRows[lane] = ratioRows[lane - 1];
             else
             {
-                modulationRatios (f.modulation, ratios[lane], numSamples);
+                modulationRatios (f.modulation, ratios[lane], numSamples, width > 2); // the baseline lanes, the baseline lookups
                 ratioRows[lane] = ratios[lane];
             }
         }

@@ -2,6 +2,7 @@
 
 #include "core/LayerParameterIDs.h"
 #include "engine/CDSPLFONoise.h"
+#include "engine/HoldsThroughout.h"
 
 #include <algorithm>
 
@@ -116,27 +117,6 @@ void TrwSampleOsc::render (int numSamples, int stepSamples)
     // sound, which frees it on the loader's thread.
 }
 
-namespace
-{
-/** True where every value equals the first (none is NaN). */
-bool holdsThroughout (const float* values, int n) noexcept
-{
-    const __m128 first = _mm_set1_ps (values[0]);
-    __m128 same = _mm_cmpeq_ps (first, first);
-    int i = 0;
-
-    for (; i + 4 <= n; i += 4)
-        same = _mm_and_ps (same, _mm_cmpeq_ps (first, _mm_loadu_ps (values + i)));
-
-    bool holds = _mm_movemask_ps (same) == 0xf;
-
-    for (; i < n; ++i)
-        holds = holds && values[i] == values[0];
-
-    return holds;
-}
-} // namespace
-
 template <bool isStereoSample>
 void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSamples) noexcept
 {
@@ -161,7 +141,7 @@ void TrwSampleOsc::readSample (const juce::AudioBuffer<float>& audio, int numSam
     // The steps first: one for the block where the pitch holds, as it does but under a pitch LFO.
     std::int64_t steps[maxBlockSize];
 
-    if (holdsThroughout (pitchRatios, numSamples))
+    if (cdsp::holdsThroughout (pitchRatios, numSamples))
         std::fill (steps, steps + numSamples, stepFor (pitchRatios[0]));
     else
         for (int i = 0; i < numSamples; ++i)
