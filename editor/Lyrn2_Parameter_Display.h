@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Timer.h"
 #include "gui_lib/Parameter_Display.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 

@@ -2,6 +2,7 @@
 
 #include "browser/gui/TextBar.h"
 #include "gui_lib/EmbeddedImages.h"
+#include "gui_lib/FocusedCaret.h"
 #include "gui_lib/Fonts.h"
 
 KvJuce_UPB_LookAndFeel::KvJuce_UPB_LookAndFeel (std::unique_ptr<UPB_StyleSheet> sheet)
@@ -92,6 +93,11 @@ void KvJuce_UPB_LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& 
     g.setColour (colour);
     g.fillRoundedRectangle ((float) x + 1.0f, (float) thumbStart + 1.0f,
                             (float) juce::jmax (0, width - 2), (float) juce::jmax (0, thumbSize - 2), 8.0f);
+}
+
+juce::CaretComponent* KvJuce_UPB_LookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
 }
 
 std::unique_ptr<juce::FocusOutline> KvJuce_UPB_LookAndFeel::createFocusOutlineForComponent (juce::Component& component)

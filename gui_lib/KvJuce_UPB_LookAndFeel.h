@@ -56,6 +56,8 @@ public:
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                         int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+    /** A caret that blinks only in the focused field (FocusedCaret). */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;

@@ -20,8 +20,6 @@ MidiKeyboardComponent::MidiKeyboardComponent (corvane::MidiKeyboardState& stateT
 
     colourChanged();
     setWantsKeyboardFocus (true);
-
-    startTimerHz (20);
 }
 
 MidiKeyboardComponent::~MidiKeyboardComponent()
@@ -49,7 +47,7 @@ void MidiKeyboardComponent::setMidiChannel (int midiChannelNumber)
 void MidiKeyboardComponent::setMidiChannelsToDisplay (int midiChannelMask)
 {
     midiInChannelMask = midiChannelMask;
-    noPendingUpdates.store (false);
+    keysChanged.trigger();
 }
 
 void MidiKeyboardComponent::clearKeyMappings()
@@ -212,11 +210,8 @@ void MidiKeyboardComponent::mouseExit (const juce::MouseEvent& e)
     updateNoteUnderMouse (e, false);
 }
 
-void MidiKeyboardComponent::timerCallback()
+void MidiKeyboardComponent::refreshKeysDown()
 {
-    if (noPendingUpdates.exchange (true))
-        return;
-
     for (auto i = getRangeStart(); i <= getRangeEnd(); ++i)
     {
         const auto isOn = state.isNoteOnForChannels (midiInChannelMask, i);
@@ -445,12 +440,12 @@ void MidiKeyboardComponent::drawBlackKey (int midiNoteNumber, juce::Graphics& g,
 
 void MidiKeyboardComponent::handleNoteOn (corvane::MidiKeyboardState*, int, int, float)
 {
-    noPendingUpdates.store (false);
+    keysChanged.trigger();
 }
 
 void MidiKeyboardComponent::handleNoteOff (corvane::MidiKeyboardState*, int, int, float)
 {
-    noPendingUpdates.store (false);
+    keysChanged.trigger();
 }
 
 bool MidiKeyboardComponent::mouseDownOnKey (int, const juce::MouseEvent&)    { return true; }

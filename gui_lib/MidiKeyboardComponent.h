@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/MidiKeyboardState.h"
+#include "core/PolledUpdate.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
-#include <atomic>
 
 namespace corvane::gui
 {
@@ -16,12 +16,13 @@ namespace corvane::gui
     own listener list, under its lock.
 
     Threads: the listener calls may come from the audio thread; they only
-    clear an atomic flag. A 50 ms timer on the message thread compares the
-    state with what is drawn and repaints the keys that changed. Everything
+    raise an atomic flag. The shared update poll (corvane::UpdatePoller, a
+    tick every 30 ms) then compares the state with what is drawn on the
+    message thread and repaints the keys that changed; the keyboard runs no
+    timer of its own, so nothing ticks for it while no note moves. Everything
     else runs on the message thread. */
 class MidiKeyboardComponent : public juce::KeyboardComponentBase,
-                              private corvane::MidiKeyboardState::Listener,
-                              private juce::Timer
+                              private corvane::MidiKeyboardState::Listener
 {
 public:
     MidiKeyboardComponent (corvane::MidiKeyboardState& state, Orientation orientation);
@@ -96,7 +97,7 @@ private:
 
     void handleNoteOn (corvane::MidiKeyboardState*, int, int, float) override;
     void handleNoteOff (corvane::MidiKeyboardState*, int, int, float) override;
-    void timerCallback() override;
+    void refreshKeysDown();
 
     void resetAnyKeysInUse();
     void updateNoteUnderMouse (const juce::MouseEvent&, bool isDown);
@@ -113,7 +114,7 @@ private:
     juce::Array<juce::KeyPress> keyPresses;
     juce::Array<int> keyPressNotes;
     juce::BigInteger keysPressed, keysCurrentlyDrawnDown;
-    std::atomic<bool> noPendingUpdates { true };
+    corvane::PolledUpdate keysChanged { [this] { refreshKeysDown(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiKeyboardComponent)
 };

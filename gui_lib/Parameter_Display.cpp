@@ -38,18 +38,10 @@ Parameter_Display::Parameter_Display (juce::AudioProcessorValueTreeState& treeTo
     valueLabel.setEditable (true, false, false);
     valueLabel.setJustificationType (juce::Justification::right);
     addChildComponent (valueLabel);
-
-    pollTimer.callback = [this]
-    {
-        poll();
-        return false;
-    };
-    pollTimer.startTimer (pollIntervalMs);
 }
 
 Parameter_Display::~Parameter_Display()
 {
-    pollTimer.stopTimer();
     stopTimer();
 }
 
@@ -104,19 +96,13 @@ void Parameter_Display::deliver (juce::RangedAudioParameter& parameter, double v
 
     if (onMessageThread && ! inUndo)
     {
-        pending.store (false);
+        update.cancel();
         handleAsyncUpdate();
     }
     else
     {
-        pending.store (true);
+        update.trigger();
     }
-}
-
-void Parameter_Display::poll()
-{
-    if (pending.exchange (false) && ! busy.load())
-        handleAsyncUpdate();
 }
 
 void Parameter_Display::showCurrentValue (juce::RangedAudioParameter& parameter)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Timer.h"
+#include "core/PolledUpdate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,10 +18,11 @@ namespace corvane::gui
     learned controllers call it on the audio thread. There it only reads the
     busy flag, looks the parameter up (no allocation), stores the parameter
     and its value in two atomics and raises the pending flag; it never posts
-    a message (JUCE's triggerAsyncUpdate takes the message queue's lock). A
-    50 ms timer on the message thread takes the pending flag and shows the
-    last stored pair, so any number of changes between two ticks give one
-    update. On the message thread a change shows at once, except during an
+    a message (JUCE's triggerAsyncUpdate takes the message queue's lock). The
+    shared update poll (corvane::UpdatePoller) takes the pending flag on the
+    message thread and shows the last stored pair, so any number of changes
+    between two ticks give one update, and no timer of the read-out's own
+    ticks while nothing changes. On the message thread a change shows at once, except during an
     undo or redo, when it waits for the next tick (an undone patch load
     suppresses it meanwhile). Labels, timers and everything else belong to
     the message thread.
@@ -88,7 +89,7 @@ public:
     /** The parameter on show (message thread); null at rest. */
     juce::RangedAudioParameter* getShownParameter() const noexcept { return shownParameter; }
 
-    static constexpr int pollIntervalMs = 50;
+    static constexpr int pollIntervalMs = corvane::UpdatePoller::intervalMs;
     static constexpr int editHoldMs = 4000;
     static constexpr int maxNameLength = 50;
     static constexpr int maxValueLength = 5;
@@ -111,7 +112,7 @@ protected:
     void showValue (juce::RangedAudioParameter& parameter, const juce::String& valueText, int holdMs);
 
     /** Drops a change stored but not yet shown. */
-    void dropPending() noexcept { pending.store (false); }
+    void dropPending() noexcept { update.cancel(); }
 
     /** Sets the busy flag for its lifetime, then restores the previous state. */
     struct BusyScope
@@ -135,13 +136,12 @@ protected:
 
 private:
     void deliver (juce::RangedAudioParameter& parameter, double value);
-    void poll();
 
-    std::atomic<bool> pending { false };
     juce::RangedAudioParameter* shownParameter = nullptr;
     // Built on the message thread, as every component is.
     const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
-    corvane::Timer pollTimer;
+    // Last, so that it stops before the members it shows go.
+    corvane::PolledUpdate update { [this] { if (! busy.load()) handleAsyncUpdate(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Parameter_Display)
 };

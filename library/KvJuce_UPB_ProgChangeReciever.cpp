@@ -3,19 +3,16 @@
 KvJuce_UPB_ProgChangeReciever::KvJuce_UPB_ProgChangeReciever (std::shared_ptr<juce::ValueTree> browserState)
     : state (std::move (browserState))
 {
-    startTimer (pollIntervalMs);
-}
-
-KvJuce_UPB_ProgChangeReciever::~KvJuce_UPB_ProgChangeReciever()
-{
-    stopTimer();
 }
 
 void KvJuce_UPB_ProgChangeReciever::processMidi (const juce::MidiBuffer& midi) noexcept
 {
     for (const auto metadata : midi)
         if (metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xc0)
+        {
             pendingProgram.store (metadata.data[1] & 0x7f);
+            update.trigger();
+        }
 }
 
 void KvJuce_UPB_ProgChangeReciever::handlePendingProgramChange()

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -56,33 +58,53 @@ const char* const usageText =
     closing it ends the message loop. Once the window shows (and after each
     resize) it prints "painted" when the message loop has gone idle, so
     that the plug-in's own window, served by the same loop, has drawn. */
-std::atomic<bool> terminateAsked { false };
+/** Written by the signal handler, read by the message loop: a pipe wakes the
+    loop only when a signal came, where a polling timer would wake it 20 times
+    a second and count in the plug-in's idle figures. */
+int terminatePipe[2] = { -1, -1 };
 
-extern "C" void askToTerminate (int) { terminateAsked = true; }
+extern "C" void askToTerminate (int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write (terminatePipe[1], &byte, 1);
+}
 
 /** SIGTERM and SIGINT end the editor's dispatch loop, so the windows close as
     they do from the close button. Ended by the default action instead, the
     process would leave the X server's shared-memory images it drew with to
     the system for good. */
-struct QuitOnTerminate : private juce::Timer
+struct QuitOnTerminate
 {
     QuitOnTerminate()
     {
+        if (::pipe2 (terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+
+        juce::LinuxEventLoop::registerFdCallback (terminatePipe[0], [] (int fd)
+        {
+            char bytes[16];
+
+            while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        });
+
         std::signal (SIGTERM, askToTerminate);
         std::signal (SIGINT, askToTerminate);
-        startTimer (50);
     }
 
-    ~QuitOnTerminate() override
+    ~QuitOnTerminate()
     {
         std::signal (SIGTERM, SIG_DFL);
         std::signal (SIGINT, SIG_DFL);
-    }
 
-    void timerCallback() override
-    {
-        if (terminateAsked)
-            juce::MessageManager::getInstance()->stopDispatchLoop();
+        if (terminatePipe[0] < 0)
+            return;
+
+        juce::LinuxEventLoop::unregisterFdCallback (terminatePipe[0]);
+        ::close (terminatePipe[0]);
+        ::close (terminatePipe[1]);
+        terminatePipe[0] = terminatePipe[1] = -1;
     }
 };
 
@@ -194,6 +216,8 @@ private:
             {
                 phase = Phase::idling;
                 start = { now, threadCpuMilliseconds(), processCpuMilliseconds() };
+                // The host's own ticks would count as the plug-in's idle cost: one at the end.
+                startTimer (idleSeconds * 1000);
             }
 
             return;
@@ -205,8 +229,12 @@ private:
         if (phase == Phase::idling)
         {
             if (wall < idleSeconds * 1000.0)
+            {
+                startTimer (juce::jmax (1, juce::roundToInt (idleSeconds * 1000.0 - wall)));
                 return;
+            }
 
+            startTimer (idleTicks);
             threadIdlePerMs = thread / wall;
             std::cout << "idle: " << juce::String (100.0 * (processCpuMilliseconds() - start.process) / wall, 2)
                       << " % of one core over " << idleSeconds << " s (the message thread " << juce::String (100.0 * threadIdlePerMs, 2)
