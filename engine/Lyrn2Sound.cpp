@@ -156,8 +156,11 @@ bool Lyrn2Sound::tryAcquire (ReferenceCountedBuffer::Ptr& sample, SampleInfo& in
 
     info = sampleInfo;
     loop = loopInfo;
-    sample = decoded;
-    newSample = false;
+    sample = decoded; // no count change where the caller holds it already
+
+    if (newSample.load (std::memory_order_relaxed)) // set under this lock only; a store would cost a locked instruction
+        newSample = false;
+
     return true;
 }
 

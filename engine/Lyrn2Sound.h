@@ -49,8 +49,9 @@ public:
     /** Empties the sound (the loader's thread). */
     void clear();
 
-    /** Audio thread: one attempt at the lock. On success copies the records, takes
-        a reference to the decoded sample (null when empty) and clears the
+    /** Audio thread: one attempt at the lock. On success copies the records, points
+        sample at the decoded sample (null when empty; a caller that keeps sample from
+        call to call changes no reference count while the sample stays) and clears the
         new-sample flag. */
     bool tryAcquire (ReferenceCountedBuffer::Ptr& sample, SampleInfo& info, LoopInfo& loop) noexcept;
 

@@ -560,6 +560,7 @@ bool Lyrn2Voice::beginBlock (int n)
         {
             noteStarted = false;
             clearCurrentNote();
+            oscillator.releaseSample();
             idleSettled = hasNothingQueued() && leftFilter.hasNothingQueued() && rightFilter.hasNothingQueued()
                        && tune.isSteady() && lfoAmount.isSteady() && masterTune.isSteady() && masterBalance.isSteady();
             idleSince = changes;

@@ -76,7 +76,6 @@ void TrwSampleOsc::render (int numSamples, int stepSamples)
         updateModulation (stepSamples < 0 ? numSamples : stepSamples);
     }
 
-    ReferenceCountedBuffer::Ptr sample;
     Lyrn2Sound::SampleInfo info;
     Lyrn2Sound::LoopInfo loop;
 
@@ -112,9 +111,6 @@ void TrwSampleOsc::render (int numSamples, int stepSamples)
         readSample<false> (audio, numSamples);
 
     prefetchNextBlock (audio, channelsRead, numSamples);
-
-    // The reference drops here; a buffer swapped out meanwhile stays with its
-    // sound, which frees it on the loader's thread.
 }
 
 template <bool isStereoSample>

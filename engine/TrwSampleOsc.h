@@ -34,6 +34,10 @@ public:
     void setSound (Lyrn2Sound* newSound) noexcept               { sound = newSound; }
     Lyrn2Sound* getSound() const noexcept                       { return sound; }
 
+    /** Lets go of the sample kept from the last call (the voice has fallen silent), so that a
+        buffer swapped out meanwhile can be freed. */
+    void releaseSample() noexcept                               { sample = nullptr; }
+
     /** In 1/oneFrame frames. */
     void setReadPosition (std::int64_t position) noexcept       { readPosition = position; }
     std::int64_t getReadPosition() const noexcept               { return readPosition; }
@@ -70,6 +74,12 @@ private:
 
     const int layer;
     Lyrn2Sound* sound = nullptr;
+
+    // The sound's sample as of the last call that got its lock, kept from call to call: taking
+    // and dropping a reference every call costs two locked instructions per voice and block.
+    // A buffer swapped out while held here is kept by its sound too, so letting go of it here
+    // never frees it.
+    ReferenceCountedBuffer::Ptr sample;
 
     std::int64_t readPosition = 0;
     std::int64_t increment = oneFrame;

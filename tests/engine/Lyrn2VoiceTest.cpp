@@ -301,3 +301,38 @@ TEST (Voice, AHeldVoiceHearsEveryControlMovedWhileItHolds)
         EXPECT_EQ (largest > 1.0e-4f, row.changes) << largest;
     }
 }
+
+// A playing voice keeps its sound's sample from block to block. A new bank swaps the buffer
+// out under it: the voice plays the new one from the next block and, once silent, holds
+// neither, so the sound's loader can free the old one.
+TEST (Voice, LetsGoOfASwappedOutSampleOnceSilent)
+{
+    LayerRig rig;
+    rig.loadEverywhere (lyrn::makeConstantLoop (0.5f));
+    rig.noteOn (64);
+    rig.render (64 * 10);
+    const float before = rig.left.back();
+
+    auto* sound = rig.synth.getLayerSounds()[64 - 48];
+    ReferenceCountedBuffer::Ptr old;
+    Lyrn2Sound::SampleInfo info;
+    Lyrn2Sound::LoopInfo loop;
+    ASSERT_TRUE (sound->tryAcquire (old, info, loop));
+    EXPECT_EQ (old->getReferenceCount(), 3); // the sound, the voice and this test
+
+    const auto louder = lyrn::makeConstantLoop (1.0f);
+    sound->loadSample (&louder);
+    EXPECT_EQ (old->getReferenceCount(), 3); // the sound's retired list, the voice and this test
+
+    rig.render (64);
+    EXPECT_NEAR (rig.left.back(), 2.0f * before, 1.0e-3f * before);
+    EXPECT_EQ (old->getReferenceCount(), 2);
+
+    rig.noteOff (64);
+    rig.render (64 * 6);
+    ASSERT_EQ (rig.activeVoices(), 0);
+
+    ReferenceCountedBuffer::Ptr current;
+    ASSERT_TRUE (sound->tryAcquire (current, info, loop));
+    EXPECT_EQ (current->getReferenceCount(), 2); // the sound and this test
+}
