@@ -41,7 +41,31 @@ void UpdatePoller::remove (PolledUpdate* update)
 void UpdatePoller::timerCallback()
 {
     messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+
+    // Refresh sweeps stopped without notice (a window taken off screen): back to the ticks.
+    if (isDrivenByDisplay() && juce::Time::getMillisecondCounter() - lastDisplaySweep > (juce::uint32) (2 * intervalMs))
+        startTimer (intervalMs);
+
+    // Last: a callback may destroy this poller.
     runPending();
+}
+
+void UpdatePoller::sweepOnDisplayRefresh()
+{
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    lastDisplaySweep = juce::Time::getMillisecondCounter();
+
+    if (! isDrivenByDisplay())
+        startTimer (watchdogMs);
+
+    // Last: a callback may destroy this poller.
+    runPending();
+}
+
+void UpdatePoller::displaySweepsEnded()
+{
+    if (isDrivenByDisplay())
+        startTimer (intervalMs);
 }
 
 void UpdatePoller::runPending()

@@ -12,6 +12,12 @@ class PolledUpdate;
     instance through juce::SharedResourcePointer, it sweeps the registered
     updates about every 30 ms on the message thread.
 
+    While an editor is on screen its window's display refresh sweeps instead
+    (sweepOnDisplayRefresh, at the refresh rate): the timer then only checks
+    every watchdogMs that those sweeps still come, and takes over again when
+    they stop or the editor says they end. An idle open editor so adds no
+    wake-ups of its own to the ones its window has anyway.
+
     The list is guarded by a lock that the audio thread never takes (it only
     sets flags). A callback may trigger, create or destroy updates, its own
     included. */
@@ -19,6 +25,7 @@ class UpdatePoller : private juce::Timer
 {
 public:
     static constexpr int intervalMs = 30;
+    static constexpr int watchdogMs = 500;
 
     UpdatePoller();
     ~UpdatePoller() override;
@@ -28,6 +35,17 @@ public:
 
     /** Message thread: runs every pending update now, as the next tick would. */
     void runPending();
+
+    /** Message thread, at a window's display refresh: sweeps, and lets the
+        timer idle while these keep coming. */
+    void sweepOnDisplayRefresh();
+
+    /** Message thread: a window's refresh sweeps end (its editor closes);
+        the timer takes over at once. */
+    void displaySweepsEnded();
+
+    /** True while display refreshes do the sweeping. */
+    bool isDrivenByDisplay() const { return getTimerInterval() == watchdogMs; }
 
     /** Lock-free: true when called on the thread the timer last ran on (the
         message thread). */
@@ -43,6 +61,7 @@ private:
     juce::Array<PolledUpdate*> updates;
     int sweepPosition = -1; // the update being run, moved back by removals before it
     std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    juce::uint32 lastDisplaySweep = 0;
 
     JUCE_DECLARE_NON_COPYABLE (UpdatePoller)
 };

@@ -11,6 +11,7 @@
 #include "editor/Lyrn2_LookAndFeel.h"
 #include "editor/Lyrn2_Main_Section.h"
 #include "gui_lib/ContactSupportWindow.h"
+#include "gui_lib/DisplayRefreshSweep.h"
 
 class Lyrn2_PluginFrameComponent;
 
@@ -101,6 +102,8 @@ private:
     corvane::gui::ContactSupportWindow missingResourcePanel;
     corvane::AsyncAudioParameterListener ensembleTypeListener;
     bool firstLayoutPending = true;
+    // On screen, the window's refresh runs the audio side's pending updates.
+    corvane::gui::DisplayRefreshSweep refreshSweep { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2_GUI)
 };

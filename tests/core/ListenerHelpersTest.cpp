@@ -101,6 +101,31 @@ TEST_F (ListenerHelpers, PolledUpdatesRunOnTheSharedTimer)
     EXPECT_EQ (thirdRuns, 0);
 }
 
+TEST_F (ListenerHelpers, DisplayRefreshesTakeOverTheSweepAndTheTimerReturnsWhenTheyStop)
+{
+    int runs = 0;
+    corvane::PolledUpdate update ([&] { ++runs; });
+    const juce::SharedResourcePointer<corvane::UpdatePoller> poller;
+
+    // A refresh sweeps at once and idles the timer.
+    update.trigger();
+    poller->sweepOnDisplayRefresh();
+    EXPECT_EQ (runs, 1);
+    EXPECT_TRUE (poller->isDrivenByDisplay());
+
+    // Refreshes that stop without notice: the timer takes over, and the update still runs.
+    update.trigger();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return runs == 2; }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! poller->isDrivenByDisplay(); }));
+
+    // Refreshes said to end: the timer's ticks at once.
+    poller->sweepOnDisplayRefresh();
+    poller->displaySweepsEnded();
+    EXPECT_FALSE (poller->isDrivenByDisplay());
+    update.trigger();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return runs == 3; }));
+}
+
 TEST_F (ListenerHelpers, TimerStopsWhenItsCallbackSaysSo)
 {
     corvane::Timer timer;
