@@ -40,6 +40,8 @@ Lyrn2AudioProcessorEditor::Lyrn2AudioProcessorEditor (Lyrn2AudioProcessor& proce
     naturalHeight = (float) ((haveBackground ? background.getHeight() : LayoutBoxes::backgroundHeight)
                              + container.getFrame().getHeaderHeight() + container.getFrame().getFooterHeight());
 
+    // Black edge plus the container's opaque drawing: what the host draws under it never shows.
+    setOpaque (true);
     setResizable (true, true);
 
     if (auto* constrainer = getConstrainer())
@@ -57,6 +59,8 @@ Lyrn2AudioProcessorEditor::Lyrn2AudioProcessorEditor (Lyrn2AudioProcessor& proce
 
     addAndMakeVisible (container);
     container.setBounds (0, 0, (int) naturalWidth, (int) naturalHeight);
+    resizeCache = new corvane::gui::LiveResizeCache (container, juce::Colour (0xff000000));
+    container.setCachedComponentImage (resizeCache);
 
     setBounds (getFirstBounds());
 
@@ -108,6 +112,10 @@ juce::Rectangle<int> Lyrn2AudioProcessorEditor::getFirstBounds()
 
 void Lyrn2AudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The container's drawing is opaque (kept over black): only the edge it may leave is filled.
+    const auto covered = container.getBounds().toFloat().transformedBy (container.getTransform());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()),
+                                                                   (int) std::floor (covered.getRight()), (int) std::floor (covered.getBottom())));
     g.fillAll (juce::Colour (0xff000000));
 }
 
@@ -115,6 +123,10 @@ void Lyrn2AudioProcessorEditor::resized()
 {
     // The constrainer keeps the height in ratio; the width gives the scale.
     const auto s = (float) getWidth() / naturalWidth;
+
+    if (resizeCache != nullptr && scale != juce::AffineTransform::scale (s))
+        resizeCache->sizeChanging();
+
     scale = juce::AffineTransform::scale (s);
     container.setTransform (scale);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginGUIContainer.h"
+#include "gui_lib/LiveResizeCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,6 +36,7 @@ public:
     juce::AffineTransform getScaleTransform() const noexcept { return scale; }
     juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
     PluginGUIContainer& getContainer() noexcept            { return container; }
+    corvane::gui::LiveResizeCache& getResizeCache() noexcept { return *resizeCache; }
 
     static constexpr int minimumWidth = 300;
     /** A stored size past this many natural sizes is damaged. */
@@ -50,6 +52,8 @@ private:
     juce::ApplicationCommandManager commandManager;
     bool initialised = false;
     PluginGUIContainer container;
+    // Owned by the container; carries a live resize without drawing everything at each step.
+    corvane::gui::LiveResizeCache* resizeCache = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lyrn2AudioProcessorEditor)
 };

@@ -4,6 +4,7 @@
 #include "gui_lib/EmbeddedImages.h"
 #include "gui_lib/FocusedCaret.h"
 #include "gui_lib/Fonts.h"
+#include "gui_lib/ScreenGraphicsContext.h"
 
 KvJuce_UPB_LookAndFeel::KvJuce_UPB_LookAndFeel (std::unique_ptr<UPB_StyleSheet> sheet)
     : styleSheet (sheet != nullptr ? std::move (sheet) : std::make_unique<UPB_StyleSheet>())
@@ -93,6 +94,13 @@ void KvJuce_UPB_LookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& 
     g.setColour (colour);
     g.fillRoundedRectangle ((float) x + 1.0f, (float) thumbStart + 1.0f,
                             (float) juce::jmax (0, width - 2), (float) juce::jmax (0, thumbSize - 2), 8.0f);
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> KvJuce_UPB_LookAndFeel::createGraphicsContext (const juce::Image& imageToRenderOn,
+                                                                                       juce::Point<int> origin,
+                                                                                       const juce::RectangleList<int>& initialClip)
+{
+    return std::make_unique<corvane::gui::ScreenGraphicsContext> (imageToRenderOn, origin, initialClip);
 }
 
 juce::CaretComponent* KvJuce_UPB_LookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

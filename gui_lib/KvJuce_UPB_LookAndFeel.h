@@ -56,6 +56,9 @@ public:
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                         int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+    /** JUCE's software renderer, marked as a window's (ScreenGraphicsContext). */
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image&, juce::Point<int> origin,
+                                                                         const juce::RectangleList<int>& initialClip) override;
     /** A caret that blinks only in the focused field (FocusedCaret). */
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,

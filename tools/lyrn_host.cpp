@@ -36,8 +36,9 @@ const char* const usageText =
     "  --measure         with --editor: once it has painted and settled (5 s), print the\n"
     "                    process's CPU while the editor idles (20 s), its resident memory,\n"
     "                    the message thread's CPU for each of 20 resize steps of 1 % at that\n"
-    "                    size, the resident memory when the editor has closed and 10 s\n"
-    "                    later, and the process's CPU over the next 20 s; then stop\n"
+    "                    size (until the loop is idle, and until the step's first frame),\n"
+    "                    the resident memory when the editor has closed and 10 s later,\n"
+    "                    and the process's CPU over the next 20 s; then stop\n"
     "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
     "                    host stores for an instance, as JUCE's hosting classes write them)\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
@@ -187,6 +188,14 @@ private:
 
         quietTicks = onTime ? quietTicks + 1 : 0;
 
+        // The first tick on time after a resize step: the step's own frame has been drawn
+        // (a plug-in may draw once more when the size has held still; the step's total has that).
+        if (phase == Phase::resizing && onTime && ! frameTaken)
+        {
+            frameCosts.add (threadCpuMilliseconds() - start.thread - threadIdlePerMs * (now - start.wall));
+            frameTaken = true;
+        }
+
         if (! painted && quietTicks >= 5)
         {
             painted = true;
@@ -244,7 +253,10 @@ private:
         }
         else
         {
-            stepCosts.add (thread - threadIdlePerMs * wall);
+            // Steps alternate: even ones went to the smaller size, odd ones back to the full size.
+            const auto cost = thread - threadIdlePerMs * wall;
+            (stepCosts.size() % 2 == 0 ? smallerCosts : fullCosts).add (cost);
+            stepCosts.add (cost);
         }
 
         if (stepCosts.size() < resizeSteps)
@@ -252,14 +264,21 @@ private:
             // Alternately 1 % smaller and back to the full size.
             const auto smaller = stepCosts.size() % 2 == 0;
             start = { juce::Time::getMillisecondCounterHiRes(), threadCpuMilliseconds(), 0.0 };
+            frameTaken = false;
             editor.setSize (smaller ? juce::roundToInt (fullSize.x * 0.99) : fullSize.x, smaller ? juce::roundToInt (fullSize.y * 0.99) : fullSize.y);
             return;
         }
 
-        std::sort (stepCosts.begin(), stepCosts.end());
-        std::cout << "resize step at " << fullSize.x << " x " << fullSize.y << ": median " << juce::String (stepCosts[resizeSteps / 2], 1)
-                  << " ms, worst " << juce::String (stepCosts.getLast(), 1) << " ms of the message thread's CPU over "
-                  << resizeSteps << " steps" << std::endl;
+        const auto summary = [] (juce::Array<double>& costs)
+        {
+            std::sort (costs.begin(), costs.end());
+            return "median " + juce::String (costs[costs.size() / 2], 1) + " ms, worst " + juce::String (costs.getLast(), 1) + " ms";
+        };
+
+        std::cout << "resize step at " << fullSize.x << " x " << fullSize.y << ": " << summary (stepCosts)
+                  << " of the message thread's CPU over " << resizeSteps << " steps (to 1 % smaller: "
+                  << summary (smallerCosts) << "; back to full size: " << summary (fullCosts) << ")\n"
+                  << "resize step's first frame: " << summary (frameCosts) << std::endl;
         auto done = std::move (onMeasured);
         onMeasured = nullptr;
         done();
@@ -272,7 +291,8 @@ private:
     Mark start {};
     juce::Point<int> fullSize;
     double threadIdlePerMs = 0.0;
-    juce::Array<double> stepCosts;
+    juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts;
+    bool frameTaken = true;
 
     void report()
     {

@@ -1,0 +1,204 @@
+#include "gui_lib/LiveResizeCache.h"
+
+#include "gui_lib/ScreenGraphicsContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace corvane::gui
+{
+LiveResizeCache::LiveResizeCache (juce::Component& ownerToCache, juce::Colour backgroundColour)
+    : owner (ownerToCache), background (backgroundColour), opaque (backgroundColour.isOpaque() || ownerToCache.isOpaque())
+{
+}
+
+LiveResizeCache::~LiveResizeCache()
+{
+    stopTimer();
+}
+
+void LiveResizeCache::sizeChanging()
+{
+    if (image.isNull() || ! owner.isShowing())
+        return;
+
+    stretching = true;
+    startTimer (settleMilliseconds);
+}
+
+void LiveResizeCache::timerCallback()
+{
+    stopTimer();
+    stretching = false;
+    stretched = {};
+    columns = {};
+    rows = {};
+    owner.repaint();
+}
+
+void LiveResizeCache::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto compBounds = owner.getLocalBounds();
+    const auto imageBounds = compBounds * scale;
+
+    if (imageBounds.isEmpty())
+        return;
+
+    if (stretching && image.isValid() && image.getBounds() != imageBounds && ScreenGraphicsContext::findFor (g) != nullptr)
+    {
+        drawStretched (g, scale, imageBounds);
+        return;
+    }
+
+    if (image.isNull() || image.getBounds() != imageBounds)
+    {
+        // The pixels are kept for the largest size of a resize: a step back and forth
+        // allocates nothing (freed blocks of this size would stay with the allocator).
+        const auto area = (int64_t) imageBounds.getWidth() * imageBounds.getHeight();
+
+        if (pixels.getWidth() < imageBounds.getWidth() || pixels.getHeight() < imageBounds.getHeight()
+            || area * 2 < (int64_t) pixels.getWidth() * pixels.getHeight())
+            pixels = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true);
+
+        image = pixels.getClippedImage (imageBounds);
+        validArea.clear();
+    }
+
+    if (! validArea.containsRectangle (compBounds))
+    {
+        juce::Graphics imageGraphics (image);
+        auto& context = imageGraphics.getInternalContext();
+        context.addTransform (juce::AffineTransform::scale (scale));
+
+        for (const auto& valid : validArea)
+            context.excludeClipRectangle (valid);
+
+        if (! owner.isOpaque())
+        {
+            context.setFill (background);
+            context.fillRect (compBounds, true);
+            context.setFill (juce::Colours::black);
+        }
+
+        owner.paintEntireComponent (imageGraphics, true);
+    }
+
+    validArea = compBounds;
+
+    // Back through the inverse of the scale: an untransformed copy of the pixels.
+    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale), false);
+}
+
+void LiveResizeCache::drawStretched (juce::Graphics& g, float scale, juce::Rectangle<int> imageBounds)
+{
+    const int width = imageBounds.getWidth(), height = imageBounds.getHeight();
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+
+    // The source column of each target pixel, as a byte offset, and the source row of each row.
+    columns.resize ((size_t) width);
+    rows.resize ((size_t) height);
+
+    for (int x = 0; x < width; ++x)
+        columns[(size_t) x] = from.pixelStride * std::min (from.width - 1, (int) (((int64_t) x * 2 + 1) * from.width / ((int64_t) width * 2)));
+
+    for (int y = 0; y < height; ++y)
+        rows[(size_t) y] = std::min (from.height - 1, (int) (((int64_t) y * 2 + 1) * from.height / ((int64_t) height * 2)));
+
+    // An opaque drawing goes straight onto the window's pixels where nothing lies between.
+    if (auto* screen = ScreenGraphicsContext::findFor (g); screen != nullptr && opaque && owner.getAlpha() >= 1.0f)
+    {
+        juce::Image window;
+        juce::AffineTransform userToWindow;
+
+        if (screen->getDirectTarget (window, userToWindow) && window.getFormat() == juce::Image::ARGB)
+        {
+            const auto toWindow = juce::AffineTransform::scale (1.0f / scale).followedBy (userToWindow);
+
+            // The renderer's own test for a plain copy: unscaled within a pixel per 500.
+            const auto unscaled = [] (float f) { return std::abs (f - 1.0f) < 0.002f; };
+
+            if (unscaled (toWindow.mat00) && unscaled (toWindow.mat11) && toWindow.mat01 == 0.0f && toWindow.mat10 == 0.0f)
+            {
+                const auto origin = juce::Point<float> (toWindow.getTranslationX(), toWindow.getTranslationY()).roundToInt();
+                const auto area = (g.getClipBounds().toFloat().transformedBy (userToWindow).getSmallestIntegerContainer())
+                                      .getIntersection (window.getBounds())
+                                      .getIntersection (imageBounds.withPosition (origin));
+
+                if (! area.isEmpty())
+                {
+                    const juce::Image::BitmapData to (window, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                                      juce::Image::BitmapData::writeOnly);
+
+                    for (int y = 0; y < area.getHeight(); ++y)
+                        copyRow (reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y)),
+                                 from.getLinePointer (rows[(size_t) (area.getY() - origin.y + y)]),
+                                 area.getX() - origin.x, area.getWidth(), from.pixelStride);
+                }
+
+                return;
+            }
+        }
+    }
+
+    // Elsewhere through one copy, grown to the largest size of this resize and reused for every step.
+    if (stretched.getFormat() != image.getFormat() || stretched.getWidth() < width || stretched.getHeight() < height)
+        stretched = juce::Image (image.getFormat(), std::max (width, stretched.getWidth()),
+                                 std::max (height, stretched.getHeight()), false);
+
+    {
+        const juce::Image::BitmapData to (stretched, 0, 0, width, height, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < height; ++y)
+        {
+            auto* target = to.getLinePointer (y);
+            const auto* source = from.getLinePointer (rows[(size_t) y]);
+
+            if (from.pixelStride == 3)
+                for (int x = 0; x < width; ++x)
+                    std::memcpy (target + 3 * x, source + columns[(size_t) x], 3);
+            else
+                for (int x = 0; x < width; ++x)
+                    std::memcpy (target + 4 * x, source + columns[(size_t) x], 4);
+        }
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    g.drawImageTransformed (stretched.getClippedImage ({ width, height }), juce::AffineTransform::scale (1.0f / scale), false);
+}
+
+void LiveResizeCache::copyRow (juce::PixelARGB* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept
+{
+    const auto* column = columns.data() + firstColumn;
+
+    if (sourceStride == 3)
+        for (int x = 0; x < count; ++x)
+            target[x].set (*reinterpret_cast<const juce::PixelRGB*> (source + column[x]));
+    else
+        for (int x = 0; x < count; ++x)
+            target[x].set (*reinterpret_cast<const juce::PixelARGB*> (source + column[x]));
+}
+
+bool LiveResizeCache::invalidateAll()
+{
+    validArea.clear();
+    return true;
+}
+
+bool LiveResizeCache::invalidate (const juce::Rectangle<int>& area)
+{
+    validArea.subtract (area);
+    return true;
+}
+
+void LiveResizeCache::releaseResources()
+{
+    image = {};
+    pixels = {};
+    stretched = {};
+    validArea.clear();
+}
+} // namespace corvane::gui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace corvane::gui
+{
+/** A component's drawing kept at the size it is shown (as JUCE's buffered
+    image keeps it), which also carries a window through a live resize: for
+    each new size the window paints while the size is still changing, the last
+    drawing is stretched to it (nearest pixel) instead of the whole component
+    being drawn again. Once the size has held still for settleMilliseconds the
+    component is drawn in full at its new size, so every still frame is the
+    full drawing. Paints into images (snapshots) are always drawn in full.
+
+    Given an opaque background, the drawing is kept over it without alpha: the
+    owner then covers its bounds, and the copies to the screen are plain
+    pixel copies (the owner's parent shows that colour under it anyway).
+
+    The owner takes it with setCachedComponentImage; it holds at most the
+    drawing and, during a resize, one stretched copy, and frees the copy when
+    the size settles. Message thread. */
+class LiveResizeCache : public juce::CachedComponentImage,
+                        private juce::Timer
+{
+public:
+    explicit LiveResizeCache (juce::Component& owner, juce::Colour background = juce::Colours::transparentBlack);
+    ~LiveResizeCache() override;
+
+    /** Call when the owner's size on the screen changes (its scale). While the
+        owner is showing and has been drawn, the next paints stretch that
+        drawing until the size has held still. */
+    void sizeChanging();
+
+    /** Whether paints for the screen stretch the last drawing now. */
+    bool isStretching() const noexcept { return stretching; }
+
+    void paint (juce::Graphics&) override;
+    bool invalidateAll() override;
+    bool invalidate (const juce::Rectangle<int>& area) override;
+    void releaseResources() override;
+
+    static constexpr int settleMilliseconds = 200;
+
+private:
+    void timerCallback() override;
+    void drawStretched (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
+    void copyRow (juce::PixelARGB* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept;
+
+    juce::Component& owner;
+    const juce::Colour background;
+    const bool opaque;
+    juce::Image pixels, image, stretched;
+    juce::RectangleList<int> validArea;
+    std::vector<int> columns, rows;
+    bool stretching = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveResizeCache)
+};
+} // namespace corvane::gui
