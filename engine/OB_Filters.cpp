@@ -280,9 +280,8 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
     float* outputs[maxLanes];
     float dropped[maxSamples];
 
-    auto setLane = [&] (int lane, const OB_Filters& f)
+    auto setLane = [&] (int lane, const OB_Filters& f, const Block& b)
     {
-        const Block b = f.makeBlock();
         group.target[lane] = b.target;
         group.tracking[lane] = b.tracking;
         group.res[lane] = b.res;
@@ -303,15 +302,16 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 
     // A group's lanes in order, null for a padding lane: a copy of the vector's first lane,
     // its results dropped. paired: lane p and lane width + p are a voice's two channels.
-    auto run = [&] (OB_Filters* const* laneFilters, int vectors, bool paired)
+    auto run = [&] (OB_Filters* const* laneFilters, const Block* blocks, int vectors, bool paired)
     {
         const int lanesRun = vectors * width;
 
         for (int lane = 0; lane < lanesRun; ++lane)
         {
             const bool padding = laneFilters[lane] == nullptr;
-            const OB_Filters& f = padding ? *laneFilters[paired && lane >= width ? width : 0] : *laneFilters[lane];
-            setLane (lane, f);
+            const int source = padding ? (paired && lane >= width ? width : 0) : lane;
+            const OB_Filters& f = *laneFilters[source];
+            setLane (lane, f, blocks[source]);
             inputs[lane] = f.input;
             outputs[lane] = padding ? dropped : f.output;
 
@@ -369,12 +369,11 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 
     // Two filters whose cutoff coefficients agree at every sample: the same modulation, the
     // same constants and the same glide, to the bit.
-    auto sameCutoff = [] (const OB_Filters& a, const OB_Filters& b)
+    auto sameCutoff = [] (const OB_Filters& a, const Block& x, const OB_Filters& b, const Block& y)
     {
-        if (a.modulation != b.modulation || a.bandPass != b.bandPass)
+        if (a.modulation != b.modulation || x.bandPass != y.bandPass)
             return false;
 
-        const Block x = a.makeBlock(), y = b.makeBlock();
         const double left[] { x.target, x.tracking, x.res, x.maxCutoff, x.prewarp, x.hpWeight, x.lpWeight, a.smoothedCutoff };
         const double right[] { y.target, y.tracking, y.res, y.maxCutoff, y.prewarp, y.hpWeight, y.lpWeight, b.smoothedCutoff };
         return std::memcmp (left, right, sizeof (left)) == 0;
@@ -384,7 +383,10 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
 
     OB_Filters* singles[maxLanes] {};
     OB_Filters* pairs[maxLanes] {};
+    Block singleBlocks[maxLanes], pairBlocks[maxLanes];
     int numSingles = 0, numPairs = 0;
+    Block following {}; // filter i's, when the last step worked it out
+    bool haveFollowing = false;
 
     for (int i = 0; i < count; ++i)
     {
@@ -393,25 +395,38 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         if (! runs (f))
             continue;
 
-        if (i + 1 < count && runs (filters[i + 1]) && sameCutoff (*f, *filters[i + 1]))
+        const Block block = haveFollowing ? following : f->makeBlock();
+        haveFollowing = false;
+
+        if (i + 1 < count && runs (filters[i + 1]))
         {
-            pairs[numPairs] = f;
-            pairs[width + numPairs] = filters[++i];
+            following = filters[i + 1]->makeBlock();
+            haveFollowing = true;
 
-            if (++numPairs == width)
+            if (sameCutoff (*f, block, *filters[i + 1], following))
             {
-                run (pairs, 2, true);
-                numPairs = 0;
-            }
+                pairs[numPairs] = f;
+                pairBlocks[numPairs] = block;
+                pairs[width + numPairs] = filters[++i];
+                pairBlocks[width + numPairs] = following;
+                haveFollowing = false;
 
-            continue;
+                if (++numPairs == width)
+                {
+                    run (pairs, pairBlocks, 2, true);
+                    numPairs = 0;
+                }
+
+                continue;
+            }
         }
 
-        singles[numSingles++] = f;
+        singles[numSingles] = f;
+        singleBlocks[numSingles++] = block;
 
         if (numSingles == groupSize)
         {
-            run (singles, 2, false);
+            run (singles, singleBlocks, 2, false);
             numSingles = 0;
         }
     }
@@ -421,12 +436,12 @@ void OB_Filters::processMany (OB_Filters* const* filters, int count, int numSamp
         for (int p = numPairs; p < width; ++p)
             pairs[p] = pairs[width + p] = nullptr;
 
-        run (pairs, 2, true);
+        run (pairs, pairBlocks, 2, true);
     }
 
     if (numSingles > 0)
     {
         std::fill (singles + numSingles, singles + groupSize, nullptr);
-        run (singles, numSingles <= width ? 1 : 2, false);
+        run (singles, singleBlocks, numSingles <= width ? 1 : 2, false);
     }
 }
