@@ -1,6 +1,7 @@
 #include "engine/EQ.h"
 
 #include "core/LayerParameterIDs.h"
+#include "engine/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,66 +355,98 @@ void EQ::processStereoTogether (float* left, float* right, int numSamples, bool 
     const __m128d halfV = _mm_set1_pd (0.5), intensityV = _mm_set1_pd (intensity);
     const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
 
-    for (int i = 0; i < numSamples; ++i)
+    // In pieces: first the recursion, sample by sample, leaving each sample's three bands (or
+    // its input, not engaged) and its dither noise; then the bands' gains and the dither, which
+    // depend on nothing but those, over the whole piece.
+    alignas (16) double parts[3][pieceLength][2], noise[pieceLength][2];
+    const double bands[3][2] { { mid.density, mid.amount }, { high.density, high.amount }, { low.density, low.amount } };
+    const bool wide = wideLanes && CpuFeatures::avx2();
+
+    for (int done = 0; done < numSamples; done += pieceLength)
     {
-        __m128d in = _mm_setr_pd (static_cast<double> (left[i]), static_cast<double> (right[i]));
-        in = _mm_and_pd (_mm_cmple_pd (absolute (in), largest), in);                             // non-finite: silence
-        in = select (_mm_cmplt_pd (absolute (in), _mm_set1_pd (1.18e-23)),
-                     _mm_mul_pd (seedsAsDouble (seeds), _mm_set1_pd (1.18e-17)), in);            // the guard
-        const __m128d p = previous;
-        previous = in;
+        const int n = std::min (pieceLength, numSamples - done);
 
-        flip = ! flip;
-        if (++counter > 3 || counter < 1)
-            counter = 1;
-
-        __m128d out = in;
-
-        if (engaged)
+        for (int i = 0; i < n; ++i)
         {
-            const __m128d f = _mm_sub_pd (p, in);
-            const int k = counter - 1, behind = (k + 2) % 3;
-            t[k] = _mm_add_pd (t[k], f);
-            t[behind] = _mm_sub_pd (t[behind], f);
-            correction = _mm_mul_pd (t[k], intensityV);
-            hs[k] = _mm_add_pd (_mm_mul_pd (keepA, hs[k]), _mm_mul_pd (takeA, in));
-            __m128d highPart = _mm_sub_pd (in, hs[k]);
-            ls[k] = _mm_add_pd (_mm_mul_pd (keepB, ls[k]), _mm_mul_pd (takeB, in));
-            __m128d bass = ls[k];
+            __m128d in = _mm_setr_pd (static_cast<double> (left[done + i]), static_cast<double> (right[done + i]));
+            in = _mm_and_pd (_mm_cmple_pd (absolute (in), largest), in);                             // non-finite: silence
+            in = select (_mm_cmplt_pd (absolute (in), _mm_set1_pd (1.18e-23)),
+                         _mm_mul_pd (seedsAsDouble (seeds), _mm_set1_pd (1.18e-17)), in);            // the guard
+            const __m128d p = previous;
+            previous = in;
 
-            for (auto& tk : t)
-                tk = _mm_mul_pd (tk, halfV);
+            flip = ! flip;
+            if (++counter > 3 || counter < 1)
+                counter = 1;
 
-            highPart = _mm_add_pd (highPart, correction);
-            auto& hAlt = flip ? ha : hb;
-            auto& lAlt = flip ? la : lb;
-            hAlt = _mm_add_pd (_mm_mul_pd (keepA, hAlt), _mm_mul_pd (takeA, highPart));
-            highPart = _mm_sub_pd (highPart, hAlt);
-            lAlt = _mm_add_pd (_mm_mul_pd (keepB, lAlt), _mm_mul_pd (takeB, bass));
-            bass = lAlt;
+            if (engaged)
+            {
+                const __m128d f = _mm_sub_pd (p, in);
+                const int k = counter - 1, behind = (k + 2) % 3;
+                t[k] = _mm_add_pd (t[k], f);
+                t[behind] = _mm_sub_pd (t[behind], f);
+                correction = _mm_mul_pd (t[k], intensityV);
+                hs[k] = _mm_add_pd (_mm_mul_pd (keepA, hs[k]), _mm_mul_pd (takeA, in));
+                __m128d highPart = _mm_sub_pd (in, hs[k]);
+                ls[k] = _mm_add_pd (_mm_mul_pd (keepB, ls[k]), _mm_mul_pd (takeB, in));
+                __m128d bass = ls[k];
 
-            hf = _mm_add_pd (_mm_mul_pd (keepA, hf), _mm_mul_pd (takeA, highPart));
-            highPart = _mm_sub_pd (highPart, hf);
-            lf = _mm_add_pd (_mm_mul_pd (keepB, lf), _mm_mul_pd (takeB, bass));
-            bass = lf;
+                for (auto& tk : t)
+                    tk = _mm_mul_pd (tk, halfV);
 
-            const __m128d midPart = _mm_sub_pd (_mm_sub_pd (in, bass), highPart);
-            out = _mm_add_pd (_mm_add_pd (applyBand (mid, midPart), applyBand (high, highPart)), applyBand (low, bass));
+                highPart = _mm_add_pd (highPart, correction);
+                auto& hAlt = flip ? ha : hb;
+                auto& lAlt = flip ? la : lb;
+                hAlt = _mm_add_pd (_mm_mul_pd (keepA, hAlt), _mm_mul_pd (takeA, highPart));
+                highPart = _mm_sub_pd (highPart, hAlt);
+                lAlt = _mm_add_pd (_mm_mul_pd (keepB, lAlt), _mm_mul_pd (takeB, bass));
+                bass = lAlt;
+
+                hf = _mm_add_pd (_mm_mul_pd (keepA, hf), _mm_mul_pd (takeA, highPart));
+                highPart = _mm_sub_pd (highPart, hf);
+                lf = _mm_add_pd (_mm_mul_pd (keepB, lf), _mm_mul_pd (takeB, bass));
+                bass = lf;
+
+                _mm_store_pd (parts[0][i], _mm_sub_pd (_mm_sub_pd (in, bass), highPart));
+                _mm_store_pd (parts[1][i], highPart);
+                _mm_store_pd (parts[2][i], bass);
+            }
+            else
+            {
+                _mm_store_pd (parts[0][i], in);
+            }
+
+            seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 13));
+            seeds = _mm_xor_si128 (seeds, _mm_srli_epi32 (seeds, 17));
+            seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 5));
+            _mm_store_pd (noise[i], _mm_sub_pd (seedsAsDouble (seeds), _mm_set1_pd (2147483647.0)));
         }
 
-        // Dither scaled to the output's float exponent.
-        seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 13));
-        seeds = _mm_xor_si128 (seeds, _mm_srli_epi32 (seeds, 17));
-        seeds = _mm_xor_si128 (seeds, _mm_slli_epi32 (seeds, 5));
+        for (int i = 0; i < n; ++i)
+        {
+            if (wide)
+            {
+                i += shapePairsAvx2 (parts, noise, i, n, engaged, bands, left + done, right + done);
 
-        const __m128d scale = ditherScaleLanes (out);
-        out = _mm_add_pd (out, _mm_mul_pd (_mm_mul_pd (scale, _mm_sub_pd (seedsAsDouble (seeds), _mm_set1_pd (2147483647.0))),
-                                           _mm_set1_pd (5.5e-36)));
+                if (i == n)
+                    break;
+            }
 
-        alignas (16) float results[4];
-        _mm_store_ps (results, _mm_cvtpd_ps (out));
-        left[i] = std::isfinite (results[0]) ? results[0] : 0.0f;
-        right[i] = std::isfinite (results[1]) ? results[1] : 0.0f;
+            __m128d out = _mm_load_pd (parts[0][i]);
+
+            if (engaged)
+                out = _mm_add_pd (_mm_add_pd (applyBand (mid, out), applyBand (high, _mm_load_pd (parts[1][i]))),
+                                  applyBand (low, _mm_load_pd (parts[2][i])));
+
+            // Dither scaled to the output's float exponent.
+            const __m128d scale = ditherScaleLanes (out);
+            out = _mm_add_pd (out, _mm_mul_pd (_mm_mul_pd (scale, _mm_load_pd (noise[i])), _mm_set1_pd (5.5e-36)));
+
+            alignas (16) float results[4];
+            _mm_store_ps (results, _mm_cvtpd_ps (out));
+            left[done + i] = std::isfinite (results[0]) ? results[0] : 0.0f;
+            right[done + i] = std::isfinite (results[1]) ? results[1] : 0.0f;
+        }
     }
 
     auto store = [this] (__m128d v, double ChannelState::* field)

@@ -45,6 +45,11 @@ public:
         off, one after the other. The output is the same. */
     void setChannelsTogether (bool together) noexcept { channelsTogether = together; }
 
+    /** On (the default), the side-by-side run works out the band gains and the dither of two
+        samples at a time where the processor runs AVX2; off, one at a time. The output is
+        the same. */
+    void setWideLanes (bool wide) noexcept { wideLanes = wide; }
+
 private:
     struct ChannelState
     {
@@ -68,8 +73,19 @@ private:
     void processStereoTogether (float* left, float* right, int numSamples, bool engaged, double a, double b,
                                 double intensity, float lowGainDb, float midGainDb, float highGainDb) noexcept;
 
+    static constexpr int pieceLength = 64;
+
+    /** processStereoTogether's band gains and dither from sample from on, two samples at a
+        time: parts[band][i] the mid, high and low parts of sample i (parts[0] its input when
+        not engaged), noise its dither noise, bands the mid, high and low bands' density and
+        amount. Stops before a pair whose dither needs the careful path; returns how many
+        samples it did. Only where CpuFeatures::avx2(). */
+    static int shapePairsAvx2 (const double (*parts)[pieceLength][2], const double (*noise)[2], int from, int numSamples,
+                               bool engaged, const double (&bands)[3][2], float* left, float* right) noexcept;
+
     ChannelState channels[2];
     bool channelsTogether = true;
+    bool wideLanes = true;
     bool flip = false;
     std::int32_t counter = 0;
 

@@ -2,6 +2,7 @@
 
 #include "engine/CDSPFlush.h"
 #include "engine/CentsToRatioTable.h"
+#include "engine/CpuFeatures.h"
 #include "engine/EQ.h"
 #include "engine/OB_Filters.h"
 #include "engine/OB_FiltersLanes.h"
@@ -480,58 +481,67 @@ TEST (RenderEquivalence, PhaserChannelsSideBySideMatchOneAtATime)
 }
 
 // The layer EQ's two channels side by side give, to the bit, what they give one after the
-// other (same seeds): flat and engaged, boosts and cuts on every band with their glides,
-// silence (the guard), non-finite input, loud input, odd block lengths.
+// other (same seeds), one sample at a time and two (AVX2, where the processor has it): flat
+// and engaged, boosts and cuts on every band with their glides, silence (the guard),
+// non-finite input, loud input, input loud enough to overflow a float, odd block lengths.
 TEST (RenderEquivalence, EqChannelsSideBySideMatchOneAfterTheOther)
 {
-    lyrntest::LayerParameterTree tree;
-    EQ together (tree.tree, 44100.0f, 0), alone (tree.tree, 44100.0f, 0);
+    if (! CpuFeatures::avx2())
+        std::printf ("no AVX2 here: the two-sample lanes are not tested\n");
 
-    for (auto* eq : { &together, &alone })
+    for (const bool wide : { false, true })
     {
-        eq->setSampleRate (48000.0f);
-        eq->setNoiseSeed (0, 123456789u);
-        eq->setNoiseSeed (1, 4000000000u);
-    }
+        SCOPED_TRACE (wide ? "two samples at a time" : "one sample at a time");
+        lyrntest::LayerParameterTree tree;
+        EQ together (tree.tree, 44100.0f, 0), alone (tree.tree, 44100.0f, 0);
 
-    alone.setChannelsTogether (false);
-    std::mt19937 rng (5);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    juce::AudioBuffer<float> a (2, 64), b (2, 64);
-
-    for (int block = 0; block < 400; ++block)
-    {
-        using namespace LayerParam;
-        if (block % 50 == 10)
+        for (auto* eq : { &together, &alone })
         {
-            const float k = (float) (block / 50);
-            tree.set (0, EQLowGain, block == 10 ? 0.0f : 6.0f - k * 1.7f);
-            tree.set (0, EQMidGain, block == 10 ? 0.0f : -6.0f + k * 1.3f);
-            tree.set (0, EQHighGain, block == 10 ? 0.0f : 4.5f - k);
-            tree.set (0, EQLowCrossover, 0.35f + 0.04f * k);
+            eq->setSampleRate (48000.0f);
+            eq->setNoiseSeed (0, 123456789u);
+            eq->setNoiseSeed (1, 4000000000u);
         }
 
-        const int n = block % 7 == 6 ? 1 + block % 60 : 64;
-        const float level = block % 25 < 3 ? 0.0f : block % 25 < 20 ? 0.7f : 8.0f;
+        together.setWideLanes (wide);
+        alone.setChannelsTogether (false);
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+        juce::AudioBuffer<float> a (2, 64), b (2, 64);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                a.setSample (ch, i, level * uniform (rng));
-
-        if (block == 77)
+        for (int block = 0; block < 400; ++block)
         {
-            a.setSample (0, 3, std::numeric_limits<float>::infinity());
-            a.setSample (1, 5, std::numeric_limits<float>::quiet_NaN());
+            using namespace LayerParam;
+            if (block % 50 == 10)
+            {
+                const float k = (float) (block / 50);
+                tree.set (0, EQLowGain, block == 10 ? 0.0f : 6.0f - k * 1.7f);
+                tree.set (0, EQMidGain, block == 10 ? 0.0f : -6.0f + k * 1.3f);
+                tree.set (0, EQHighGain, block == 10 ? 0.0f : 4.5f - k);
+                tree.set (0, EQLowCrossover, 0.35f + 0.04f * k);
+            }
+
+            const int n = block % 7 == 6 ? 1 + block % 60 : 64;
+            const float level = block % 100 == 71 ? std::numeric_limits<float>::max() : block % 25 < 3 ? 0.0f : block % 25 < 20 ? 0.7f : 8.0f;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, level * uniform (rng));
+
+            if (block == 77)
+            {
+                a.setSample (0, 3, std::numeric_limits<float>::infinity());
+                a.setSample (1, 5, std::numeric_limits<float>::quiet_NaN());
+            }
+
+            b.makeCopyOf (a);
+            together.process (a, 0, n);
+            alone.process (b, 0, n);
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_TRUE (sameBits (a.getReadPointer (ch), b.getReadPointer (ch), n)) << "block " << block << " channel " << ch;
         }
 
-        b.makeCopyOf (a);
-        together.process (a, 0, n);
-        alone.process (b, 0, n);
-
-        for (int ch = 0; ch < 2; ++ch)
-            ASSERT_TRUE (sameBits (a.getReadPointer (ch), b.getReadPointer (ch), n)) << "block " << block << " channel " << ch;
+        EXPECT_EQ (together.getNoiseSeed (0), alone.getNoiseSeed (0));
+        EXPECT_EQ (together.getNoiseSeed (1), alone.getNoiseSeed (1));
     }
-
-    EXPECT_EQ (together.getNoiseSeed (0), alone.getNoiseSeed (0));
-    EXPECT_EQ (together.getNoiseSeed (1), alone.getNoiseSeed (1));
 }
