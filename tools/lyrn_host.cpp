@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -34,11 +36,12 @@ const char* const usageText =
     "  --size WxH        with --editor: resize the editor to this size once it is shown, as a\n"
     "                    host does\n"
     "  --measure         with --editor: once it has painted and settled (5 s), print the\n"
-    "                    process's CPU while the editor idles (20 s), its resident memory,\n"
-    "                    the message thread's CPU for each of 20 resize steps of 1 % at that\n"
-    "                    size (until the loop is idle, and until the step's first frame),\n"
-    "                    the resident memory when the editor has closed and 10 s later,\n"
-    "                    and the process's CPU over the next 20 s; then stop\n"
+    "                    process's CPU while the editor idles (20 s) and each thread's share\n"
+    "                    (\"main\": the host's loop, which also runs the plug-in's window), its\n"
+    "                    resident memory, the message thread's CPU for each of 20 resize steps\n"
+    "                    of 1 % at that size (until the loop is idle, and until the step's first\n"
+    "                    frame), the resident memory when the editor has closed and 10 s later,\n"
+    "                    and the process's CPU and each thread's share over the next 20 s; then stop\n"
     "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
     "                    host stores for an instance, as JUCE's hosting classes write them)\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
@@ -117,6 +120,56 @@ double processCpuMilliseconds()
     getrusage (RUSAGE_SELF, &usage);
     const auto ms = [] (const timeval& t) { return 1000.0 * (double) t.tv_sec + 0.001 * (double) t.tv_usec; };
     return ms (usage.ru_utime) + ms (usage.ru_stime);
+}
+
+/** Each thread's CPU in ms so far, by thread id, with its name (/proc/self/task):
+    its time on a CPU from schedstat, to the nanosecond, where the clock ticks of
+    stat miss most of the short wake-ups an idle window is made of. */
+std::map<int, std::pair<juce::String, double>> threadCpuSnapshot()
+{
+    std::map<int, std::pair<juce::String, double>> threads;
+    const auto msPerTick = 1000.0 / (double) ::sysconf (_SC_CLK_TCK);
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto schedstat = task.getChildFile ("schedstat").loadFileAsString();
+        // After the name: state is field 3; utime and stime are fields 14 and 15.
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+
+        if (schedstat.isNotEmpty())
+            threads[task.getFileName().getIntValue()] = { name, 1.0e-6 * (double) schedstat.getLargeIntValue() };
+        else if (fields.size() > 12)
+            threads[task.getFileName().getIntValue()] = { name, msPerTick * (double) (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) };
+    }
+
+    return threads;
+}
+
+/** Each thread's share of one core between two snapshots, largest first: the
+    main thread (the host's message loop, which also serves the plug-in's
+    window while it is open) apart from the plug-in's and JUCE's threads. */
+juce::String describeThreadShares (const std::map<int, std::pair<juce::String, double>>& before, double wallMs)
+{
+    std::vector<std::pair<double, juce::String>> shares;
+
+    for (const auto& [id, thread] : threadCpuSnapshot())
+    {
+        const auto found = before.find (id);
+        const auto ms = thread.second - (found != before.end() ? found->second.second : 0.0);
+
+        if (ms > 0.0)
+            shares.emplace_back (100.0 * ms / wallMs, id == (int) ::getpid() ? juce::String ("main") : thread.first);
+    }
+
+    std::sort (shares.begin(), shares.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    juce::StringArray parts;
+
+    for (const auto& [share, name] : shares)
+        parts.add (name + " " + juce::String (share, 2) + " %");
+
+    return parts.isEmpty() ? juce::String ("none") : parts.joinIntoString (", ");
 }
 
 /** The process's resident memory in MB, from /proc/self/status. */
@@ -225,6 +278,7 @@ private:
             {
                 phase = Phase::idling;
                 start = { now, threadCpuMilliseconds(), processCpuMilliseconds() };
+                idleThreads = threadCpuSnapshot();
                 // The host's own ticks would count as the plug-in's idle cost: one at the end.
                 startTimer (idleSeconds * 1000);
             }
@@ -248,6 +302,7 @@ private:
             std::cout << "idle: " << juce::String (100.0 * (processCpuMilliseconds() - start.process) / wall, 2)
                       << " % of one core over " << idleSeconds << " s (the message thread " << juce::String (100.0 * threadIdlePerMs, 2)
                       << " %), load " << juce::String (juce::File ("/proc/loadavg").loadFileAsString().upToFirstOccurrenceOf (" ", false, false))
+                      << "\nidle threads: " << describeThreadShares (idleThreads, wall)
                       << "\nresident open: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
             phase = Phase::resizing;
         }
@@ -289,6 +344,7 @@ private:
     static constexpr int settleSeconds = 5, idleSeconds = 20, resizeSteps = 20;
     Phase phase = Phase::waiting;
     Mark start {};
+    std::map<int, std::pair<juce::String, double>> idleThreads;
     juce::Point<int> fullSize;
     double threadIdlePerMs = 0.0;
     juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts;
@@ -400,12 +456,13 @@ int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> si
                         std::cout << "resident closed 10 s: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
                         const auto wall = juce::Time::getMillisecondCounterHiRes();
                         const auto cpu = processCpuMilliseconds();
+                        auto threads = threadCpuSnapshot();
 
-                        juce::Timer::callAfterDelay (20000, [wall, cpu]
+                        juce::Timer::callAfterDelay (20000, [wall, cpu, threads]
                         {
-                            std::cout << "idle closed: "
-                                      << juce::String (100.0 * (processCpuMilliseconds() - cpu) / (juce::Time::getMillisecondCounterHiRes() - wall), 2)
-                                      << " % of one core over 20 s" << std::endl;
+                            const auto elapsed = juce::Time::getMillisecondCounterHiRes() - wall;
+                            std::cout << "idle closed: " << juce::String (100.0 * (processCpuMilliseconds() - cpu) / elapsed, 2)
+                                      << " % of one core over 20 s\nidle closed threads: " << describeThreadShares (threads, elapsed) << std::endl;
                             juce::MessageManager::getInstance()->stopDispatchLoop();
                         });
                     });
