@@ -1,5 +1,6 @@
 #include "gui_lib/LiveResizeCache.h"
 
+#include "gui_lib/MappedImageType.h"
 #include "gui_lib/ScreenGraphicsContext.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void LiveResizeCache::paint (juce::Graphics& g)
 
     if (stretching && image.isValid() && image.getBounds() != imageBounds && ScreenGraphicsContext::findFor (g) != nullptr)
     {
-        drawStretched (g, scale, imageBounds);
+        copyToWindow (g, scale, imageBounds);
         return;
     }
 
@@ -61,7 +62,8 @@ void LiveResizeCache::paint (juce::Graphics& g)
 
         if (pixels.getWidth() < imageBounds.getWidth() || pixels.getHeight() < imageBounds.getHeight()
             || area * 2 < (int64_t) pixels.getWidth() * pixels.getHeight())
-            pixels = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true);
+            pixels = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true,
+                                  MappedImageType());
 
         image = pixels.getClippedImage (imageBounds);
         validArea.clear();
@@ -87,26 +89,27 @@ void LiveResizeCache::paint (juce::Graphics& g)
     }
 
     validArea = compBounds;
-
-    // Back through the inverse of the scale: an untransformed copy of the pixels.
-    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale), false);
+    copyToWindow (g, scale, imageBounds);
 }
 
-void LiveResizeCache::drawStretched (juce::Graphics& g, float scale, juce::Rectangle<int> imageBounds)
+void LiveResizeCache::copyToWindow (juce::Graphics& g, float scale, juce::Rectangle<int> imageBounds)
 {
     const int width = imageBounds.getWidth(), height = imageBounds.getHeight();
+    const bool stretch = width != image.getWidth() || height != image.getHeight();
     const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
 
-    // The source column of each target pixel, as a byte offset, and the source row of each row.
-    columns.resize ((size_t) width);
-    rows.resize ((size_t) height);
+    // For a stretch, the source column of each target pixel, as a byte offset, and the source row of each row.
+    if (stretch)
+    {
+        columns.resize ((size_t) width);
+        rows.resize ((size_t) height);
 
-    for (int x = 0; x < width; ++x)
-        columns[(size_t) x] = from.pixelStride * std::min (from.width - 1, (int) (((int64_t) x * 2 + 1) * from.width / ((int64_t) width * 2)));
+        for (int x = 0; x < width; ++x)
+            columns[(size_t) x] = from.pixelStride * std::min (from.width - 1, (int) (((int64_t) x * 2 + 1) * from.width / ((int64_t) width * 2)));
 
-    for (int y = 0; y < height; ++y)
-        rows[(size_t) y] = std::min (from.height - 1, (int) (((int64_t) y * 2 + 1) * from.height / ((int64_t) height * 2)));
+        for (int y = 0; y < height; ++y)
+            rows[(size_t) y] = std::min (from.height - 1, (int) (((int64_t) y * 2 + 1) * from.height / ((int64_t) height * 2)));
+    }
 
     // An opaque drawing goes straight onto the window's pixels where nothing lies between.
     if (auto* screen = ScreenGraphicsContext::findFor (g); screen != nullptr && opaque && owner.getAlpha() >= 1.0f)
@@ -134,9 +137,15 @@ void LiveResizeCache::drawStretched (juce::Graphics& g, float scale, juce::Recta
                                                       juce::Image::BitmapData::writeOnly);
 
                     for (int y = 0; y < area.getHeight(); ++y)
-                        copyRow (reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y)),
-                                 from.getLinePointer (rows[(size_t) (area.getY() - origin.y + y)]),
-                                 area.getX() - origin.x, area.getWidth(), from.pixelStride);
+                    {
+                        const int row = area.getY() - origin.y + y;
+                        auto* target = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
+
+                        if (stretch)
+                            copyRow (target, from.getLinePointer (rows[(size_t) row]), area.getX() - origin.x, area.getWidth(), from.pixelStride);
+                        else
+                            copyRow (target, from.getPixelPointer (area.getX() - origin.x, row), area.getWidth(), from.pixelStride);
+                    }
                 }
 
                 return;
@@ -144,10 +153,19 @@ void LiveResizeCache::drawStretched (juce::Graphics& g, float scale, juce::Recta
         }
     }
 
-    // Elsewhere through one copy, grown to the largest size of this resize and reused for every step.
+    // Back through the inverse of the scale: an untransformed copy of the pixels.
+    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+
+    if (! stretch)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale), false);
+        return;
+    }
+
+    // A stretch elsewhere through one copy, grown to the largest size of this resize and reused for every step.
     if (stretched.getFormat() != image.getFormat() || stretched.getWidth() < width || stretched.getHeight() < height)
         stretched = juce::Image (image.getFormat(), std::max (width, stretched.getWidth()),
-                                 std::max (height, stretched.getHeight()), false);
+                                 std::max (height, stretched.getHeight()), false, MappedImageType());
 
     {
         const juce::Image::BitmapData to (stretched, 0, 0, width, height, juce::Image::BitmapData::writeOnly);
@@ -166,8 +184,17 @@ void LiveResizeCache::drawStretched (juce::Graphics& g, float scale, juce::Recta
         }
     }
 
-    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
     g.drawImageTransformed (stretched.getClippedImage ({ width, height }), juce::AffineTransform::scale (1.0f / scale), false);
+}
+
+void LiveResizeCache::copyRow (juce::PixelARGB* target, const juce::uint8* source, int count, int sourceStride) noexcept
+{
+    if (sourceStride == 3)
+        for (int x = 0; x < count; ++x)
+            target[x].set (*reinterpret_cast<const juce::PixelRGB*> (source + 3 * x));
+    else
+        for (int x = 0; x < count; ++x)
+            target[x].set (*reinterpret_cast<const juce::PixelARGB*> (source + 4 * x));
 }
 
 void LiveResizeCache::copyRow (juce::PixelARGB* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept

@@ -45,8 +45,11 @@ public:
 
 private:
     void timerCallback() override;
-    void drawStretched (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
+    // The drawing onto g at imageBounds' size: its own pixels, or stretched to it.
+    void copyToWindow (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
+    // One row onto the window's pixels: stretched through the column table, or as it is.
     void copyRow (juce::PixelARGB* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept;
+    static void copyRow (juce::PixelARGB* target, const juce::uint8* source, int count, int sourceStride) noexcept;
 
     juce::Component& owner;
     const juce::Colour background;

@@ -40,8 +40,9 @@ const char* const usageText =
     "                    (\"main\": the host's loop, which also runs the plug-in's window), its\n"
     "                    resident memory, the message thread's CPU for each of 20 resize steps\n"
     "                    of 1 % at that size (until the loop is idle, and until the step's first\n"
-    "                    frame), the resident memory when the editor has closed and 10 s later,\n"
-    "                    and the process's CPU and each thread's share over the next 20 s; then stop\n"
+    "                    frame) and for each of 20 changes of a knob's parameter by the host,\n"
+    "                    the resident memory when the editor has closed and 10 s later, and the\n"
+    "                    process's CPU and each thread's share over the next 20 s; then stop\n"
     "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
     "                    host stores for an instance, as JUCE's hosting classes write them)\n"
     "  --midi file.mid   play this standard MIDI file (all tracks) in place of the built-in phrase\n"
@@ -289,6 +290,12 @@ private:
         const auto wall = now - start.wall;
         const auto thread = threadCpuMilliseconds() - start.thread;
 
+        if (phase == Phase::turning)
+        {
+            turn (wall, thread);
+            return;
+        }
+
         if (phase == Phase::idling)
         {
             if (wall < idleSeconds * 1000.0)
@@ -334,21 +341,56 @@ private:
                   << " of the message thread's CPU over " << resizeSteps << " steps (to 1 % smaller: "
                   << summary (smallerCosts) << "; back to full size: " << summary (fullCosts) << ")\n"
                   << "resize step's first frame: " << summary (frameCosts) << std::endl;
+        phase = Phase::turning;
+        turn (0.0, 0.0);
+    }
+
+    // Then a knob turn: a filter cutoff set by the host, each from the change until the loop is idle again.
+    void turn (double wall, double thread)
+    {
+        auto* knob = editor.processor.getParameters()[0];
+
+        for (auto* parameter : editor.processor.getParameters())
+            if (parameter->getName (64) == "Layer A Filter Cutoff")
+                knob = parameter;
+
+        if (turnStarted)
+        {
+            if (quietTicks < 5)
+                return;
+
+            turnCosts.add (thread - threadIdlePerMs * wall);
+        }
+
+        if (turnCosts.size() < turnSteps)
+        {
+            turnStarted = true;
+            quietTicks = 0;
+            start = { juce::Time::getMillisecondCounterHiRes(), threadCpuMilliseconds(), 0.0 };
+            knob->setValueNotifyingHost (turnCosts.size() % 2 == 0 ? 0.3f : 0.7f);
+            return;
+        }
+
+        std::sort (turnCosts.begin(), turnCosts.end());
+        std::cout << "knob turn (" << knob->getName (64) << " set by the host): median " << juce::String (turnCosts[turnSteps / 2], 2)
+                  << " ms, worst " << juce::String (turnCosts.getLast(), 2) << " ms of the message thread's CPU over "
+                  << turnSteps << " changes" << std::endl;
         auto done = std::move (onMeasured);
         onMeasured = nullptr;
         done();
     }
 
-    enum class Phase { waiting, settling, idling, resizing };
+    enum class Phase { waiting, settling, idling, resizing, turning };
     struct Mark { double wall, thread, process; };
-    static constexpr int settleSeconds = 5, idleSeconds = 20, resizeSteps = 20;
+    static constexpr int settleSeconds = 5, idleSeconds = 20, resizeSteps = 20, turnSteps = 20;
     Phase phase = Phase::waiting;
     Mark start {};
     std::map<int, std::pair<juce::String, double>> idleThreads;
     juce::Point<int> fullSize;
     double threadIdlePerMs = 0.0;
     juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts;
-    bool frameTaken = true;
+    bool frameTaken = true, turnStarted = false;
+    juce::Array<double> turnCosts;
 
     void report()
     {
