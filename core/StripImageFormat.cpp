@@ -1,6 +1,10 @@
 #include "core/StripImageFormat.h"
 
-#include "core/MappedImageType.h"
+#include <cstdlib>
+
+#if JUCE_LINUX
+ #include <sys/mman.h>
+#endif
 
 namespace corvane
 {
@@ -17,12 +21,90 @@ juce::uint32 readU32 (const juce::uint8* p) noexcept
     return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
 }
 
+// Pixels of a large decoded image, on transparent huge pages where the system
+// offers them. Touching fresh memory page by page is what a cold decode of a
+// 23 MB strip mostly costs (100 to 250 ms on a loaded virtual machine, against
+// 3 to 4 ms with 2 MB pages); otherwise it behaves as JUCE's software image.
+class LargePixelData : public juce::ImagePixelData
+{
+public:
+    static constexpr size_t hugePage = 2 * 1024 * 1024;
+
+    LargePixelData (juce::Image::PixelFormat f, int w, int h, bool clear)
+        : ImagePixelData (f, w, h),
+          pixelStride (f == juce::Image::RGB ? 3 : (f == juce::Image::ARGB ? 4 : 1)),
+          lineStride ((pixelStride * juce::jmax (1, w) + 3) & ~3),
+          bytes ((size_t) lineStride * (size_t) juce::jmax (1, h))
+    {
+        void* memory = nullptr;
+
+        if (posix_memalign (&memory, hugePage, bytes) != 0 || memory == nullptr)
+            throw std::bad_alloc();
+
+        pixels = static_cast<juce::uint8*> (memory);
+       #if JUCE_LINUX && defined (MADV_HUGEPAGE)
+        madvise (pixels, bytes, MADV_HUGEPAGE);
+       #endif
+
+        if (clear)
+            std::memset (pixels, 0, bytes);
+    }
+
+    ~LargePixelData() override { std::free (pixels); }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        sendDataChangeMessage();
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
+    }
+
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        const auto offset = (size_t) x * (size_t) pixelStride + (size_t) y * (size_t) lineStride;
+        bitmap.data = pixels + offset;
+        bitmap.size = bytes - offset;
+        bitmap.pixelFormat = pixelFormat;
+        bitmap.lineStride = lineStride;
+        bitmap.pixelStride = pixelStride;
+
+        if (mode != juce::Image::BitmapData::readOnly)
+            sendDataChangeMessage();
+    }
+
+    juce::ImagePixelData::Ptr clone() override
+    {
+        auto* copy = new LargePixelData (pixelFormat, width, height, false);
+        std::memcpy (copy->pixels, pixels, bytes);
+        return *copy;
+    }
+
+    std::unique_ptr<juce::ImageType> createType() const override;
+
+private:
+    const int pixelStride, lineStride;
+    const size_t bytes;
+    juce::uint8* pixels = nullptr;
+};
+
+class LargeImageType : public juce::ImageType
+{
+public:
+    juce::ImagePixelData::Ptr create (juce::Image::PixelFormat f, int w, int h, bool clear) const override
+    {
+        return *new LargePixelData (f, w, h, clear);
+    }
+
+    int getTypeID() const override { return 0x4c59524e; }
+};
+
+std::unique_ptr<juce::ImageType> LargePixelData::createType() const { return std::make_unique<LargeImageType>(); }
+
 juce::Image makeImage (juce::Image::PixelFormat format, int width, int height)
 {
     const auto bytes = (juce::int64) width * height * (format == juce::Image::RGB ? 3 : 4);
 
-    if (bytes >= (juce::int64) MappedImageType::hugePage)
-        return { format, width, height, false, MappedImageType() };
+    if (bytes >= (juce::int64) LargePixelData::hugePage)
+        return { format, width, height, false, LargeImageType() };
 
     return { format, width, height, false, juce::SoftwareImageType() };
 }

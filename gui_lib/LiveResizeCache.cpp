@@ -1,6 +1,6 @@
 #include "gui_lib/LiveResizeCache.h"
 
-#include "core/MappedImageType.h"
+#include "gui_lib/MappedImageType.h"
 #include "gui_lib/ScreenGraphicsContext.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ void LiveResizeCache::paint (juce::Graphics& g)
         if (pixels.getWidth() < imageBounds.getWidth() || pixels.getHeight() < imageBounds.getHeight()
             || area * 2 < (int64_t) pixels.getWidth() * pixels.getHeight())
             pixels = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true,
-                                  corvane::MappedImageType());
+                                  MappedImageType());
 
         image = pixels.getClippedImage (imageBounds);
         validArea.clear();
@@ -165,7 +165,7 @@ void LiveResizeCache::copyToWindow (juce::Graphics& g, float scale, juce::Rectan
     // A stretch elsewhere through one copy, grown to the largest size of this resize and reused for every step.
     if (stretched.getFormat() != image.getFormat() || stretched.getWidth() < width || stretched.getHeight() < height)
         stretched = juce::Image (image.getFormat(), std::max (width, stretched.getWidth()),
-                                 std::max (height, stretched.getHeight()), false, corvane::MappedImageType());
+                                 std::max (height, stretched.getHeight()), false, MappedImageType());
 
     {
         const juce::Image::BitmapData to (stretched, 0, 0, width, height, juce::Image::BitmapData::writeOnly);

@@ -1,12 +1,11 @@
-#include "core/MappedImageType.h"
+#include "gui_lib/MappedImageType.h"
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <cstring>
 #include <new>
 
-namespace corvane
+namespace corvane::gui
 {
 namespace
 {
@@ -20,32 +19,13 @@ public:
           lineStride ((pixelStride * juce::jmax (1, w) + 3) & ~3),
           bytes ((size_t) lineStride * (size_t) juce::jmax (1, h))
     {
-        const bool huge = bytes >= MappedImageType::hugePage;
-        const auto mappedBytes = huge ? bytes + MappedImageType::hugePage : bytes;
-        auto* mapped = mmap (nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Fresh anonymous pages read as zero: every image starts clear.
+        auto* mapped = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
 
         pixels = static_cast<juce::uint8*> (mapped);
-
-        // Huge pages only fill 2 MB-aligned stretches: the mapping is trimmed to start on one.
-        if (huge)
-        {
-            const auto address = reinterpret_cast<std::uintptr_t> (mapped);
-            const auto head = (size_t) ((MappedImageType::hugePage - address % MappedImageType::hugePage) % MappedImageType::hugePage);
-            pixels += head;
-
-            if (head > 0)
-                munmap (mapped, head);
-
-            if (const auto tail = MappedImageType::hugePage - head; tail > 0)
-                munmap (pixels + bytes, tail);
-
-           #ifdef MADV_HUGEPAGE
-            madvise (pixels, bytes, MADV_HUGEPAGE);
-           #endif
-        }
     }
 
     ~MappedPixelData() override
@@ -63,7 +43,7 @@ public:
     {
         const auto offset = (size_t) x * (size_t) pixelStride + (size_t) y * (size_t) lineStride;
         bitmap.data = pixels + offset;
-        bitmap.size = bytes - offset;
+        bitmap.size = (size_t) (height * lineStride) - offset;
         bitmap.pixelFormat = pixelFormat;
         bitmap.lineStride = lineStride;
         bitmap.pixelStride = pixelStride;
@@ -98,4 +78,4 @@ int MappedImageType::getTypeID() const
     // Not JUCE's own 1 (native) or 2 (software), so conversions copy into it.
     return 0x4d617070;
 }
-} // namespace corvane
+} // namespace corvane::gui
