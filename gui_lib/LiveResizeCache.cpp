@@ -127,12 +127,18 @@ void LiveResizeCache::copyToWindow (juce::Graphics& g, float scale, juce::Rectan
             if (unscaled (toWindow.mat00) && unscaled (toWindow.mat11) && toWindow.mat01 == 0.0f && toWindow.mat10 == 0.0f)
             {
                 const auto origin = juce::Point<float> (toWindow.getTranslationX(), toWindow.getTranslationY()).roundToInt();
-                const auto area = (g.getClipBounds().toFloat().transformedBy (userToWindow).getSmallestIntegerContainer())
+                const auto clip = (g.getClipBounds().toFloat().transformedBy (userToWindow).getSmallestIntegerContainer())
                                       .getIntersection (window.getBounds())
                                       .getIntersection (imageBounds.withPosition (origin));
 
-                if (! area.isEmpty())
+                // Only the areas being repainted: the clip's bounds may span far between two of them.
+                for (const auto& repainted : screen->getRepaintedAreas())
                 {
+                    const auto area = clip.getIntersection (repainted);
+
+                    if (area.isEmpty())
+                        continue;
+
                     const juce::Image::BitmapData to (window, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                                       juce::Image::BitmapData::writeOnly);
 

@@ -6,6 +6,7 @@ ScreenGraphicsContext::ScreenGraphicsContext (const juce::Image& targetImage, ju
                                               const juce::RectangleList<int>& initialClip)
     : juce::LowLevelGraphicsSoftwareRenderer (targetImage, origin, initialClip),
       target (targetImage),
+      repainted (initialClip),
       current (juce::AffineTransform::translation (origin))
 {
 }

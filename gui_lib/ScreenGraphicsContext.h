@@ -21,6 +21,8 @@ public:
     /** The window's pixels and the map from the current user space onto them;
         false inside a transparency layer, which draws elsewhere first. */
     bool getDirectTarget (juce::Image& image, juce::AffineTransform& userToImage) const;
+    /** The window's areas this paint repaints, in its pixels. */
+    const juce::RectangleList<int>& getRepaintedAreas() const noexcept { return repainted; }
 
     void setOrigin (juce::Point<int>) override;
     void addTransform (const juce::AffineTransform&) override;
@@ -31,6 +33,7 @@ public:
 
 private:
     juce::Image target;
+    const juce::RectangleList<int> repainted;
     juce::AffineTransform current;
     std::vector<juce::AffineTransform> saved;
     int layers = 0;

@@ -348,11 +348,14 @@ private:
     // Then a knob turn: a filter cutoff set by the host, each from the change until the loop is idle again.
     void turn (double wall, double thread)
     {
-        auto* knob = editor.processor.getParameters()[0];
+        if (knob == nullptr)
+        {
+            knob = editor.processor.getParameters()[0];
 
-        for (auto* parameter : editor.processor.getParameters())
-            if (parameter->getName (64) == "Layer A Filter Cutoff")
-                knob = parameter;
+            for (auto* parameter : editor.processor.getParameters())
+                if (parameter->getName (64) == "Layer A Filter Cutoff")
+                    knob = parameter;
+        }
 
         if (turnStarted)
         {
@@ -390,6 +393,7 @@ private:
     double threadIdlePerMs = 0.0;
     juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts;
     bool frameTaken = true, turnStarted = false;
+    juce::AudioProcessorParameter* knob = nullptr;
     juce::Array<double> turnCosts;
 
     void report()

@@ -44,15 +44,17 @@ struct Pattern : juce::Component
 // What a parent's paint gives the component at this scale: through the cache, or drawn in full.
 // A window repaints only its clip: the rest of its pixels stay as they were (clear here).
 juce::Image draw (Pattern& owner, float scale, corvane::gui::LiveResizeCache* cache, bool forTheScreen, juce::Colour under,
-                  juce::Rectangle<int> windowClip = { 0, 0, 10000, 10000 })
+                  juce::RectangleList<int> windowClip = juce::Rectangle<int> (0, 0, 10000, 10000))
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt (260 * scale), juce::roundToInt (170 * scale), true,
                        juce::SoftwareImageType());
     std::unique_ptr<juce::LowLevelGraphicsContext> context;
 
     if (forTheScreen)
-        context = std::make_unique<corvane::gui::ScreenGraphicsContext> (image, juce::Point<int>(),
-                                                                         juce::RectangleList<int> (image.getBounds().getIntersection (windowClip)));
+    {
+        windowClip.clipTo (image.getBounds());
+        context = std::make_unique<corvane::gui::ScreenGraphicsContext> (image, juce::Point<int>(), windowClip);
+    }
     else
         context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (image);
 
@@ -146,10 +148,13 @@ TEST_F (DisplayLiveResizeCache, ALiveResizeStretchesTheLastFrameOnTheScreenUntil
     EXPECT_EQ (stretched.getPixelAt (10, 38), juce::Colours::darkgreen);
     EXPECT_EQ (stretched.getPixelAt (100, 60), juce::Colours::teal);
 
-    // Only the part of the window being repainted is written.
-    const auto leftHalf = draw (owner, 0.5f, &cache, true, juce::Colours::black, { 0, 0, 65, 85 });
-    EXPECT_EQ (leftHalf.getPixelAt (10, 38), juce::Colours::darkgreen);
-    EXPECT_EQ (leftHalf.getPixelAt (100, 60), juce::Colour());
+    // Only the parts of the window being repainted are written, not what lies between them.
+    juce::RectangleList<int> corners (juce::Rectangle<int> (0, 30, 20, 20));
+    corners.add ({ 90, 50, 20, 20 });
+    const auto twoCorners = draw (owner, 0.5f, &cache, true, juce::Colours::black, corners);
+    EXPECT_EQ (twoCorners.getPixelAt (10, 38), juce::Colours::darkgreen);
+    EXPECT_EQ (twoCorners.getPixelAt (100, 60), juce::Colours::teal);
+    EXPECT_EQ (twoCorners.getPixelAt (60, 45), juce::Colour());
 
     // A snapshot meanwhile is drawn in full.
     paints = owner.paints;
