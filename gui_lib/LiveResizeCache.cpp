@@ -71,12 +71,19 @@ void LiveResizeCache::paint (juce::Graphics& g)
 
     if (! validArea.containsRectangle (compBounds))
     {
+        // Clipped to what is invalid in whole pixels: valid areas excluded through the scale
+        // would leave slivers along their edges, and every component under a sliver would draw.
+        juce::RectangleList<int> invalid (compBounds);
+        invalid.subtract (validArea);
+        juce::RectangleList<int> pixelsToDraw;
+
+        for (const auto& area : invalid)
+            pixelsToDraw.addWithoutMerging (area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
+
         juce::Graphics imageGraphics (image);
         auto& context = imageGraphics.getInternalContext();
+        context.clipToRectangleList (pixelsToDraw);
         context.addTransform (juce::AffineTransform::scale (scale));
-
-        for (const auto& valid : validArea)
-            context.excludeClipRectangle (valid);
 
         if (! owner.isOpaque())
         {
