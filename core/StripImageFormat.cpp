@@ -1,5 +1,7 @@
 #include "core/StripImageFormat.h"
 
+#include "core/PackedPixelData.h"
+
 #include <cstdlib>
 
 #if JUCE_LINUX
@@ -25,16 +27,13 @@ juce::uint32 readU32 (const juce::uint8* p) noexcept
 // offers them. Touching fresh memory page by page is what a cold decode of a
 // 23 MB strip mostly costs (100 to 250 ms on a loaded virtual machine, against
 // 3 to 4 ms with 2 MB pages); otherwise it behaves as JUCE's software image.
-class LargePixelData : public juce::ImagePixelData
+class LargePixelData : public PackedPixelData
 {
 public:
     static constexpr size_t hugePage = 2 * 1024 * 1024;
 
     LargePixelData (juce::Image::PixelFormat f, int w, int h, bool clear)
-        : ImagePixelData (f, w, h),
-          pixelStride (f == juce::Image::RGB ? 3 : (f == juce::Image::ARGB ? 4 : 1)),
-          lineStride ((pixelStride * juce::jmax (1, w) + 3) & ~3),
-          bytes ((size_t) lineStride * (size_t) juce::jmax (1, h))
+        : PackedPixelData (f, w, h)
     {
         void* memory = nullptr;
 
@@ -52,38 +51,7 @@ public:
 
     ~LargePixelData() override { std::free (pixels); }
 
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
-    {
-        sendDataChangeMessage();
-        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
-    }
-
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
-    {
-        const auto offset = (size_t) x * (size_t) pixelStride + (size_t) y * (size_t) lineStride;
-        bitmap.data = pixels + offset;
-        bitmap.size = bytes - offset;
-        bitmap.pixelFormat = pixelFormat;
-        bitmap.lineStride = lineStride;
-        bitmap.pixelStride = pixelStride;
-
-        if (mode != juce::Image::BitmapData::readOnly)
-            sendDataChangeMessage();
-    }
-
-    juce::ImagePixelData::Ptr clone() override
-    {
-        auto* copy = new LargePixelData (pixelFormat, width, height, false);
-        std::memcpy (copy->pixels, pixels, bytes);
-        return *copy;
-    }
-
     std::unique_ptr<juce::ImageType> createType() const override;
-
-private:
-    const int pixelStride, lineStride;
-    const size_t bytes;
-    juce::uint8* pixels = nullptr;
 };
 
 class LargeImageType : public juce::ImageType
