@@ -40,7 +40,8 @@ const char* const usageText =
     "                    (\"main\": the host's loop, which also runs the plug-in's window), its\n"
     "                    resident memory, the message thread's CPU for each of 20 resize steps\n"
     "                    of 1 % at that size (until the loop is idle, and until the step's first\n"
-    "                    frame) and for each of 20 changes of a knob's parameter by the host,\n"
+    "                    frame; the host window's own painting left out and printed apart)\n"
+    "                    and for each of 20 changes of a knob's parameter by the host,\n"
     "                    the resident memory when the editor has closed and 10 s later, and the\n"
     "                    process's CPU and each thread's share over the next 20 s; then stop\n"
     "  --state file      before anything else, give the plug-in this host state chunk (the bytes a\n"
@@ -183,6 +184,32 @@ double residentMegabytes()
     return 0.0;
 }
 
+/** The host window's look: JUCE's own, with its repaints timed. The host's
+    window paints under the plug-in's embedded window at every new size (JUCE's
+    embedding component fills it); a real host's painting is not the plug-in's
+    cost, so a resize step's figures leave it out. */
+struct TimedHostLook : juce::LookAndFeel_V4
+{
+    struct TimedRenderer : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        TimedRenderer (const juce::Image& image, juce::Point<int> origin, const juce::RectangleList<int>& clip, double& totalToUse)
+            : LowLevelGraphicsSoftwareRenderer (image, origin, clip), total (totalToUse), start (threadCpuMilliseconds()) {}
+
+        ~TimedRenderer() override { total += threadCpuMilliseconds() - start; }
+
+        double& total;
+        const double start;
+    };
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& clip) override
+    {
+        return std::make_unique<TimedRenderer> (image, origin, clip, paintMilliseconds);
+    }
+
+    double paintMilliseconds = 0.0;
+};
+
 class EditorWindow : public juce::DocumentWindow,
                      private juce::ComponentListener,
                      private juce::Timer
@@ -191,6 +218,7 @@ public:
     EditorWindow (juce::AudioProcessorEditor& editorToShow, juce::Point<int> size)
         : DocumentWindow ("Lyrn IV", juce::Colours::black, closeButton), editor (editorToShow), requestedSize (size)
     {
+        setLookAndFeel (&hostLook);
         setUsingNativeTitleBar (true);
         setContentNonOwned (&editor, true);
         setResizable (editor.isResizable(), false);
@@ -205,6 +233,7 @@ public:
     {
         editor.removeComponentListener (this);
         clearContentComponent();
+        setLookAndFeel (nullptr);
     }
 
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
@@ -246,7 +275,7 @@ private:
         // (a plug-in may draw once more when the size has held still; the step's total has that).
         if (phase == Phase::resizing && onTime && ! frameTaken)
         {
-            frameCosts.add (threadCpuMilliseconds() - start.thread - threadIdlePerMs * (now - start.wall));
+            frameCosts.add (threadCpuMilliseconds() - start.thread - threadIdlePerMs * (now - start.wall) - hostPaintSince());
             frameTaken = true;
         }
 
@@ -316,7 +345,8 @@ private:
         else
         {
             // Steps alternate: even ones went to the smaller size, odd ones back to the full size.
-            const auto cost = thread - threadIdlePerMs * wall;
+            const auto cost = thread - threadIdlePerMs * wall - hostPaintSince();
+            hostPaintCosts.add (hostPaintSince());
             (stepCosts.size() % 2 == 0 ? smallerCosts : fullCosts).add (cost);
             stepCosts.add (cost);
         }
@@ -326,6 +356,7 @@ private:
             // Alternately 1 % smaller and back to the full size.
             const auto smaller = stepCosts.size() % 2 == 0;
             start = { juce::Time::getMillisecondCounterHiRes(), threadCpuMilliseconds(), 0.0 };
+            hostPaintAtStart = hostLook.paintMilliseconds;
             frameTaken = false;
             editor.setSize (smaller ? juce::roundToInt (fullSize.x * 0.99) : fullSize.x, smaller ? juce::roundToInt (fullSize.y * 0.99) : fullSize.y);
             return;
@@ -340,7 +371,8 @@ private:
         std::cout << "resize step at " << fullSize.x << " x " << fullSize.y << ": " << summary (stepCosts)
                   << " of the message thread's CPU over " << resizeSteps << " steps (to 1 % smaller: "
                   << summary (smallerCosts) << "; back to full size: " << summary (fullCosts) << ")\n"
-                  << "resize step's first frame: " << summary (frameCosts) << std::endl;
+                  << "resize step's first frame: " << summary (frameCosts) << "\n"
+                  << "left out of both, the host window's own painting: " << summary (hostPaintCosts) << " a step" << std::endl;
         phase = Phase::turning;
         turn (0.0, 0.0);
     }
@@ -391,7 +423,10 @@ private:
     std::map<int, std::pair<juce::String, double>> idleThreads;
     juce::Point<int> fullSize;
     double threadIdlePerMs = 0.0;
-    juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts;
+    juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts, hostPaintCosts;
+    TimedHostLook hostLook;
+    double hostPaintAtStart = 0.0;
+    double hostPaintSince() const { return hostLook.paintMilliseconds - hostPaintAtStart; }
     bool frameTaken = true, turnStarted = false;
     juce::AudioProcessorParameter* knob = nullptr;
     juce::Array<double> turnCosts;
