@@ -12,12 +12,13 @@ namespace corvane
 /** A message-thread callback that any thread may ask for, the audio thread
     included.
 
-    Asking (trigger) only sets an atomic flag: no lock, no allocation, no
-    message. One timer shared by every instance (UpdatePoller, about every
-    30 ms on the message thread) runs each callback whose flag it finds set, so
-    requests that arrive between two ticks are merged into one call. This
-    replaces juce::AsyncUpdater wherever the audio thread asks: in JUCE 7.0.5
-    triggering one takes the message queue's lock and may grow its array.
+    Asking (trigger) only sets atomic flags (its own and the poller's): no
+    lock, no allocation, no message. One timer shared by every instance
+    (UpdatePoller, about every 30 ms on the message thread) runs each
+    callback whose flag it finds set, so requests that arrive between two
+    ticks are merged into one call. This replaces juce::AsyncUpdater wherever
+    the audio thread asks: in JUCE 7.0.5 triggering one takes the message
+    queue's lock and may grow its array.
 
     Created and destroyed on any thread but the audio thread; once the
     destructor has returned, the callback no longer runs. */
@@ -31,7 +32,11 @@ public:
     PolledUpdate& operator= (const PolledUpdate&) = delete;
 
     /** Any thread: the callback runs at the next tick. */
-    void trigger() noexcept { pending.store (true, std::memory_order_release); }
+    void trigger() noexcept
+    {
+        pending.store (true, std::memory_order_release);
+        poller->noteRequest();
+    }
 
     /** Any thread: a request not yet run is dropped. */
     void cancel() noexcept { pending.store (false, std::memory_order_release); }

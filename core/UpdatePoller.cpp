@@ -70,6 +70,10 @@ void UpdatePoller::displaySweepsEnded()
 
 void UpdatePoller::runPending()
 {
+    // Cleared before the walk: a request made meanwhile is seen by this walk or the next.
+    if (! requested.exchange (false, std::memory_order_acq_rel))
+        return;
+
     // A callback may destroy the last update, and with it this poller.
     const juce::SharedResourcePointer<UpdatePoller> keepAlive;
     const juce::ScopedLock guard (lock);

@@ -16,7 +16,8 @@ class PolledUpdate;
     (sweepOnDisplayRefresh, at the refresh rate): the timer then only checks
     every watchdogMs that those sweeps still come, and takes over again when
     they stop or the editor says they end. An idle open editor so adds no
-    wake-ups of its own to the ones its window has anyway.
+    wake-ups of its own to the ones its window has anyway, and a sweep with
+    nothing asked for since the last one returns without walking the list.
 
     The list is guarded by a lock that the audio thread never takes (it only
     sets flags). A callback may trigger, create or destroy updates, its own
@@ -35,6 +36,10 @@ public:
 
     /** Message thread: runs every pending update now, as the next tick would. */
     void runPending();
+
+    /** Any thread, lock-free: an update has been asked for (PolledUpdate::trigger,
+        after setting its own flag). */
+    void noteRequest() noexcept { requested.store (true, std::memory_order_release); }
 
     /** Message thread, at a window's display refresh: sweeps, and lets the
         timer idle while these keep coming. */
@@ -61,6 +66,7 @@ private:
     juce::Array<PolledUpdate*> updates;
     int sweepPosition = -1; // the update being run, moved back by removals before it
     std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    std::atomic<bool> requested { false };
     juce::uint32 lastDisplaySweep = 0;
 
     JUCE_DECLARE_NON_COPYABLE (UpdatePoller)

@@ -101,6 +101,29 @@ TEST_F (ListenerHelpers, PolledUpdatesRunOnTheSharedTimer)
     EXPECT_EQ (thirdRuns, 0);
 }
 
+// A sweep skips the list when nothing was asked for since the last one: a
+// request made by a callback during a sweep, for an update that sweep has
+// passed, still runs at the next.
+TEST_F (ListenerHelpers, ARequestMadeDuringASweepRunsAtTheNextOne)
+{
+    const juce::SharedResourcePointer<corvane::UpdatePoller> poller;
+    int earlierRuns = 0, laterRuns = 0;
+    corvane::PolledUpdate earlier ([&] { ++earlierRuns; });
+    corvane::PolledUpdate later ([&] { if (++laterRuns == 1) earlier.trigger(); });
+
+    later.trigger();
+    poller->runPending();
+    EXPECT_EQ (laterRuns, 1);
+    EXPECT_EQ (earlierRuns, 0);
+
+    poller->runPending();
+    EXPECT_EQ (earlierRuns, 1);
+
+    poller->runPending();
+    EXPECT_EQ (earlierRuns, 1);
+    EXPECT_EQ (laterRuns, 1);
+}
+
 TEST_F (ListenerHelpers, DisplayRefreshesTakeOverTheSweepAndTheTimerReturnsWhenTheyStop)
 {
     int runs = 0;
