@@ -2,6 +2,7 @@
 
 #include "gui_lib/MappedImageType.h"
 #include "gui_lib/ScreenGraphicsContext.h"
+#include "gui_lib/WindowResizeGravity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,11 @@ void LiveResizeCache::sizeChanging()
 {
     if (image.isNull() || ! owner.isShowing())
         return;
+
+    // The window's pixels kept through its resizes: the stretched frame is then drawn once a step.
+    if (auto* peer = owner.getPeer(); peer != nullptr && peer->getNativeHandle() != gravitySetFor)
+        if (WindowResizeGravity::keepContentsOnResize (peer->getNativeHandle()))
+            gravitySetFor = peer->getNativeHandle();
 
     stretching = true;
     startTimer (settleMilliseconds);
@@ -152,7 +158,7 @@ void LiveResizeCache::copyToWindow (juce::Graphics& g, float scale, juce::Rectan
                     for (int y = 0; y < area.getHeight(); ++y)
                     {
                         const int row = area.getY() - origin.y + y;
-                        auto* target = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
+                        auto* target = to.getLinePointer (y);
 
                         if (stretch)
                             copyRow (target, from.getLinePointer (rows[(size_t) row]), area.getX() - origin.x, area.getWidth(), from.pixelStride);
@@ -200,26 +206,43 @@ void LiveResizeCache::copyToWindow (juce::Graphics& g, float scale, juce::Rectan
     g.drawImageTransformed (stretched.getClippedImage ({ width, height }), juce::AffineTransform::scale (1.0f / scale), false);
 }
 
-void LiveResizeCache::copyRow (juce::PixelARGB* target, const juce::uint8* source, int count, int sourceStride) noexcept
+namespace
 {
-    if (sourceStride == 3)
-        for (int x = 0; x < count; ++x)
-            target[x].set (*reinterpret_cast<const juce::PixelRGB*> (source + 3 * x));
-    else
-        for (int x = 0; x < count; ++x)
-            target[x].set (*reinterpret_cast<const juce::PixelARGB*> (source + 4 * x));
+// An RGB pixel read as one word (the kept pixels are mapped with a spare word after
+// the last one) and made opaque: little-endian B, G, R and the next byte as alpha.
+inline juce::uint32 opaqueWordAt (const juce::uint8* rgb) noexcept
+{
+    static_assert (JUCE_LITTLE_ENDIAN, "pixels are read as little-endian words");
+    juce::uint32 word;
+    std::memcpy (&word, rgb, sizeof (word));
+    return word | 0xff000000u;
 }
 
-void LiveResizeCache::copyRow (juce::PixelARGB* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept
+inline void storeWord (juce::uint8* pixel, juce::uint32 word) noexcept
+{
+    std::memcpy (pixel, &word, sizeof (word));
+}
+} // namespace
+
+void LiveResizeCache::copyRow (juce::uint8* target, const juce::uint8* source, int count, int sourceStride) noexcept
+{
+    if (sourceStride == 4)
+        std::memcpy (target, source, (size_t) std::max (0, count) * 4);
+    else
+        for (int x = 0; x < count; ++x)
+            storeWord (target + 4 * x, opaqueWordAt (source + 3 * x));
+}
+
+void LiveResizeCache::copyRow (juce::uint8* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept
 {
     const auto* column = columns.data() + firstColumn;
 
-    if (sourceStride == 3)
+    if (sourceStride == 4)
         for (int x = 0; x < count; ++x)
-            target[x].set (*reinterpret_cast<const juce::PixelRGB*> (source + column[x]));
+            std::memcpy (target + 4 * x, source + column[x], 4);
     else
         for (int x = 0; x < count; ++x)
-            target[x].set (*reinterpret_cast<const juce::PixelARGB*> (source + column[x]));
+            storeWord (target + 4 * x, opaqueWordAt (source + column[x]));
 }
 
 bool LiveResizeCache::invalidateAll()

@@ -48,8 +48,8 @@ private:
     // The drawing onto g at imageBounds' size: its own pixels, or stretched to it.
     void copyToWindow (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
     // One row onto the window's pixels: stretched through the column table, or as it is.
-    void copyRow (juce::PixelARGB* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept;
-    static void copyRow (juce::PixelARGB* target, const juce::uint8* source, int count, int sourceStride) noexcept;
+    void copyRow (juce::uint8* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept;
+    static void copyRow (juce::uint8* target, const juce::uint8* source, int count, int sourceStride) noexcept;
 
     juce::Component& owner;
     const juce::Colour background;
@@ -58,6 +58,7 @@ private:
     juce::RectangleList<int> validArea;
     std::vector<int> columns, rows;
     bool stretching = false;
+    void* gravitySetFor = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveResizeCache)
 };

@@ -18,7 +18,7 @@ public:
         : PackedPixelData (format, w, h)
     {
         // Fresh anonymous pages read as zero: every image starts clear.
-        auto* mapped = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        auto* mapped = mmap (nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
@@ -28,10 +28,14 @@ public:
 
     ~MappedPixelData() override
     {
-        munmap (pixels, bytes);
+        munmap (pixels, mappedBytes);
     }
 
     std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<MappedImageType>(); }
+
+private:
+    // A spare word after the last pixel: any pixel may be read as a whole word.
+    const size_t mappedBytes = bytes + sizeof (juce::uint32);
 };
 } // namespace
 

@@ -8,7 +8,8 @@ namespace corvane::gui
     handed back to it when the image goes. Large images that come and go with
     an editor (its kept drawing) then leave nothing resident behind: the
     allocator would keep a freed block of a size it has seen freed before.
-    Drawn and read like JUCE's software images. */
+    Drawn and read like JUCE's software images; a spare word follows the last
+    pixel, so any pixel, three bytes or four, may be read as a whole word. */
 class MappedImageType : public juce::ImageType
 {
 public:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -187,13 +188,15 @@ double residentMegabytes()
 /** The host window's look: JUCE's own, with its repaints timed. The host's
     window paints under the plug-in's embedded window at every new size (JUCE's
     embedding component fills it); a real host's painting is not the plug-in's
-    cost, so a resize step's figures leave it out. */
+    cost, so a resize step's figures leave it out. A repaint is timed from the
+    host window's display refresh that starts it, so the clearing of the
+    window's image that JUCE does before drawing counts as the host's too. */
 struct TimedHostLook : juce::LookAndFeel_V4
 {
     struct TimedRenderer : juce::LowLevelGraphicsSoftwareRenderer
     {
-        TimedRenderer (const juce::Image& image, juce::Point<int> origin, const juce::RectangleList<int>& clip, double& totalToUse)
-            : LowLevelGraphicsSoftwareRenderer (image, origin, clip), total (totalToUse), start (threadCpuMilliseconds()) {}
+        TimedRenderer (const juce::Image& image, juce::Point<int> origin, const juce::RectangleList<int>& clip, double& totalToUse, double startToUse)
+            : LowLevelGraphicsSoftwareRenderer (image, origin, clip), total (totalToUse), start (startToUse) {}
 
         ~TimedRenderer() override { total += threadCpuMilliseconds() - start; }
 
@@ -204,10 +207,16 @@ struct TimedHostLook : juce::LookAndFeel_V4
     std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
                                                                           const juce::RectangleList<int>& clip) override
     {
-        return std::make_unique<TimedRenderer> (image, origin, clip, paintMilliseconds);
+        // JUCE repaints a window only from its display refresh, right after telling its listeners.
+        const auto start = refreshStarted >= 0.0 ? std::exchange (refreshStarted, -1.0) : threadCpuMilliseconds();
+        return std::make_unique<TimedRenderer> (image, origin, clip, paintMilliseconds, start);
     }
 
+    // The host window's display refresh, before it repaints what is pending.
+    void refreshStarting() { refreshStarted = threadCpuMilliseconds(); }
+
     double paintMilliseconds = 0.0;
+    double refreshStarted = -1.0;
 };
 
 class EditorWindow : public juce::DocumentWindow,
@@ -425,6 +434,7 @@ private:
     double threadIdlePerMs = 0.0;
     juce::Array<double> stepCosts, smallerCosts, fullCosts, frameCosts, hostPaintCosts;
     TimedHostLook hostLook;
+    juce::VBlankAttachment hostRefresh { this, [this] { hostLook.refreshStarting(); } };
     double hostPaintAtStart = 0.0;
     double hostPaintSince() const { return hostLook.paintMilliseconds - hostPaintAtStart; }
     bool frameTaken = true, turnStarted = false;

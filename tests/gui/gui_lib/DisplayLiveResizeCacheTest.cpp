@@ -4,6 +4,7 @@
 #include "gui_lib/LiveResizeCache.h"
 #include "gui_lib/ScreenGraphicsContext.h"
 #include "tests/gui/support/DesktopInput.h"
+#include "tests/gui/support/WindowPixels.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +138,13 @@ TEST_F (DisplayLiveResizeCache, ALiveResizeStretchesTheLastFrameOnTheScreenUntil
     owner.addToDesktop (0);
     owner.setVisible (true);
     draw (owner, 1.0f, &cache, true, juce::Colours::black);
+    EXPECT_FALSE (lyrntest::WindowPixels::keepsContentsOnResize (owner));
     cache.sizeChanging();
     ASSERT_TRUE (cache.isStretching());
+
+    // The server keeps the window's pixels through its resizes: a frame drawn at the new
+    // size is not thrown away and exposed again.
+    EXPECT_TRUE (lyrntest::WindowPixels::keepsContentsOnResize (owner));
 
     // The screen gets the last frame stretched, without a paint of the component.
     auto paints = owner.paints;

@@ -55,4 +55,19 @@ std::optional<juce::Colour> WindowPixels::read (juce::Component& component, juce
     XCloseDisplay (display);
     return result;
 }
+
+bool WindowPixels::keepsContentsOnResize (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
+
+    if (display == nullptr)
+        return false;
+
+    XWindowAttributes attributes {};
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    const bool keeps = XGetWindowAttributes (display, window, &attributes) != 0 && attributes.bit_gravity == NorthWestGravity;
+    XCloseDisplay (display);
+    return keeps;
+}
 } // namespace lyrntest
