@@ -181,26 +181,17 @@ void LiveResizeCache::copyToWindow (juce::Graphics& g, float scale, juce::Rectan
         return;
     }
 
-    // A stretch elsewhere through one copy, grown to the largest size of this resize and reused for every step.
-    if (stretched.getFormat() != image.getFormat() || stretched.getWidth() < width || stretched.getHeight() < height)
-        stretched = juce::Image (image.getFormat(), std::max (width, stretched.getWidth()),
+    // A stretch elsewhere through one copy, in the window's format (the rows as copied onto it),
+    // grown to the largest size of this resize and reused for every step.
+    if (stretched.getWidth() < width || stretched.getHeight() < height)
+        stretched = juce::Image (juce::Image::ARGB, std::max (width, stretched.getWidth()),
                                  std::max (height, stretched.getHeight()), false, MappedImageType());
 
     {
         const juce::Image::BitmapData to (stretched, 0, 0, width, height, juce::Image::BitmapData::writeOnly);
 
         for (int y = 0; y < height; ++y)
-        {
-            auto* target = to.getLinePointer (y);
-            const auto* source = from.getLinePointer (rows[(size_t) y]);
-
-            if (from.pixelStride == 3)
-                for (int x = 0; x < width; ++x)
-                    std::memcpy (target + 3 * x, source + columns[(size_t) x], 3);
-            else
-                for (int x = 0; x < width; ++x)
-                    std::memcpy (target + 4 * x, source + columns[(size_t) x], 4);
-        }
+            copyRow (to.getLinePointer (y), from.getLinePointer (rows[(size_t) y]), 0, width, from.pixelStride);
     }
 
     g.drawImageTransformed (stretched.getClippedImage ({ width, height }), juce::AffineTransform::scale (1.0f / scale), false);

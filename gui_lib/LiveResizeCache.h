@@ -47,7 +47,7 @@ private:
     void timerCallback() override;
     // The drawing onto g at imageBounds' size: its own pixels, or stretched to it.
     void copyToWindow (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
-    // One row onto the window's pixels: stretched through the column table, or as it is.
+    // One row as ARGB words (onto the window's pixels or the stretched copy): through the column table, or as it is.
     void copyRow (juce::uint8* target, const juce::uint8* source, int firstColumn, int count, int sourceStride) const noexcept;
     static void copyRow (juce::uint8* target, const juce::uint8* source, int count, int sourceStride) noexcept;
 

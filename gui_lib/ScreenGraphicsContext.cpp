@@ -48,12 +48,7 @@ void ScreenGraphicsContext::saveState()
 void ScreenGraphicsContext::restoreState()
 {
     juce::LowLevelGraphicsSoftwareRenderer::restoreState();
-
-    if (! saved.empty())
-    {
-        current = saved.back();
-        saved.pop_back();
-    }
+    popTransform();
 }
 
 void ScreenGraphicsContext::beginTransparencyLayer (float opacity)
@@ -66,13 +61,16 @@ void ScreenGraphicsContext::beginTransparencyLayer (float opacity)
 void ScreenGraphicsContext::endTransparencyLayer()
 {
     juce::LowLevelGraphicsSoftwareRenderer::endTransparencyLayer();
+    popTransform();
+    layers = std::max (0, layers - 1);
+}
 
+void ScreenGraphicsContext::popTransform()
+{
     if (! saved.empty())
     {
         current = saved.back();
         saved.pop_back();
     }
-
-    layers = std::max (0, layers - 1);
 }
 } // namespace corvane::gui

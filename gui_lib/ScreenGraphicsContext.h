@@ -32,6 +32,9 @@ public:
     void endTransparencyLayer() override;
 
 private:
+    // Back to the transform the last save or layer kept.
+    void popTransform();
+
     juce::Image target;
     const juce::RectangleList<int> repainted;
     juce::AffineTransform current;
