@@ -155,9 +155,14 @@ double readLeadingNumber (const juce::String& text)
     {
         // Only the direction is missing: the C library tells it, in the
         // classic locale whatever the process uses.
-        static const auto classic = newlocale (LC_ALL_MASK, "C", (locale_t) nullptr);
         const std::string digits (begin, result.ptr);
+       #if JUCE_WINDOWS
+        static const auto classic = _create_locale (LC_ALL, "C");
+        value = std::abs (_strtod_l (digits.c_str(), nullptr, classic));
+       #else
+        static const auto classic = newlocale (LC_ALL_MASK, "C", (locale_t) nullptr);
         value = std::abs (strtod_l (digits.c_str(), nullptr, classic));
+       #endif
     }
     else if (result.ec != std::errc())
     {

@@ -1,12 +1,7 @@
 #include "core/StripImageFormat.h"
 
 #include "core/PackedPixelData.h"
-
-#include <cstdlib>
-
-#if JUCE_LINUX
- #include <sys/mman.h>
-#endif
+#include "core/SystemMemory.h"
 
 namespace corvane
 {
@@ -35,21 +30,16 @@ public:
     LargePixelData (juce::Image::PixelFormat f, int w, int h, bool clear)
         : PackedPixelData (f, w, h)
     {
-        void* memory = nullptr;
+        pixels = static_cast<juce::uint8*> (allocateAlignedMemory (bytes, hugePage));
 
-        if (posix_memalign (&memory, hugePage, bytes) != 0 || memory == nullptr)
+        if (pixels == nullptr)
             throw std::bad_alloc();
-
-        pixels = static_cast<juce::uint8*> (memory);
-       #if JUCE_LINUX && defined (MADV_HUGEPAGE)
-        madvise (pixels, bytes, MADV_HUGEPAGE);
-       #endif
 
         if (clear)
             std::memset (pixels, 0, bytes);
     }
 
-    ~LargePixelData() override { std::free (pixels); }
+    ~LargePixelData() override { freeAlignedMemory (pixels); }
 
     std::unique_ptr<juce::ImageType> createType() const override;
 };

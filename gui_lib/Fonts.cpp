@@ -1,11 +1,7 @@
 #include "gui_lib/Fonts.h"
 
 #include "gui_lib/EmbeddedImages.h"
-
-#include <limits>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "gui_lib/FontDataCheck.h"
 
 namespace corvane::gui
 {
@@ -22,27 +18,6 @@ juce::Typeface::Ptr loadEmbeddedFace (const char* file)
     return d.isEmpty() ? nullptr : Fonts::load (d.data, (size_t) d.size);
 }
 
-// JUCE 7.0.5 hands font data to FreeType and then uses the face without
-// checking that FreeType opened it: data FreeType refuses, or a face without
-// any character map, crashes there. So FreeType is asked first.
-bool freeTypeOpensFace (const void* data, size_t size)
-{
-    FT_Library library = nullptr;
-
-    if (size > (size_t) std::numeric_limits<FT_Long>::max() || FT_Init_FreeType (&library) != 0)
-        return false;
-
-    FT_Face face = nullptr;
-    const bool opens = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0
-                       && face != nullptr && face->num_charmaps > 0;
-
-    if (face != nullptr)
-        FT_Done_Face (face);
-
-    FT_Done_FreeType (library);
-    return opens;
-}
-
 const EmbeddedFaces& embeddedFaces()
 {
     static const EmbeddedFaces faces { loadEmbeddedFace ("Oswald_400Regular.ttf"),
@@ -56,7 +31,7 @@ const EmbeddedFaces& embeddedFaces()
 
 juce::Typeface::Ptr Fonts::load (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || ! freeTypeOpensFace (data, size))
+    if (data == nullptr || size == 0 || ! systemFontEngineOpens (data, size))
         return nullptr;
 
     auto face = juce::Typeface::createSystemTypefaceFor (data, size);

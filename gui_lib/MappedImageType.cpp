@@ -1,8 +1,7 @@
 #include "gui_lib/MappedImageType.h"
 
 #include "core/PackedPixelData.h"
-
-#include <sys/mman.h>
+#include "core/SystemMemory.h"
 
 #include <new>
 
@@ -18,17 +17,15 @@ public:
         : PackedPixelData (format, w, h)
     {
         // Fresh anonymous pages read as zero: every image starts clear.
-        auto* mapped = mmap (nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        pixels = static_cast<juce::uint8*> (mapPages (mappedBytes));
 
-        if (mapped == MAP_FAILED)
+        if (pixels == nullptr)
             throw std::bad_alloc();
-
-        pixels = static_cast<juce::uint8*> (mapped);
     }
 
     ~MappedPixelData() override
     {
-        munmap (pixels, mappedBytes);
+        unmapPages (pixels, mappedBytes);
     }
 
     std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<MappedImageType>(); }

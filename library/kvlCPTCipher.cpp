@@ -104,8 +104,9 @@ inline __attribute__ ((always_inline)) void runUnits (unsigned char* data, std::
 }
 // Built for AVX2 as well where the compiler can; the loader picks the clone
 // that the processor supports. Not under ThreadSanitizer, whose instrumented
-// clone picker would run before its runtime is up.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__SANITIZE_THREAD__)
+// clone picker would run before its runtime is up. The picker is an ELF
+// feature (ifunc): Windows builds run the default code.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && ! defined(__SANITIZE_THREAD__)
  #define LYRN_CIPHER_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define LYRN_CIPHER_CLONES

@@ -13,6 +13,13 @@ packages="build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick locales"
 
+# The Windows build: MinGW-w64 with posix threads, its zlib, and wine to run
+# what it builds (LYRN_SKIP_WINDOWS=1 leaves them out).
+if [ "${LYRN_SKIP_WINDOWS:-0}" != 1 ]; then
+  packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev"
+fi
+
 # Debian's npm only when there is no npm at all.
 command -v npm > /dev/null 2>&1 || packages="$packages npm"
 
@@ -40,4 +47,10 @@ fonts="$root/resources/fonts"
 stamp="$fonts/node_modules/.package-lock.json"
 if [ ! -f "$stamp" ] || [ "$fonts/package-lock.json" -nt "$stamp" ]; then
   (cd "$fonts" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+fi
+
+# MinGW builds of libpng and libjpeg from Debian's sources, kept in the build
+# folder between runs.
+if [ "${LYRN_SKIP_WINDOWS:-0}" != 1 ]; then
+  "$root/tools/build-mingw-libs.sh"
 fi

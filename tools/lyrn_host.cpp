@@ -4,10 +4,9 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "tools/PluginHost.h"
 #include "tools/SampleFiles.h"
-#include "tools/XErrorReport.h"
+#include "tools/HostProcess.h"
 
 #include <atomic>
-#include <csignal>
 #include <iostream>
 
 #include <algorithm>
@@ -16,13 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 namespace
 {
+using namespace lyrnhost;
+
 const char* const usageText =
     "usage: lyrn-host <plug-in> [options]   load a built plug-in: a .vst3 bundle or a VST2 .so\n"
     "       lyrn-host --engine [options]    play the instrument built into this tool\n"
@@ -65,91 +62,6 @@ const char* const usageText =
     closing it ends the message loop. Once the window shows (and after each
     resize) it prints "painted" when the message loop has gone idle, so
     that the plug-in's own window, served by the same loop, has drawn. */
-/** Written by the signal handler, read by the message loop: a pipe wakes the
-    loop only when a signal came, where a polling timer would wake it 20 times
-    a second and count in the plug-in's idle figures. */
-int terminatePipe[2] = { -1, -1 };
-
-extern "C" void askToTerminate (int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write (terminatePipe[1], &byte, 1);
-}
-
-/** SIGTERM and SIGINT end the editor's dispatch loop, so the windows close as
-    they do from the close button. Ended by the default action instead, the
-    process would leave the X server's shared-memory images it drew with to
-    the system for good. */
-struct QuitOnTerminate
-{
-    QuitOnTerminate()
-    {
-        if (::pipe2 (terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-
-        juce::LinuxEventLoop::registerFdCallback (terminatePipe[0], [] (int fd)
-        {
-            char bytes[16];
-
-            while (::read (fd, bytes, sizeof (bytes)) > 0) {}
-
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        });
-
-        std::signal (SIGTERM, askToTerminate);
-        std::signal (SIGINT, askToTerminate);
-    }
-
-    ~QuitOnTerminate()
-    {
-        std::signal (SIGTERM, SIG_DFL);
-        std::signal (SIGINT, SIG_DFL);
-
-        if (terminatePipe[0] < 0)
-            return;
-
-        juce::LinuxEventLoop::unregisterFdCallback (terminatePipe[0]);
-        ::close (terminatePipe[0]);
-        ::close (terminatePipe[1]);
-        terminatePipe[0] = terminatePipe[1] = -1;
-    }
-};
-
-double threadCpuMilliseconds();
-
-double processCpuMilliseconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    const auto ms = [] (const timeval& t) { return 1000.0 * (double) t.tv_sec + 0.001 * (double) t.tv_usec; };
-    return ms (usage.ru_utime) + ms (usage.ru_stime);
-}
-
-/** Each thread's CPU in ms so far, by thread id, with its name (/proc/self/task):
-    its time on a CPU from schedstat, to the nanosecond, where the clock ticks of
-    stat miss most of the short wake-ups an idle window is made of. */
-std::map<int, std::pair<juce::String, double>> threadCpuSnapshot()
-{
-    std::map<int, std::pair<juce::String, double>> threads;
-    const auto msPerTick = 1000.0 / (double) ::sysconf (_SC_CLK_TCK);
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        const auto stat = task.getChildFile ("stat").loadFileAsString();
-        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
-        const auto schedstat = task.getChildFile ("schedstat").loadFileAsString();
-        // After the name: state is field 3; utime and stime are fields 14 and 15.
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
-
-        if (schedstat.isNotEmpty())
-            threads[task.getFileName().getIntValue()] = { name, 1.0e-6 * (double) schedstat.getLargeIntValue() };
-        else if (fields.size() > 12)
-            threads[task.getFileName().getIntValue()] = { name, msPerTick * (double) (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) };
-    }
-
-    return threads;
-}
-
 /** Each thread's share of one core between two snapshots, largest first: the
     main thread (the host's message loop, which also serves the plug-in's
     window while it is open) apart from the plug-in's and JUCE's threads. */
@@ -163,7 +75,7 @@ juce::String describeThreadShares (const std::map<int, std::pair<juce::String, d
         const auto ms = thread.second - (found != before.end() ? found->second.second : 0.0);
 
         if (ms > 0.0)
-            shares.emplace_back (100.0 * ms / wallMs, id == (int) ::getpid() ? juce::String ("main") : thread.first);
+            shares.emplace_back (100.0 * ms / wallMs, id == mainThreadId() ? juce::String ("main") : thread.first);
     }
 
     std::sort (shares.begin(), shares.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
@@ -173,16 +85,6 @@ juce::String describeThreadShares (const std::map<int, std::pair<juce::String, d
         parts.add (name + " " + juce::String (share, 2) + " %");
 
     return parts.isEmpty() ? juce::String ("none") : parts.joinIntoString (", ");
-}
-
-/** The process's resident memory in MB, from /proc/self/status. */
-double residentMegabytes()
-{
-    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
-        if (line.startsWith ("VmRSS:"))
-            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() / 1024.0;
-
-    return 0.0;
 }
 
 /** The host window's look: JUCE's own, with its repaints timed. The host's
@@ -346,7 +248,7 @@ private:
             threadIdlePerMs = thread / wall;
             std::cout << "idle: " << juce::String (100.0 * (processCpuMilliseconds() - start.process) / wall, 2)
                       << " % of one core over " << idleSeconds << " s (the message thread " << juce::String (100.0 * threadIdlePerMs, 2)
-                      << " %), load " << juce::String (juce::File ("/proc/loadavg").loadFileAsString().upToFirstOccurrenceOf (" ", false, false))
+                      << " %), load " << loadAverage()
                       << "\nidle threads: " << describeThreadShares (idleThreads, wall)
                       << "\nresident open: " << juce::String (residentMegabytes(), 1) << " MB" << std::endl;
             phase = Phase::resizing;
@@ -477,13 +379,6 @@ struct HostListener : juce::AudioProcessorListener
 
 /** Builds the processor's editor and draws it once at its size, as a host's
     first paint would; prints how long each step took. */
-double threadCpuMilliseconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return 1000.0 * (double) now.tv_sec + 1.0e-6 * (double) now.tv_nsec;
-}
-
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& processor, const char* label)
 {
     const auto startCpu = threadCpuMilliseconds();
@@ -507,9 +402,9 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioProcessor& pr
     stores. */
 int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> size, bool measure)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (juce::String whyNot; ! haveDisplay (whyNot))
     {
-        std::cerr << "error: --editor needs an X display (DISPLAY is not set)\n";
+        std::cerr << "error: --editor " << whyNot << "\n";
         return 1;
     }
 
@@ -641,7 +536,7 @@ bool loadEngineSamples (Lyrn2AudioProcessor& processor, const juce::File& folder
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    lyrnhost::reportXErrorsInsteadOfExiting();
+    lyrnhost::prepareDisplay();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

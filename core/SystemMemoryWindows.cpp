@@ -1,0 +1,29 @@
+#include "core/SystemMemory.h"
+
+#include <malloc.h>
+#include <windows.h>
+
+namespace corvane
+{
+// Large pages need a privilege that programs do not hold: plain pages here.
+void* allocateAlignedMemory (std::size_t bytes, std::size_t alignment) noexcept
+{
+    return _aligned_malloc (bytes, alignment);
+}
+
+void freeAlignedMemory (void* memory) noexcept
+{
+    _aligned_free (memory);
+}
+
+void* mapPages (std::size_t bytes) noexcept
+{
+    return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void unmapPages (void* memory, std::size_t) noexcept
+{
+    if (memory != nullptr)
+        VirtualFree (memory, 0, MEM_RELEASE);
+}
+} // namespace corvane
