@@ -8,6 +8,10 @@ namespace corvane
     on any other thread (the message thread, a host's state or automation thread)
     are queued for the next processing call. The mark is thread-local, so several
     instances on several audio threads never see each other's mark.
+
+    One source per platform: a thread_local on Linux; on Windows, where MinGW's
+    thread_local allocates on each thread's first use, a fixed table of the
+    marked threads' ids.
 */
 class AudioThread
 {

@@ -32,7 +32,7 @@ std::FILE* openRegularFile (const juce::String& path)
         return nullptr;
     }
 
-    return std::fopen (path.toRawUTF8(), "rb");
+    return _wfopen (path.toWideCharPointer(), L"rb");
    #else
     // Non-blocking, so that a FIFO does not wait for a writer; the descriptor
     // itself is checked, so a file swapped in after a look at the name cannot

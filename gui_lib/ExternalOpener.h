@@ -6,11 +6,13 @@ namespace corvane::gui
 {
 /** Opens web pages and shows folders in the desktop's own programs.
 
-    It starts "xdg-open" with the address or folder as its one argument,
-    never through a shell: JUCE's File::revealToUser and Process::openDocument
-    hand the path to /bin/sh -c inside double quotes, so a folder named with
-    $(...), back-quotes or a quote would run a command. Finished children are
-    reaped on the message thread.
+    On Linux it starts "xdg-open" with the address or folder as its one
+    argument, never through a shell: JUCE's File::revealToUser and
+    Process::openDocument hand the path to /bin/sh -c inside double quotes,
+    so a folder named with $(...), back-quotes or a quote would run a
+    command. Finished children are reaped on the message thread. On Windows
+    the shell opens it (ShellExecute): Explorer for a folder, the default
+    browser for an address. One source per platform for launch().
 
     Tests put a recording opener in place of the process-wide one with a
     ScopedInstance. Message thread. */
@@ -50,7 +52,7 @@ public:
     static bool isOpenableUrl (const juce::String& url);
 
 protected:
-    /** Starts xdg-open with exactly this one argument. */
+    /** Hands exactly this one argument to the system's opener. */
     virtual bool launch (const juce::String& argument);
 
     JUCE_DECLARE_NON_COPYABLE (ExternalOpener)

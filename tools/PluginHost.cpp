@@ -23,21 +23,28 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
         return nullptr;
     }
 
-    for (auto* format : formats.getFormats())
+    // JUCE's VST3 hosting on Windows loads the module inside a bundle, not
+    // the bundle folder that the Linux hosting takes.
+    const juce::File candidates[] = { pluginFile, pluginFile.getChildFile ("Contents/x86_64-win").getChildFile (pluginFile.getFileName()) };
+
+    for (const auto& candidate : candidates)
     {
-        if (! format->fileMightContainThisPluginType (pluginFile.getFullPathName()))
-            continue;
+        for (auto* format : formats.getFormats())
+        {
+            if (! candidate.exists() || ! format->fileMightContainThisPluginType (candidate.getFullPathName()))
+                continue;
 
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, pluginFile.getFullPathName());
+            juce::OwnedArray<juce::PluginDescription> types;
+            format->findAllTypesForFile (types, candidate.getFullPathName());
 
-        if (types.isEmpty())
-            continue;
+            if (types.isEmpty())
+                continue;
 
-        auto instance = format->createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+            auto instance = format->createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
 
-        if (instance != nullptr)
-            return instance;
+            if (instance != nullptr)
+                return instance;
+        }
     }
 
     if (error.isEmpty())

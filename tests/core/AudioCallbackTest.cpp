@@ -1,6 +1,7 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "support/RealtimeCheck.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -470,13 +471,7 @@ TEST_F (RealtimeCallback, NeitherAllocatesNorLocks)
 
 TEST (Instance, StaysSmallBeforeAnySampleIsLoaded)
 {
-    const auto residentBytes = []
-    {
-        std::ifstream statm ("/proc/self/statm");
-        long pages = 0, resident = 0;
-        statm >> pages >> resident;
-        return (double) resident * (double) sysconf (_SC_PAGESIZE);
-    };
+    const auto residentBytes = lyrntest::residentBytes;
 
     const auto before = residentBytes();
     auto processor = std::make_unique<Lyrn2AudioProcessor>();

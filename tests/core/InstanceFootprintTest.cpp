@@ -2,23 +2,16 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "engine/Lyrn2Sound.h"
 #include "tools/SampleSynth.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-double residentBytes()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE);
-}
+using lyrntest::residentBytes;
 } // namespace
 
 // One instance with a generated bank (49 stereo notes, as the content generator makes them)

@@ -1,8 +1,8 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
 #include "core/SafeXml.h"
 #include "library/PatchFixture.h"
+#include "tests/support/TestEnvironment.h"
 
-#include <sys/resource.h>
 
 namespace
 {
@@ -33,12 +33,7 @@ juce::MemoryBlock chunkOf (const juce::String& text)
     return out.getMemoryBlock();
 }
 
-long peakResidentKilobytes()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using lyrntest::peakResidentKilobytes;
 
 class HostileXml : public lyrntest::PatchFixture
 {

@@ -151,7 +151,7 @@ TEST (CDSPEnsemble, EdgeCases)
                 double worst = 0.0;
                 for (size_t i = 0; i < r.input.left.size(); ++i)
                 {
-                    const double halfWet = r.halfMix.left[i] * M_SQRT2 - r.input.left[i];
+                    const double halfWet = r.halfMix.left[i] * juce::MathConstants<double>::sqrt2 - r.input.left[i];
                     worst = std::max (worst, std::abs (r.output.left[i] - halfWet));
                 }
                 EXPECT_LT (worst, 1.0e-5);

@@ -238,8 +238,8 @@ TEST (ChorusFx, EveryModeChorusesASine)
             }
 
             const double mean = sum / (n / window - 4);
-            EXPECT_GT (mean, 0.3 * M_SQRT1_2);
-            EXPECT_LT (mean, 3.0 * M_SQRT1_2);
+            EXPECT_GT (mean, 0.3 / juce::MathConstants<double>::sqrt2);
+            EXPECT_LT (mean, 3.0 / juce::MathConstants<double>::sqrt2);
             EXPECT_GT ((highest - lowest) / mean, 0.1) << "no audible modulation";
         }
     }

@@ -6,7 +6,7 @@
 #include "tests/gui/support/GuiContainer.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/support/DataRootPerTest.h"
-#include "tools/XErrorReport.h"
+#include "tools/HostProcess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,7 +16,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
-    lyrnhost::reportXErrorsInsteadOfExiting();
+    lyrnhost::prepareDisplay();
 
     if (argc == 3 && juce::String (argv[1]) == "--write-container")
         return lyrntest::GuiContainer::write (juce::File (juce::String::fromUTF8 (argv[2]))) ? 0 : 1;

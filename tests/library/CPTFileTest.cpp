@@ -1,6 +1,7 @@
 #include "library/Pellar4_kvlCPTFile.h"
 #include "tests/TestFolders.h"
 #include "tools/CPTWriter.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -199,14 +200,20 @@ TEST (CPTFileInput, ShortPageNeverServesStaleBytesAndUnsupportedCallThrows)
     ASSERT_EQ (in->read (buffer, 100), 100);
 
     // The archive shrinks under the open stream: what is gone reads as nothing.
-    ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) entry->offset + 5000), 0);
+    {
+        juce::FileOutputStream shrink (file);
+        ASSERT_TRUE (shrink.openedOk());
+        ASSERT_TRUE (shrink.setPosition ((juce::int64) entry->offset + 5000));
+        ASSERT_TRUE (shrink.truncate().wasOk());
+    }
     in->seek (4096, 0);
     EXPECT_EQ (in->read (buffer, 6000), 5000 - 4096);
 
     EXPECT_THROW (in->getFile(), Exception);
 
     // An entry stream on a vanished archive cannot be opened at all.
-    file.deleteFile();
+    in.reset();
+    ASSERT_TRUE (file.deleteFile());
     EXPECT_EQ (archive.openEntry ("Bank/big.aif"), nullptr);
     EXPECT_THROW (corvane::kvl::CPTFileInput (file.getFullPathName(), 0, 10, {}, false), Exception);
 }
@@ -216,7 +223,7 @@ TEST (CPTFile, ExtractsOnceAndNeverOutsideItsFolder)
     lyrntest::TempDataRoot root;
     const auto temp = root.folder.getChildFile ("tmp");
     temp.createDirectory();
-    setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+    lyrntest::setTemporaryFolder (temp);
 
     content::CPTWriter w;
     w.addFile ("Img/knob.png", randomBytes (5000, 5));
@@ -252,5 +259,5 @@ TEST (CPTFile, ExtractsOnceAndNeverOutsideItsFolder)
 
     EXPECT_FALSE (root.folder.getChildFile ("escape.png").exists());
     EXPECT_EQ (temp.findChildFiles (juce::File::findFiles, true).size(), 2); // no temporary leftovers
-    unsetenv ("TMPDIR");
+    lyrntest::setTemporaryFolder ({});
 }

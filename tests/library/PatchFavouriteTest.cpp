@@ -92,6 +92,10 @@ TEST_F (PatchFavourite, FilesItCannotKeepOrWriteStayAsTheyWere)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+
+        if (row.failWrites && ! FailingWrites::available())
+            continue;
+
         errors.clear();
         const auto library = manager().getLibraryTree().createCopy();
         const auto libraryBytes = manager().getLibrary().getLibraryFile().loadFileAsString();

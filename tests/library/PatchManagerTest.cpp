@@ -3,9 +3,11 @@
 #include "core/CompressedValueTree.h"
 #include "library/PatchFixture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 #include <thread>
 
@@ -445,6 +447,8 @@ TEST_F (PatchManager, ADamagedLibraryFileIsRebuiltAtStartAndKeptOnce)
     }
 }
 
+// FIFOs are POSIX only.
+#if ! JUCE_WINDOWS
 TEST_F (PatchManager, AFifoNamedLikeAnArchiveOrAPatchIsListedAndNeverWaitedFor)
 {
     processor.reset();
@@ -477,3 +481,4 @@ TEST_F (PatchManager, AFifoNamedLikeAnArchiveOrAPatchIsListedAndNeverWaitedFor)
     EXPECT_NE (std::find (invalid.begin(), invalid.end(), patch.getFullPathName()), invalid.end());
     EXPECT_EQ (manager().getCurrentPatchName(), "Z Evizev Ivevid");
 }
+#endif

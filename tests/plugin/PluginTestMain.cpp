@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
+#include "tests/support/TestEnvironment.h"
 
 int main (int argc, char** argv)
 {
@@ -11,7 +11,7 @@ int main (int argc, char** argv)
     // ctest runs each test in a process of its own, several at once: each
     // gets a folder no other can pick.
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lyrn-plugin-tests-" + juce::Uuid().toString());
-    setenv ("LYRN_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+    lyrntest::setEnvironment ("LYRN_DATA_ROOT", root.getFullPathName());
 
     // Hosting needs a message manager; the main thread is its message thread.
     int result = 0;

@@ -1,14 +1,25 @@
 #pragma once
 
-#include <csignal>
-#include <sys/resource.h>
+#include <juce_core/juce_core.h>
+
+#if ! JUCE_WINDOWS
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
 
 namespace lyrntest
 {
 /** Every file write of this process fails while it lives (also for root, to
-    whom a read-only folder is no obstacle). */
+    whom a read-only folder is no obstacle). Built on the file-size limit,
+    which Windows does not have: there `available()` is false and the
+    instance does nothing. */
 struct FailingWrites
 {
+   #if JUCE_WINDOWS
+    static constexpr bool available() { return false; }
+   #else
+    static constexpr bool available() { return true; }
+
     FailingWrites()
     {
         getrlimit (RLIMIT_FSIZE, &saved);
@@ -29,5 +40,6 @@ struct FailingWrites
 
     rlimit saved {};
     void (*previousHandler) (int) = nullptr;
+   #endif
 };
 } // namespace lyrntest

@@ -3,6 +3,7 @@
 
 #include "core/DataFolders.h"
 #include "tools/ContentGenerator.h"
+#include "tests/support/TestEnvironment.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ int main (int argc, char** argv)
     }
 
     // Each plug-in reads the variable once, when it first needs a folder.
-    setenv (corvane::dataRootVariable, root.getFullPathName().toRawUTF8(), 1);
+    lyrntest::setEnvironment (corvane::dataRootVariable, root.getFullPathName());
     corvane::setDataRoot (root);
 
     const auto result = RUN_ALL_TESTS();

@@ -347,6 +347,10 @@ TEST_F (Favourites, AFileItCannotRewriteStaysAsItWasAndTheHeartGoesBack)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+
+        if (row.failWrites && ! lyrntest::FailingWrites::available())
+            continue;
+
         const auto file = patchFile ("Other");
         const auto good = file.loadFileAsString();
 

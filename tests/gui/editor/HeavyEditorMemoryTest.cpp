@@ -9,13 +9,10 @@
 #include "editor/Lyrn2_GUI.h"
 #include "tests/gui/support/GuiContainer.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <iostream>
 
 namespace
@@ -25,12 +22,8 @@ juce::int64 residentBytes()
     // The image cache keeps decoded images for a while after their last
     // user; expire it, and hand freed heap pages back, before reading.
     juce::ImageCache::releaseUnusedImages();
-    malloc_trim (0);
-
-    std::ifstream statm ("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return (juce::int64) resident * sysconf (_SC_PAGESIZE);
+    lyrntest::trimHeap();
+    return (juce::int64) lyrntest::residentBytes();
 }
 } // namespace
 

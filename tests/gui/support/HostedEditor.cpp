@@ -3,9 +3,9 @@
 #include "editor/Lyrn2_PluginFrameComponent.h"
 #include "editor/LayoutBoxes.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <csignal>
-#include <cstdlib>
 
 namespace lyrntest
 {
@@ -41,7 +41,7 @@ bool oneColour (const juce::Image& image)
 
 bool HostedEditor::available()
 {
-#if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH)
+#if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH) && JUCE_LINUX
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
            && juce::File (LYRN_HOST_PATH).existsAsFile() && juce::File (LYRN_VST3_PATH).exists()
            && juce::File (LYRN_VST2_PATH).existsAsFile();
@@ -72,8 +72,12 @@ HostedEditor::~HostedEditor()
         // shared-memory images to the system.
         juce::String pid;
 
+       #if JUCE_LINUX
         const auto asked = windowId.isNotEmpty() && run ({ "xdotool", "getwindowpid", windowId }, &pid)
                            && pid.trim().getIntValue() > 0 && ::kill ((pid_t) pid.trim().getIntValue(), SIGTERM) == 0;
+       #else
+        const auto asked = false;
+       #endif
 
         if (! asked || ! host->waitForProcessToFinish (10000))
             host->kill();
@@ -125,7 +129,7 @@ bool HostedEditor::open()
 #if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH)
     // The host reads its data root from the environment; the output goes to
     // a file, read while it runs.
-    setenv ("LYRN_DATA_ROOT", dataRoot.getFullPathName().toRawUTF8(), 1);
+    setEnvironment ("LYRN_DATA_ROOT", dataRoot.getFullPathName());
     juce::StringArray command { "sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
                                 outputFile.getFullPathName(), LYRN_HOST_PATH,
                                 format == Format::vst2 ? LYRN_VST2_PATH : LYRN_VST3_PATH, "--editor",

@@ -1,5 +1,6 @@
 #include "core/DataFolders.h"
 #include "tests/gui/support/ReferenceImages.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -116,11 +117,11 @@ TEST (ReferenceImages, TheUpdateSwitchReplacesOnlyChangedReferences)
     const auto file = images.referenceFile ("square");
     const auto other = withPixels (500, 1, juce::Colours::green);
 
-    setenv ("LYRN_UPDATE_REFERENCES", "1", 1);
+    lyrntest::setEnvironment ("LYRN_UPDATE_REFERENCES", "1");
     const bool written = images.matches (other, "square");
     file.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
     const bool unchanged = images.matches (other, "square");
-    unsetenv ("LYRN_UPDATE_REFERENCES");
+    lyrntest::unsetEnvironment ("LYRN_UPDATE_REFERENCES");
 
     EXPECT_TRUE (written);
     EXPECT_TRUE (unchanged);

@@ -6,7 +6,7 @@ namespace
 {
 // initial-exec keeps the first access on a new audio thread from allocating
 // the thread's block lazily when the plug-in is loaded with dlopen.
-#if defined(__GNUC__) && ! defined(_WIN32)
+#if defined(__GNUC__)
 __attribute__ ((tls_model ("initial-exec")))
 #endif
 thread_local bool insideAudioCallback = false;
