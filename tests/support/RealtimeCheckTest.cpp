@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -24,9 +25,15 @@ TEST (RealtimeCheck, CountsAllocationsAndBlockingLocksOnItsThread)
     { const juce::ScopedTryLock sl (counted); }
 
     check.pause(); // starting a thread allocates here
-    std::thread other ([] { auto elsewhere = std::make_unique<int> (2); });
+    std::atomic<bool> allocated { false };
+    std::thread other ([&allocated] { auto elsewhere = std::make_unique<int> (2); allocated = true; });
     check.resume();
-    other.join(); // what the other thread allocates is its own
+
+    while (! allocated) // what the other thread allocates is its own
+        std::this_thread::yield();
+
+    check.pause(); // joining takes the thread library's own locks on some systems
+    other.join();
 
     EXPECT_EQ (check.allocations(), 2u);
     EXPECT_EQ (check.locks(), 1u);

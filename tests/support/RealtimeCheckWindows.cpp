@@ -127,18 +127,15 @@ void countLock (const void* lock) noexcept
     }
 }
 
-// The originals, filled in from the import table as it is rewritten.
-template <typename Function>
-struct Original
-{
-    static inline Function function = nullptr;
-};
-
+// Each hook counts, then calls the original, which is filled in from the
+// import table as it is rewritten.
 #define LYRN_HOOK(countCall, returnType, name, parameters, arguments)                        \
+    returnType WINAPIV hook_##name parameters;                                                 \
+    decltype (&hook_##name) original_##name = nullptr;                                         \
     returnType WINAPIV hook_##name parameters                                                  \
     {                                                                                          \
         countCall;                                                                             \
-        return Original<decltype (&hook_##name)>::function arguments;                          \
+        return original_##name arguments;                                                      \
     }
 
 // Each hook has the calling convention of the real function; on x64 there is one.
@@ -162,8 +159,6 @@ LYRN_HOOK (countFileAccess(), HANDLE, FindFirstFileExW, (LPCWSTR a, FINDEX_INFO_
 LYRN_HOOK (countLock (section), void, EnterCriticalSection, (LPCRITICAL_SECTION section), (section))
 LYRN_HOOK (countLock (lock), void, AcquireSRWLockExclusive, (PSRWLOCK lock), (lock))
 LYRN_HOOK (countLock (lock), void, AcquireSRWLockShared, (PSRWLOCK lock), (lock))
-LYRN_HOOK (countLock (object), DWORD, WaitForSingleObject, (HANDLE object, DWORD ms), (object, ms))
-LYRN_HOOK (countLock (object), DWORD, WaitForSingleObjectEx, (HANDLE object, DWORD ms, BOOL alertable), (object, ms, alertable))
 #undef LYRN_HOOK
 
 struct Hook
@@ -173,14 +168,13 @@ struct Hook
     void** original;
 };
 
-#define LYRN_ENTRY(name) { #name, reinterpret_cast<void*> (&hook_##name), reinterpret_cast<void**> (&Original<decltype (&hook_##name)>::function) }
+#define LYRN_ENTRY(name) { #name, reinterpret_cast<void*> (&hook_##name), reinterpret_cast<void**> (&original_##name) }
 const Hook hooks[] = {
     LYRN_ENTRY (malloc), LYRN_ENTRY (calloc), LYRN_ENTRY (realloc), LYRN_ENTRY (_aligned_malloc), LYRN_ENTRY (_aligned_realloc),
     LYRN_ENTRY (_strdup), LYRN_ENTRY (_wcsdup), LYRN_ENTRY (HeapAlloc), LYRN_ENTRY (HeapReAlloc),
     LYRN_ENTRY (fopen), LYRN_ENTRY (_wfopen), LYRN_ENTRY (CreateFileW), LYRN_ENTRY (CreateFileA),
     LYRN_ENTRY (GetFileAttributesW), LYRN_ENTRY (GetFileAttributesExW), LYRN_ENTRY (FindFirstFileW), LYRN_ENTRY (FindFirstFileExW),
     LYRN_ENTRY (EnterCriticalSection), LYRN_ENTRY (AcquireSRWLockExclusive), LYRN_ENTRY (AcquireSRWLockShared),
-    LYRN_ENTRY (WaitForSingleObject), LYRN_ENTRY (WaitForSingleObjectEx),
 };
 #undef LYRN_ENTRY
 

@@ -1,9 +1,13 @@
 // The host tool as the README's set-up runs it: the demo through the built
 // VST3 with our generated content, and the option list the README quotes.
 
+#include "core/DataFolders.h"
+#include "tests/support/TestEnvironment.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -86,4 +90,111 @@ TEST (HostTool, ReadmeQuotesTheWholeOptionList)
 
     const auto readme = juce::File (LYRN_README_PATH).loadFileAsString().replace ("\r\n", "\n");
     EXPECT_TRUE (readme.contains (quoted.joinIntoString ("\n") + "\n")) << "the README should quote:\n" << quoted.joinIntoString ("\n");
+}
+
+namespace
+{
+/** The Windows build's folder (LYRN_WINDOWS_BUILD), run under wine by the
+    test command's Windows stage; empty when the variable is not set. */
+juce::File windowsBuild()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("LYRN_WINDOWS_BUILD", {});
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+/** Wine's name for a path of this machine (its drive Z: is the root). */
+juce::String windowsPath (const juce::File& file)
+{
+    return "Z:" + file.getFullPathName().replaceCharacter ('/', '\\');
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+/** The largest sample-by-sample difference between two renders of the same length, in dBFS. */
+float differenceDecibels (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float peak = 0.0f;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            peak = juce::jmax (peak, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+
+    return decibels (peak);
+}
+} // namespace
+
+// The Windows plug-ins, loaded by the Windows host tool under wine, render the
+// demo as the Linux VST3 does: same DSP, another compiler and C library. Their
+// renders differ from the Linux one by less than -80 dBFS at any sample (the
+// layer equaliser's dither, seeded from the instance's address, alone makes
+// two Linux renders differ by up to about -100 dBFS).
+TEST (WindowsBuild, RendersTheDemoAsTheLinuxBuildDoes)
+{
+    const auto build = windowsBuild();
+
+    if (build == juce::File())
+        GTEST_SKIP() << "LYRN_WINDOWS_BUILD names no Windows build";
+
+    const auto host = build.getChildFile ("tools/lyrn-host.exe");
+    const auto vst3 = build.getChildFile ("plugin/LyrnIV_artefacts/Release/VST3/Lyrn IV.vst3");
+    const auto vst2 = build.getChildFile ("plugin/LyrnIV_artefacts/Release/VST/Lyrn IV.dll");
+    ASSERT_TRUE (host.existsAsFile() && vst3.isDirectory() && vst2.existsAsFile()) << build.getFullPathName();
+
+    TempFolder temp;
+    const auto withLength = [] (juce::StringArray arguments)
+    {
+        arguments.addArray ({ "--seconds", "10" });
+        return arguments;
+    };
+    int exitCode = 0;
+    const auto linuxWav = temp.folder.getChildFile ("linux.wav");
+    auto output = runHostTool (withLength ({ LYRN_VST3_PATH, "--out", linuxWav.getFullPathName() }), exitCode);
+    ASSERT_EQ (exitCode, 0) << output;
+    const auto reference = readWav (linuxWav);
+    ASSERT_GT (reference.getNumSamples(), 0);
+
+    // The Windows process reads the same installed content, by its wine name,
+    // without the user files the Linux instance wrote (they hold Linux paths).
+    const auto root = corvane::getDataRoot();
+    const auto windowsRoot = temp.folder.getChildFile ("windows-root");
+    ASSERT_TRUE (root.getChildFile ("CommonAppData").copyDirectoryTo (windowsRoot.getChildFile ("CommonAppData")));
+    lyrntest::setEnvironment (corvane::dataRootVariable, windowsPath (windowsRoot));
+
+    for (const auto& plugin : { vst3, vst2 })
+    {
+        SCOPED_TRACE (plugin.getFileName());
+        const auto wav = temp.folder.getChildFile (plugin.getFileName() + ".wav");
+        juce::ChildProcess wine;
+        ASSERT_TRUE (wine.start (withLength ({ "wine", host.getFullPathName(), windowsPath (plugin), "--out", windowsPath (wav) }),
+                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        output = wine.readAllProcessOutput();
+        ASSERT_TRUE (wine.waitForProcessToFinish (120000)) << output;
+        ASSERT_EQ (wine.getExitCode(), 0u) << output;
+
+        const auto render = readWav (wav);
+        ASSERT_EQ (render.getNumChannels(), reference.getNumChannels()) << output;
+        ASSERT_EQ (render.getNumSamples(), reference.getNumSamples()) << output;
+
+        SampleCheck check;
+        check.add (render);
+        EXPECT_TRUE (check.clean());
+        EXPECT_GT (decibels (check.peak), -20.0f);
+        const auto difference = differenceDecibels (render, reference);
+        EXPECT_LT (difference, -80.0f);
+        std::cout << plugin.getFileName() << " against the Linux VST3: largest difference " << difference << " dBFS" << std::endl;
+        EXPECT_FALSE (HasFailure()) << output;
+    }
+
+    lyrntest::setEnvironment (corvane::dataRootVariable, root.getFullPathName());
 }
