@@ -58,5 +58,27 @@ elif [ "$fuzz" = ON ]; then
     -DLYRN_BUILD_TESTS=OFF -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_GUI=OFF -DLYRN_BUILD_BENCHMARKS=OFF
 fi
 
+# The Windows x64 build (MinGW-w64, cmake/WindowsCross.cmake): every test
+# that needs no X display of its own runs under wine, then the Linux build's
+# tests that compare the Windows plug-ins with it (the demo render through the
+# Windows VST3 and VST2, the editor's window at 1040 x 701). One wine server,
+# kept alive, serves every test's program.
+if [ "${LYRN_SKIP_WINDOWS:-0}" != 1 ]; then
+  export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all
+  mkdir -p "$WINEPREFIX"
+  wineboot -i > /dev/null 2>&1 || true
+  wineserver -p
+  run windows --exclude "display|gui-heavy" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsCross.cmake" -DCMAKE_BUILD_TYPE=Release -DLYRN_BUILD_BENCHMARKS=OFF
+  start=$(date +%s)
+  (cd "$root/build/release" && LYRN_WINDOWS_BUILD="$root/build/windows" \
+     ctest --output-on-failure -R '^(WindowsBuild|DisplayWindowsEditor)\.')
+  line="windows against linux: tests $(($(date +%s) - start)) s"
+  echo "$line"
+  summary="$summary$line
+"
+  wineserver -k || true
+fi
+
 printf '%s' "$summary"
 echo "total: $(($(date +%s) - started)) s"

@@ -188,6 +188,36 @@ TEST_F (DisplayHostedEditor, TheVst2EditorDrawsAsTheVst3One)
     EXPECT_TRUE (references.matches (frame, "window-at-rest-1040"));
 }
 
+// The Windows build's VST3 editor, in its own host tool under wine on this X
+// display, draws at rest what the Linux one does. Text goes through GDI
+// there (wine's, on FreeType): glyph edges may differ by a level or so, so
+// the comparison allows more differing pixels than the default (1 % of all,
+// 10 % of any 32 x 32 tile) at the same channel tolerance.
+struct DisplayWindowsEditor : DisplayHostedEditor
+{
+};
+
+TEST_F (DisplayWindowsEditor, AtRestDrawsAsTheLinuxEditor)
+{
+    if (lyrntest::ReferenceImages::updating())
+        GTEST_SKIP() << "compares with the Linux reference; it never writes one";
+
+    if (HostedEditor::windowsBuild() == juce::File())
+        GTEST_SKIP() << "LYRN_WINDOWS_BUILD names no Windows build";
+
+    installContent();
+    const auto references = lyrntest::ReferenceImages::committed();
+    HostedEditor host (corvane::getDataRoot(), { 1040, 701 }, {}, HostedEditor::Format::windowsVst3);
+    ASSERT_TRUE (host.open()) << host.problem();
+
+    const auto frame = host.stillFrame();
+    ASSERT_TRUE (frame.isValid()) << "the window never held still";
+    lyrntest::ImageTolerance gdiText;
+    gdiText.pixels = 0.01;
+    gdiText.tile = 0.1;
+    EXPECT_TRUE (references.matches (frame, "window-at-rest-1040", gdiText));
+}
+
 // One control of each kind, driven by the mouse in the hosted window: the
 // host hears one gesture around the changes of the control's parameter.
 TEST_F (DisplayHostedEditor, ControlsReachTheHost)

@@ -50,6 +50,12 @@ bool HostedEditor::available()
 #endif
 }
 
+juce::File HostedEditor::windowsBuild()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("LYRN_WINDOWS_BUILD", {});
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
 juce::Point<int> HostedEditor::naturalSize()
 {
     return { LayoutBoxes::backgroundWidth,
@@ -129,14 +135,22 @@ bool HostedEditor::open()
 #if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH)
     // The host reads its data root from the environment; the output goes to
     // a file, read while it runs.
-    setEnvironment ("LYRN_DATA_ROOT", dataRoot.getFullPathName());
-    juce::StringArray command { "sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
-                                outputFile.getFullPathName(), LYRN_HOST_PATH,
-                                format == Format::vst2 ? LYRN_VST2_PATH : LYRN_VST3_PATH, "--editor",
-                                "--size", juce::String (size.x) + "x" + juce::String (size.y) };
+    // Wine's drive Z: is this machine's root.
+    const auto windowsPath = [] (const juce::File& f) { return "Z:" + f.getFullPathName().replaceCharacter ('/', '\\'); };
+    const auto windows = format == Format::windowsVst3;
+    setEnvironment ("LYRN_DATA_ROOT", windows ? windowsPath (dataRoot) : dataRoot.getFullPathName());
+    juce::StringArray command { "sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh", outputFile.getFullPathName() };
+
+    if (windows)
+        command.addArray ({ "wine", windowsBuild().getChildFile ("tools/lyrn-host.exe").getFullPathName(),
+                            windowsPath (windowsBuild().getChildFile ("plugin/LyrnIV_artefacts/Release/VST3/Lyrn IV.vst3")) });
+    else
+        command.addArray ({ LYRN_HOST_PATH, format == Format::vst2 ? LYRN_VST2_PATH : LYRN_VST3_PATH });
+
+    command.addArray ({ "--editor", "--size", juce::String (size.x) + "x" + juce::String (size.y) });
 
     if (stateChunk != juce::File())
-        command.addArray ({ "--state", stateChunk.getFullPathName() });
+        command.addArray ({ "--state", windows ? windowsPath (stateChunk) : stateChunk.getFullPathName() });
 
     host = std::make_unique<juce::ChildProcess>();
 

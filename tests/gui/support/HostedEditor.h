@@ -21,7 +21,12 @@ public:
     /** The editor's natural size: what the scale of every point is taken from. */
     static juce::Point<int> naturalSize();
 
-    enum class Format { vst3, vst2 };
+    /** vst3 and vst2: this build's plug-ins in its host tool. windowsVst3:
+        the Windows build's (LYRN_WINDOWS_BUILD) VST3 in its host tool, under wine. */
+    enum class Format { vst3, vst2, windowsVst3 };
+
+    /** The Windows build's folder from LYRN_WINDOWS_BUILD, or none. */
+    static juce::File windowsBuild();
 
     HostedEditor (const juce::File& dataRoot, juce::Point<int> windowSize, const juce::File& stateChunk = {},
                   Format format = Format::vst3);
