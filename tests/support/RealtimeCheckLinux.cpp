@@ -1,4 +1,5 @@
 #include "RealtimeCheck.h"
+#include "RealtimeCheckCounters.h"
 
 #include <dirent.h>
 #include <execinfo.h>
@@ -37,18 +38,8 @@ int __real_access (const char*, int);
 
 namespace
 {
-constexpr int maxExcused = 1024;
-
-struct Counters
-{
-    bool active = false;
-    std::size_t allocations = 0;
-    std::size_t locks = 0;
-    std::size_t files = 0;
-    const void* excused[maxExcused] {};
-    int numExcused = 0;
-    const void* lastLock = nullptr;
-};
+using lyrntest::realtimedetail::Counters;
+using lyrntest::realtimedetail::maxExcused;
 
 thread_local Counters counters;
 

@@ -1,4 +1,5 @@
 #include "RealtimeCheck.h"
+#include "RealtimeCheckCounters.h"
 
 // PE has no link-time wrap for what the C runtime and the system DLLs export:
 // the calls go through the program's import table, so the check rewrites its
@@ -18,18 +19,8 @@
 
 namespace
 {
-constexpr int maxExcused = 1024;
-
-struct Counters
-{
-    bool active = false;
-    std::size_t allocations = 0;
-    std::size_t locks = 0;
-    std::size_t files = 0;
-    const void* excused[maxExcused] {};
-    int numExcused = 0;
-    const void* lastLock = nullptr;
-};
+using lyrntest::realtimedetail::Counters;
+using lyrntest::realtimedetail::maxExcused;
 
 // One set of counters per thread that ever made a check, found through a
 // TLS slot (reading it never allocates).
