@@ -65,7 +65,8 @@ TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddIt
     ASSERT_EQ (chooser.asked.size(), 1u);
     EXPECT_EQ (chooser.lastRequest().title, "Save Patch");
     EXPECT_EQ (chooser.lastRequest().wildcard, "*.xml");
-    EXPECT_EQ (chooser.lastRequest().startAt.getFileName(), suggested);
+    // In the save location, with the extension the patch file gets.
+    EXPECT_EQ (chooser.lastRequest().startAt, userFolder().getChildFile (suggested + ".xml"));
 
     EXPECT_TRUE (outside().getChildFile ("My Pad.xml").existsAsFile());
     EXPECT_EQ (manager().getCurrentPatchName(), "My Pad");
@@ -88,6 +89,68 @@ TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddIt
     const auto entry = manager().getLibraryTree().getChildWithProperty ("name", "My Pad");
     ASSERT_TRUE (entry.isValid());
     EXPECT_EQ (juce::File (entry["path"].toString()).getParentDirectory(), outside());
+}
+
+// The patch is written as "<name>.xml" beside the chosen file. The chooser
+// warned only about the file it was given; any other file of that name is
+// replaced only after the browser's own question.
+TEST_F (PatchBrowserShell, SaveAsAsksBeforeReplacingAFileTheChooserDidNotConfirm)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+        bool exists, asks;
+        int answer;
+    } cases[] = {
+        { "Strings", "Strings.xml", true, true, 1 },
+        { "Strings", "Strings.xml", true, true, 0 },
+        { "Pad.XML", "Pad.xml", true, true, 1 },
+        { "Pad.txt", "Pad.xml", true, true, 0 },
+        { "Strings.xml", "Strings.xml", true, false, 0 },
+        { "Fresh", "Fresh.xml", false, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.chosen) + (c.asks ? (c.answer == 0 ? ", replaced" : ", kept") : ""));
+        const auto written = userFolder().getChildFile (c.written);
+        written.deleteFile();
+
+        if (c.exists)
+        {
+            ASSERT_TRUE (written.replaceWithText ("earlier"));
+        }
+
+        const auto panels = numPanels();
+        saveAs (userFolder(), userFolder().getChildFile (c.chosen));
+
+        if (c.asks)
+        {
+            ASSERT_EQ (numPanels(), panels + 1);
+            auto* question = newestAlert();
+            EXPECT_EQ (question->getTitle(), "WARNING");
+            EXPECT_EQ (question->getMessage(), "A file named \"" + juce::String (c.written)
+                                                   + "\" already exists in this folder. Do you want to replace it?");
+            EXPECT_EQ (question->getButton (0).getButtonText(), "Replace");
+            EXPECT_EQ (question->getButton (1).getButtonText(), "Cancel");
+            EXPECT_EQ (written.loadFileAsString(), "earlier") << "nothing is written before the answer";
+            press (*question, c.answer);
+        }
+
+        EXPECT_EQ (numPanels(), panels) << "no other question follows inside the directories";
+        const bool replaced = ! c.asks || c.answer == 0;
+        EXPECT_EQ (written.loadFileAsString() != "earlier", replaced);
+        EXPECT_EQ (browser->isSaveMenuVisible(), ! replaced) << "a refusal leaves the panel for another choice";
+
+        if (replaced)
+        {
+            EXPECT_EQ (manager().getCurrentPatchName(), written.getFileNameWithoutExtension());
+        }
+
+        const auto chosen = userFolder().getChildFile (c.chosen);
+        EXPECT_TRUE (chosen == written || ! chosen.exists()) << "only the patch file is written";
+    }
 }
 
 TEST_F (PatchBrowserShell, ASaveInsideTheDirectoriesAsksNothingAndAMissingLocationSavesNothing)
