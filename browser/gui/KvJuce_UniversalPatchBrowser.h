@@ -50,6 +50,7 @@ public:
 
     ~KvJuce_UniversalPatchBrowser() override
     {
+        releaseAuditionNote();
         setLookAndFeel (nullptr);
     }
 
@@ -268,6 +269,13 @@ public:
     {
         g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
         g.fillRect (getLocalBounds().expanded (1));
+    }
+
+    /** A hidden browser lets go of a held audition note: the button's release would never come. */
+    void visibilityChanged() override
+    {
+        if (! isVisible())
+            releaseAuditionNote();
     }
 
     void resized() override
@@ -500,10 +508,16 @@ protected:
                 keys.noteOn (1, auditionNotePlaying, 0.5f);
             }
         }
-        else if (auditionNotePlaying >= 0)
+        else
         {
-            keys.noteOff (1, std::exchange (auditionNotePlaying, -1), 0.5f);
+            releaseAuditionNote();
         }
+    }
+
+    void releaseAuditionNote()
+    {
+        if (auditionNotePlaying >= 0)
+            patchManager.getAuditionKeyboardState().noteOff (1, std::exchange (auditionNotePlaying, -1), 0.5f);
     }
 
     void saveAsChosen (const juce::File& chosen)
