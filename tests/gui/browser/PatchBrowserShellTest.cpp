@@ -1,9 +1,13 @@
 // The patch browser shell: its view state outlives it, Save As through the
-// chooser, the import report, the initial patch and the program-change view.
+// chooser, the import report, the initial patch and the program-change view;
+// its popups' actions once it has gone.
 
+#include "browser/KvJuce_UPB_ProgramChangeSlots.h"
+#include "browser/gui/ProgramChangeListRowComponent.h"
 #include "editor/ErrorAlertDisplay.h"
 #include "tests/gui/browser/PatchBrowserFixture.h"
 #include "tests/gui/support/ListClicks.h"
+#include "tests/gui/support/RecordingOpener.h"
 
 struct PatchBrowserShell : lyrntest::PatchBrowserFixture
 {
@@ -260,4 +264,85 @@ TEST_F (PatchBrowserShell, ADoubleClickClosesTheBrowserExceptInTheProgramChangeV
     EXPECT_FALSE ((bool) properties()["showProgChange"]);
     lyrntest::ListClicks::doubleClick (view().patchList, 1);
     EXPECT_TRUE (lyrntest::pumpUntil ([this] { return ! browser->isVisible(); }));
+}
+
+namespace
+{
+/** The action of menu's item, copied as JUCE copies a chosen item. */
+std::function<void()> chosenAction (juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+        if (items.getItem().text == text)
+            return items.getItem().action;
+
+    return {};
+}
+} // namespace
+
+// JUCE runs a chosen item's action a message-loop turn after the menu has
+// closed: the host may close the editor, and the browser with it, meanwhile.
+TEST_F (PatchBrowserShell, APopupsActionRunAfterTheBrowserHasGoneChangesNothing)
+{
+    lyrntest::RecordingOpener opener;
+    const auto slotRow = [this]() -> juce::PopupMenu&
+    {
+        auto* row = dynamic_cast<ProgramChangeListRowComponent*> (view().progChangeList.getComponentForRowNumber (0));
+        jassert (row != nullptr);
+        return row->popup;
+    };
+    const auto directoryRow = [this]() -> juce::PopupMenu&
+    {
+        auto& list = browser->getDirectoriesPanel().directoryList;
+        list.selectRow (1);
+        list.initPopup (true);
+        return list.getPopup();
+    };
+
+    const struct
+    {
+        const char* item;
+        std::function<juce::PopupMenu&()> menu;
+    } cases[] = {
+        { "Export", [this]() -> juce::PopupMenu& { return view().collectionList.getPopup(); } },
+        { "Rename", [this]() -> juce::PopupMenu& { return view().collectionList.getPopup(); } },
+        { "Delete Patch", [this]() -> juce::PopupMenu& { return view().patchList.getPopup(); } },
+        { "Show Patch File", [this]() -> juce::PopupMenu& { return view().patchList.getPopup(); } },
+        { "Clear", slotRow },
+        { "Z - A", [this]() -> juce::PopupMenu& { return view().sortMenu; } },
+        { "Remove", directoryRow },
+        { "Show Folder", directoryRow },
+    };
+
+    // Everything an action could reach once the browser has gone.
+    const auto state = [&]
+    {
+        int files = 0;
+        for (const auto& entry : manager().getLibraryTree())
+            files += juce::File (entry["path"].toString()).existsAsFile() ? 1 : 0;
+
+        return manager().getLibraryTree().toXmlString() + juce::String (files) + manager().getUPBProps()->toXmlString()
+             + juce::String ((int) chooser.asked.size()) + juce::String (opener.revealed.size());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        openBrowser();
+        view().collectionList.selectAndMark (1, true);
+        view().patchList.selectRow (1);
+        browser->toggleProgramChangeView();
+        view().progChangeList.updateContent();
+        auto slots = manager().getUPBProps()->getChildWithName (KvJuce_UPB_ProgramChangeSlots::treeType);
+        KvJuce_UPB_ProgramChangeSlots::assign (slots, 0, { "Init", "" });
+        lyrntest::pumpMessages();
+
+        auto action = chosenAction (c.menu(), c.item);
+        ASSERT_TRUE (action != nullptr);
+        const auto before = state();
+
+        browser.reset();
+        juce::MessageManager::callAsync (action);
+        lyrntest::pumpMessages();
+        EXPECT_EQ (state(), before);
+    }
 }
