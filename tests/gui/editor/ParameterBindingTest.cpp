@@ -11,6 +11,7 @@
 #include "editor/Lyrn2_Button.h"
 #include "editor/Lyrn2_Layer_Button.h"
 #include "editor/Lyrn2_Layer_Slider.h"
+#include "editor/Lyrn2_PluginFooterComponent.h"
 #include "editor/Lyrn2_Slider.h"
 #include "tests/gui/support/EditorFixture.h"
 #include "tests/gui/support/MissingAssets.h"
@@ -41,10 +42,13 @@ enum class Act
     none   // shown only (a second control of a parameter)
 };
 
+// The footer's "Tuning" slider: bound, but never placed.
+constexpr const char* footerTuning = "Footer.Tuning";
+
 struct Row
 {
     const char* id; // a layer parameter's suffix (both layers) or a parameter ID
-    const char* box;
+    const char* box; // a box of the layout table, footerTuning, or none for the range bars
     Shown shown;
     Act act = Act::drag;
 };
@@ -97,6 +101,7 @@ const Row layerRows[] = {
 
 const Row globalRows[] = {
     { "MasterTune",            "Control.MasterTune",            Shown::value },
+    { "MasterTune",            footerTuning,                    Shown::value },
     { "MasterBalance",         "Control.MasterBalance",         Shown::value },
     { "MasterGain",            "Control.MasterGain",            Shown::value },
     { "LayerAFXState",         "Main.LayerAFX",                 Shown::toggle, Act::click },
@@ -183,6 +188,10 @@ struct ParameterBinding : lyrntest::EditorFixture
         lyrntest::GeneratedBanks::install();
         editor = openEditor();
         bindings = findBindings (guiOf (*editor));
+
+        auto& footer = editor->getContainer().getFrame().getFooter();
+        if (auto* tuning = footer.getTuningAttachment())
+            bindings.push_back ({ &footer.getTuningSlider(), { tuning->getParameter().getParameterID() } });
     }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
@@ -198,6 +207,12 @@ struct ParameterBinding : lyrntest::EditorFixture
                 continue;
 
             if (box == nullptr)
+                return b.control;
+
+            const bool inFooter = b.control == &editor->getContainer().getFrame().getFooter().getTuningSlider();
+            if (inFooter != (juce::String (box) == footerTuning))
+                continue;
+            if (inFooter)
                 return b.control;
 
             const auto centre = gui.getLocalArea (b.control, b.control->getLocalBounds()).getCentre();
