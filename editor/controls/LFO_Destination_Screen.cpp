@@ -58,7 +58,8 @@ void LFO_Destination_Screen::mouseUp (const juce::MouseEvent& event)
         return;
 
     pressed = false;
-    ClickStepping::step (*this, event);
+    // Written now, inside the gestures the press began.
+    ClickStepping::step (*this, event, juce::sendNotificationSync);
     endGestures();
 }
 
@@ -78,7 +79,7 @@ void LFO_Destination_Screen::handleMenuResult (int result)
     pressIsForMenu = false;
 
     if (result > 0)
-        setValue (menuStart + result - 1, juce::sendNotificationAsync);
+        setValue (menuStart + result - 1, juce::sendNotificationSync);
 
     endGestures();
     repaint();

@@ -415,6 +415,61 @@ TEST_F (ParameterBinding, HostValuesReachTheirControls)
     }
 }
 
+// A layer slider tells the host it is held from the press to the release, on
+// the layers the edit mode writes (A before B), whether it moved or not: touch
+// automation holds the parameters meanwhile, and every value it sets lies
+// within.
+TEST_F (ParameterBinding, ALayerSliderHoldsItsGesturesFromPressToRelease)
+{
+    for (const auto& [row, ids] : expandedRows())
+    {
+        if (ids.size() != 2 || row.shown != Shown::value)
+            continue;
+
+        auto* control = controlFor (ids[0], row.box);
+        ASSERT_NE (control, nullptr) << row.id;
+        auto& a = parameter (ids[0]);
+        auto& b = parameter (ids[1]);
+
+        for (int mode : { 0, 1, 2 })
+        {
+            settings().setProperty ("EDIT_MODE", mode, nullptr);
+            const juce::String begins = mode == 0 ? "begin " + ids[0] : mode == 1 ? "begin " + ids[1] : "begin " + ids[0] + ", begin " + ids[1];
+            const auto ends = begins.replace ("begin", "end");
+
+            for (bool moved : { false, true })
+            {
+                SCOPED_TRACE (juce::String (row.id) + " in edit mode " + juce::String (mode) + (moved ? ", dragged" : ", pressed"));
+                // One down from the bottom moves a slider turned upside down.
+                const auto start = row.act == Act::dragDown ? 0.0f : 0.5f;
+                for (auto* p : { &a, &b })
+                    p->setValueNotifyingHost (start);
+                lyrntest::pumpMessages();
+                const auto beforeA = a.getValue(), beforeB = b.getValue();
+
+                lyrntest::GestureRecorder gestures { &a, &b };
+                if (moved)
+                {
+                    act (*control, row.act, row.shown, false);
+                }
+                else
+                {
+                    const auto centre = control->getLocalBounds().getCentre().toFloat();
+                    control->mouseDown (lyrntest::mouseEvent (*control, centre));
+                    control->mouseUp (lyrntest::mouseEvent (*control, centre, {}, centre));
+                    lyrntest::pumpMessages();
+                }
+
+                // A slider that snaps to the mouse, or steps on a click, may set a value when pressed.
+                const bool sets = moved || a.getValue() != beforeA || b.getValue() != beforeB;
+                EXPECT_EQ (gestures.order(), begins + (sets ? ", set, " : ", ") + ends);
+            }
+        }
+    }
+
+    settings().setProperty ("EDIT_MODE", 0, nullptr);
+}
+
 // A drag or click on a control is one gesture of each parameter it writes and
 // one undo step (a linked click one per layer); edit mode 0 writes A only,
 // link mode (2) both layers.
