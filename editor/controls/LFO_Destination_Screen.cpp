@@ -63,9 +63,11 @@ void LFO_Destination_Screen::mouseUp (const juce::MouseEvent& event)
     endGestures();
 }
 
-void LFO_Destination_Screen::mouseDoubleClick (const juce::MouseEvent&)
+void LFO_Destination_Screen::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    // Both clicks have stepped already.
+    // Both clicks have stepped and ended their gestures; the return to the
+    // default is a gesture of its own.
+    juce::Slider::mouseDoubleClick (event);
 }
 
 void LFO_Destination_Screen::showMenu()

@@ -99,6 +99,7 @@ public:
     struct Counts
     {
         int changes = 0, begun = 0, ended = 0;
+        int changesOutside = 0; // value changes outside any gesture
         bool open = false, nested = false, unmatchedEnd = false;
         bool balanced() const noexcept { return begun == ended && ! open && ! nested && ! unmatchedEnd; }
     };
@@ -114,6 +115,7 @@ private:
     void parameterValueChanged (int index, float) override
     {
         ++counts[index].changes;
+        counts[index].changesOutside += counts[index].open ? 0 : 1;
 
         if (events.isEmpty() || events.strings.getLast() != "set")
             events.add ("set");
