@@ -125,7 +125,7 @@ juce::Rectangle<int> Lyrn2AudioProcessorEditor::constrainStoredSize (juce::Recta
 
 juce::Rectangle<int> Lyrn2AudioProcessorEditor::fitIntoDesktop (juce::Rectangle<int> size)
 {
-    const auto area = corvane::gui::DesktopArea::getInstance().getUserArea();
+    const auto area = corvane::gui::DesktopArea::getUserArea();
 
     if (area.isEmpty() || (size.getWidth() <= area.getWidth() && size.getHeight() <= area.getHeight()))
         return size;

@@ -1,37 +1,29 @@
 #include "gui_lib/DesktopArea.h"
 
-#include <atomic>
-
 namespace corvane::gui
 {
 namespace
 {
-std::atomic<DesktopArea*> replacementDesktopArea { nullptr };
-}
-
-DesktopArea& DesktopArea::getInstance()
-{
-    if (auto* replacement = replacementDesktopArea.load())
-        return *replacement;
-
-    static DesktopArea area;
-    return area;
-}
-
-DesktopArea::ScopedInstance::ScopedInstance (DesktopArea& replacement)
-    : previous (replacementDesktopArea.exchange (&replacement))
-{
-}
-
-DesktopArea::ScopedInstance::~ScopedInstance()
-{
-    replacementDesktopArea.store (previous);
+// Message thread only, as every caller is.
+std::optional<juce::Rectangle<int>> overriddenDesktopArea;
 }
 
 juce::Rectangle<int> DesktopArea::getUserArea()
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+    if (overriddenDesktopArea.has_value())
+        return *overriddenDesktopArea;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (juce::Desktop::getMousePosition());
     return display != nullptr ? display->userArea : juce::Rectangle<int>();
+}
+
+DesktopArea::ScopedOverride::ScopedOverride (juce::Rectangle<int> area)
+    : previous (std::exchange (overriddenDesktopArea, area))
+{
+}
+
+DesktopArea::ScopedOverride::~ScopedOverride()
+{
+    overriddenDesktopArea = previous;
 }
 } // namespace corvane::gui

@@ -2,38 +2,31 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <utility>
+
 namespace corvane::gui
 {
-/** Where on the desktop a window about to open may lie: the user area
-    (without task bars and docks) of the display under the mouse, which is
-    where a host opens an editor; empty when there is no display.
-
-    Tests put another in place of the process-wide one with a ScopedInstance.
-    Message thread. */
-class DesktopArea
+/** Where on the desktop a window about to open may lie. Message thread. */
+struct DesktopArea
 {
-public:
-    DesktopArea() = default;
-    virtual ~DesktopArea() = default;
+    /** The user area (without task bars and docks) of the display under the
+        mouse, which is where a host opens an editor, in logical pixels as
+        component sizes are; empty when there is no display. */
+    static juce::Rectangle<int> getUserArea();
 
-    /** The process-wide area, or the one a ScopedInstance has put in its place. */
-    static DesktopArea& getInstance();
-
-    class ScopedInstance
+    /** Makes getUserArea give a fixed area while it lives (tests: a screen
+        of a chosen size). Nests. */
+    class ScopedOverride
     {
     public:
-        explicit ScopedInstance (DesktopArea& replacement);
-        ~ScopedInstance();
+        explicit ScopedOverride (juce::Rectangle<int> area);
+        ~ScopedOverride();
 
     private:
-        DesktopArea* const previous;
+        const std::optional<juce::Rectangle<int>> previous;
 
-        JUCE_DECLARE_NON_COPYABLE (ScopedInstance)
+        JUCE_DECLARE_NON_COPYABLE (ScopedOverride)
     };
-
-    /** In logical pixels, as component sizes are. */
-    virtual juce::Rectangle<int> getUserArea();
-
-    JUCE_DECLARE_NON_COPYABLE (DesktopArea)
 };
 } // namespace corvane::gui

@@ -21,14 +21,7 @@ struct ProbePanel : Lyrn2_GUI_Base
 };
 
 // A desktop user area of a fixed size in place of the display's.
-struct FixedDesktop : corvane::gui::DesktopArea
-{
-    explicit FixedDesktop (juce::Rectangle<int> a) : area (a) {}
-    juce::Rectangle<int> getUserArea() override { return area; }
-
-    juce::Rectangle<int> area;
-    corvane::gui::DesktopArea::ScopedInstance inPlace { *this };
-};
+using FixedDesktop = corvane::gui::DesktopArea::ScopedOverride;
 
 using EditorSizing = lyrntest::EditorFixture;
 } // namespace
