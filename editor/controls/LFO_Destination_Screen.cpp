@@ -66,8 +66,10 @@ void LFO_Destination_Screen::mouseUp (const juce::MouseEvent& event)
 void LFO_Destination_Screen::mouseDoubleClick (const juce::MouseEvent& event)
 {
     // Both clicks have stepped and ended their gestures; the return to the
-    // default is a gesture of its own.
-    juce::Slider::mouseDoubleClick (event);
+    // default is a gesture of its own. Two quick menu presses are no
+    // double-click: each opened the menu.
+    if (! ClickStepping::isMenuPress (event))
+        juce::Slider::mouseDoubleClick (event);
 }
 
 void LFO_Destination_Screen::showMenu()
