@@ -95,8 +95,8 @@ juce::Rectangle<int> Lyrn2AudioProcessorEditor::getFirstBounds()
     if (storedWidth == -1 || storedHeight == -1)
         return { (int) (naturalWidth * 0.4f), (int) (naturalHeight * 0.4f) };
 
-    // The size as stored, off a screen smaller than it (the stored size stays
-    // until the user resizes).
+    // In the constrainer's ratio and limits, and made smaller on a screen
+    // smaller than it; what is stored stays until the user resizes.
     return fitIntoDesktop (constrainStoredSize ({ storedWidth, storedHeight }));
 }
 

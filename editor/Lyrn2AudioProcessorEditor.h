@@ -42,7 +42,7 @@ public:
     corvane::gui::LiveResizeCache& getResizeCache() noexcept { return *resizeCache; }
 
     static constexpr int minimumWidth = 300;
-    /** A stored size past this many natural sizes is damaged. */
+    /** The constrainer's ceiling, in natural sizes: no screen is this large, only a damaged stored size. */
     static constexpr int maximumScale = 4;
 
 private:
