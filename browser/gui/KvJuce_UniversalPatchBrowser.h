@@ -231,6 +231,10 @@ public:
             patchManager.getCurrentMetadata().setProperty (BrowserKeys::favourite, stored ? "1" : "0", nullptr);
     }
 
+    /** Rebuilds and sorts the patch column as it was last built (the
+        header's heart: with favourites first, the order follows the flag). */
+    void rebuildPatchList() { libraryView.rebuildPatchList(); }
+
     /** The library view's program-change column shown or hidden. */
     void toggleProgramChangeView()
     {
