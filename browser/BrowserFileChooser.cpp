@@ -20,11 +20,18 @@ juce::File BrowserFileChooser::getStartFolder()
 void BrowserFileChooser::saveFile (const juce::String& title, const juce::String& suggestedName,
                                    const juce::String& wildcard, FileCallback callback)
 {
+    saveFile (title, getStartFolder(), suggestedName, wildcard, std::move (callback));
+}
+
+void BrowserFileChooser::saveFile (const juce::String& title, const juce::File& folder, const juce::String& suggestedName,
+                                   const juce::String& wildcard, FileCallback callback)
+{
     // A name the user typed may hold a separator; only its last part names the file.
     const auto name = suggestedName.fromLastOccurrenceOf ("/", false, false)
                                    .fromLastOccurrenceOf ("\\", false, false);
-    const auto start = name.isEmpty() ? getStartFolder() : getStartFolder().getChildFile (name);
-    launch ({ Mode::saveFile, title, start, wildcard }, firstFileOnly (std::move (callback)));
+    const auto start = folder.isDirectory() ? folder : getStartFolder();
+    launch ({ Mode::saveFile, title, name.isEmpty() ? start : start.getChildFile (name), wildcard },
+            firstFileOnly (std::move (callback)));
 }
 
 void BrowserFileChooser::openFile (const juce::String& title, const juce::String& wildcard, FileCallback callback)

@@ -54,6 +54,11 @@ public:
     void saveFile (const juce::String& title, const juce::String& suggestedName,
                    const juce::String& wildcard, FileCallback callback);
 
+    /** The same, starting in folder; in the desktop folder when folder is not
+        an existing folder. */
+    void saveFile (const juce::String& title, const juce::File& folder, const juce::String& suggestedName,
+                   const juce::String& wildcard, FileCallback callback);
+
     /** One existing file matching the patterns, starting in the desktop folder. */
     void openFile (const juce::String& title, const juce::String& wildcard, FileCallback callback);
 

@@ -512,6 +512,7 @@ void KvJuce_UPB_LibraryFilter::setSearchFieldText (const juce::String& text)
 
 void KvJuce_UPB_LibraryFilter::populatePatchList (bool fromTagFilter)
 {
+    lastBuiltFromTagFilter = fromTagFilter;
     patchRows.removeAllChildren (nullptr);
     const auto source = fromTagFilter ? filtered[timbresColumn] : entriesOf (library);
     // A second patch of a name is not shown. Identifiers share one pooled

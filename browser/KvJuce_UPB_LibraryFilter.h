@@ -81,6 +81,10 @@ public:
         from the whole library, narrowed by the search; then sorts it. */
     void populatePatchList (bool fromTagFilter);
 
+    /** Rebuilds the patch column from the source it was last built from (a
+        "~" search keeps the whole library), so the sort sees changed flags. */
+    void rebuildPatchList() { populatePatchList (lastBuiltFromTagFilter); }
+
     /** Sets and stores the patch column's sort type (1 A - Z, 2 Z - A,
         3 favourites first, 4 as 1 with no menu item ticked) and sorts. */
     void setSortType (int sortType);
@@ -171,6 +175,7 @@ private:
     juce::ValueTree patchRows { "Patch_VT" };
     juce::String searchText;
     bool searchActive = false;
+    bool lastBuiltFromTagFilter = true;
     int sortType = 4;
     int cascadeDepth = 0;
     bool patchListPending = false;

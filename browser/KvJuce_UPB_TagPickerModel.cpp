@@ -68,8 +68,10 @@ void KvJuce_UPB_TagPickerModel::populate (const juce::ValueTree& library, const 
     rows.removeAllChildren (nullptr);
     rows.appendChild (juce::ValueTree (noTag), nullptr);
 
+    // A tag named as the first row has its row already.
     for (const auto& tag : collectTags (library, key, numbered))
-        rows.appendChild (juce::ValueTree (tag), nullptr);
+        if (tag != noTag)
+            rows.appendChild (juce::ValueTree (tag), nullptr);
 
     sortRows (tagOrder);
 }

@@ -169,6 +169,14 @@ bool MidiCCManager::isLearnTarget (const juce::String& id) const
 }
 
 //==============================================================================
+void MidiCCManager::learnViewClosed()
+{
+    jassert (learnViews > 0);
+
+    if (--learnViews <= 0 && (bool) tree[learnID])
+        tree.setProperty (learnID, false, nullptr);
+}
+
 void MidiCCManager::setLearning (bool on)
 {
     if (on)

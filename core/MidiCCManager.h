@@ -56,6 +56,13 @@ public:
 
     void setLearning (bool on);
     bool isLearning() const noexcept { return learning.load(); }
+
+    /** Message thread: a view that shows learning and turns it on (an
+        editor's footer) opens or closes. When the last one closes, learning
+        ends (without undo): nothing would show it any more, while every
+        controller went to learning and the last one moved was mapped. */
+    void learnViewOpened() noexcept { ++learnViews; }
+    void learnViewClosed();
     void setLearnTarget (const juce::String& id);
     bool isLearnTarget (const juce::String& id) const;
     void removeMapping (const juce::String& id);
@@ -81,6 +88,7 @@ private:
     void collectForLearning (int controller) noexcept;
     void dropCollected();
 
+    int learnViews = 0;
     juce::AbstractFifo learnFifo { learnRingSize };
     std::array<int, (size_t) learnRingSize> learnRing {};
 

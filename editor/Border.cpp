@@ -12,7 +12,7 @@ Border::Border (int layerIndex, std::array<juce::Component*, 2> outlined, Lyrn2_
 void Border::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (property == InstanceSettingsKeys::bankBrowserVisible)
-        bankBrowserOpen = (int) tree.getProperty (property) != 0;
+        bankBrowserOpen = InstanceSettingsKeys::bankBrowserLayerOf (tree.getProperty (property)) >= 0;
 }
 
 void Border::updatePath()
@@ -37,9 +37,14 @@ void Border::updatePath()
     path.closeSubPath();
 }
 
+bool Border::isOutlineShown() const
+{
+    return bankBrowserOpen && bankBrowser.getLayer() == layer;
+}
+
 void Border::paint (juce::Graphics& g)
 {
-    if (bankBrowser.getLayer() != layer || ! bankBrowserOpen)
+    if (! isOutlineShown())
         return;
 
     updatePath();

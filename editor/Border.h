@@ -24,6 +24,8 @@ public:
     void updatePath();
     const juce::Path& getPath() const noexcept { return path; }
     int getLayer() const noexcept { return layer; }
+    /** Whether paint strokes the outline: the bank browser is open, for this layer. */
+    bool isOutlineShown() const;
 
     static constexpr float thickness = 6.0f;
 

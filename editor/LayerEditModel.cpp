@@ -62,8 +62,11 @@ juce::RangedAudioParameter& LayerEditModel::getParameter (int layer) noexcept
 
 void LayerEditModel::beginDrag()
 {
-    writerA.beginDrag();
-    writerB.beginDrag();
+    // The host hears the press itself, A before B: touch automation holds the
+    // parameters while the control is held, moved or not. A damaged mode
+    // writes nothing, so it holds nothing either.
+    writerA.beginDrag (editMode == 0 || editMode == 2 || editMode == 3);
+    writerB.beginDrag (editMode == 1 || editMode == 2 || editMode == 3);
 }
 
 void LayerEditModel::endDrag()

@@ -19,9 +19,9 @@
 
     Offset mode keeps the normalised distance B - A that the two had when the
     mode was entered, clipped at the ends of the range. A drag is one gesture
-    (and one undo transaction) per parameter it changes, each begun at its
-    first change; a click is a complete gesture per parameter, each an undo
-    step of its own. Any other mode value comes only from a damaged state: it
+    per parameter the mode writes, all begun when the drag begins (A first)
+    and ended with it, and one undo step when it changed anything; a click is
+    a complete gesture per parameter, each an undo step of its own. Any other mode value comes only from a damaged state: it
     writes and shows nothing and keeps the last image folder.
 
     Both attachments of the layer controls carry one; it touches no component.
@@ -56,7 +56,8 @@ public:
 
     juce::RangedAudioParameter& getParameter (int layer) noexcept;
 
-    /** A slider drag: the parameters' gestures begin at their first change
+    /** A slider drag: the gestures of the parameters the mode writes begin
+        now (a parameter the mode comes to write later, at its first change)
         and all of them end with the drag. */
     void beginDrag();
     void endDrag();

@@ -1,6 +1,9 @@
 #include "editor/Lyrn2AudioProcessorEditor.h"
 
 #include "core/Lyrn2AudioProcessor.h"
+#include "gui_lib/DesktopArea.h"
+
+#include <cmath>
 
 namespace
 {
@@ -85,29 +88,52 @@ juce::AudioProcessorEditor* Lyrn2AudioProcessorEditor::create (Lyrn2AudioProcess
 
 juce::Rectangle<int> Lyrn2AudioProcessorEditor::getFirstBounds()
 {
-    const int storedWidth = (int) userSettings->getProperty (editorWidthId, -1);
-    const int storedHeight = (int) userSettings->getProperty (editorHeightId, -1);
+    const auto storedWidth = readStoredSize (userSettings->getProperty (editorWidthId, -1));
+    const auto storedHeight = readStoredSize (userSettings->getProperty (editorHeightId, -1));
 
     // A new installation: 0.4 of the natural size.
     if (storedWidth == -1 || storedHeight == -1)
         return { (int) (naturalWidth * 0.4f), (int) (naturalHeight * 0.4f) };
 
-    const juce::Rectangle<int> stored (storedWidth, storedHeight);
+    // In the constrainer's ratio and limits, and made smaller on a screen
+    // smaller than it; what is stored stays until the user resizes.
+    return fitIntoDesktop (constrainStoredSize ({ storedWidth, storedHeight }));
+}
 
-    // Sizes the editor stored itself come back unchanged; a damaged pair goes
-    // through the constrainer.
-    const bool damaged = storedWidth <= 0 || storedHeight <= 0 || storedWidth < minimumWidth
-                      || storedWidth > maximumScale * naturalWidth || storedHeight > maximumScale * naturalHeight;
+int Lyrn2AudioProcessorEditor::readStoredSize (const juce::var& value)
+{
+    // Read as a number: a cast of a huge or NaN value to int is undefined.
+    const auto v = (double) value;
+    return std::isfinite (v) ? (int) juce::jlimit (-1.0e6, 1.0e6, v) : 0;
+}
 
-    if (! damaged)
-        return stored;
+juce::Rectangle<int> Lyrn2AudioProcessorEditor::constrainStoredSize (juce::Rectangle<int> size)
+{
+    auto* constrainer = getConstrainer();
 
-    auto bounds = stored;
+    if (constrainer == nullptr)
+        return size;
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->checkBounds (bounds, getBounds(), {}, false, false, true, true);
+    // The height follows the width, as the scale does; a pair the constrainer
+    // made itself comes back unchanged (the ratio is above 1, so a width it
+    // made from a height gives that height again). Only a pair without a
+    // width keeps its height instead.
+    const bool fromHeight = size.getWidth() <= 0 && size.getHeight() > 0;
+    constrainer->checkBounds (size, size, {}, false, false, fromHeight, ! fromHeight);
+    return size.withZeroOrigin();
+}
 
-    return bounds;
+juce::Rectangle<int> Lyrn2AudioProcessorEditor::fitIntoDesktop (juce::Rectangle<int> size)
+{
+    const auto area = corvane::gui::DesktopArea::getUserArea();
+
+    if (area.isEmpty() || (size.getWidth() <= area.getWidth() && size.getHeight() <= area.getHeight()))
+        return size;
+
+    // The widest size in ratio that fits (never below the minimum), its height from its width.
+    const auto ratio = (double) naturalWidth / naturalHeight;
+    const auto width = juce::jmin (size.getWidth(), area.getWidth(), (int) std::floor (area.getHeight() * ratio));
+    return constrainStoredSize ({ width, size.getHeight() });
 }
 
 void Lyrn2AudioProcessorEditor::paint (juce::Graphics& g)

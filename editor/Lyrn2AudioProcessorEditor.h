@@ -16,8 +16,11 @@ class Lyrn2AudioProcessor;
     with the header and footer); a resize by the host or the user only scales
     that through one transform, keeping the aspect ratio and a minimum width
     of 300. Every size the user or host chooses is stored in "width" and
-    "height" of the "user" tree, and the next editor opens at it. Message
-    thread. */
+    "height" of the "user" tree, and the next editor opens at it, read
+    through the constrainer (a damaged pair comes back in ratio and limits)
+    and made smaller, in ratio, when the display's user area is: a window
+    larger than the screen could not be resized from its corner. Opening
+    stores nothing. Message thread. */
 class Lyrn2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public juce::DragAndDropContainer
 {
@@ -39,11 +42,19 @@ public:
     corvane::gui::LiveResizeCache& getResizeCache() noexcept { return *resizeCache; }
 
     static constexpr int minimumWidth = 300;
-    /** A stored size past this many natural sizes is damaged. */
+    /** The constrainer's ceiling, in natural sizes: no screen is this large, only a damaged stored size. */
     static constexpr int maximumScale = 4;
 
 private:
+    /** Where the editor opens: the stored size read through the constrainer
+        (or 0.4 of the natural size when none is stored), fitted into the
+        desktop's user area. */
     juce::Rectangle<int> getFirstBounds();
+    static int readStoredSize (const juce::var& value);
+    /** A stored size in the constrainer's ratio and limits. */
+    juce::Rectangle<int> constrainStoredSize (juce::Rectangle<int> size);
+    /** The size, made smaller in ratio where the desktop's user area is smaller (never below the minimum). */
+    juce::Rectangle<int> fitIntoDesktop (juce::Rectangle<int> size);
 
     Lyrn2AudioProcessor& processor;
     std::shared_ptr<juce::ValueTree> userSettings;

@@ -206,10 +206,10 @@ void Lyrn2_Bank_Edit_Panel::valueTreePropertyChanged (juce::ValueTree& tree, con
 {
     if (property == InstanceSettingsKeys::bankBrowserVisible)
     {
-        const int visible = toInt (tree[property]);
-        selectorA.toggle.setToggleState (visible == 1, juce::dontSendNotification);
-        selectorB.toggle.setToggleState (visible > 1, juce::dontSendNotification);
-        bankBrowserClosed = visible < 1;
+        const int open = InstanceSettingsKeys::bankBrowserLayerOf (tree[property]);
+        selectorA.toggle.setToggleState (open == 0, juce::dontSendNotification);
+        selectorB.toggle.setToggleState (open == 1, juce::dontSendNotification);
+        bankBrowserClosed = open < 0;
 
         for (auto* selector : { &selectorA, &selectorB })
         {

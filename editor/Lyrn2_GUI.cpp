@@ -159,7 +159,7 @@ void Lyrn2_GUI::resized()
         firstLayoutPending = false;
 
         // A restored state may hold the bank browser open: show it now that its areas exist.
-        showBankBrowser ((int) perInstanceSettings.getProperty (InstanceSettingsKeys::bankBrowserVisible, 0));
+        showBankBrowser (InstanceSettingsKeys::bankBrowserLayerOf (perInstanceSettings.getProperty (InstanceSettingsKeys::bankBrowserVisible)));
     }
 
     // Alerts in the middle, notifications in the top-right corner.
@@ -275,7 +275,7 @@ void Lyrn2_GUI::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
 {
     if (property == InstanceSettingsKeys::bankBrowserVisible)
     {
-        showBankBrowser ((int) tree.getProperty (property));
+        showBankBrowser (InstanceSettingsKeys::bankBrowserLayerOf (tree.getProperty (property)));
     }
     else if (property == PatchBrowserSettings::browserVisible)
     {
@@ -292,12 +292,10 @@ void Lyrn2_GUI::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
     }
 }
 
-void Lyrn2_GUI::showBankBrowser (int visibility)
+void Lyrn2_GUI::showBankBrowser (int layer)
 {
-    // 1 opens it for layer A, 2 for layer B; anything else (a damaged state too) closes it.
-    if (visibility == 1 || visibility == 2)
+    if (layer >= 0)
     {
-        const int layer = visibility - 1;
         bankBrowser.setLayer (layer);
 
         if (! firstLayoutPending)

@@ -79,7 +79,8 @@ public:
 
 private:
     void layoutBankBrowser();
-    void showBankBrowser (int visibility);
+    /** Opens the bank browser for a layer (0 or 1), or closes it (-1). */
+    void showBankBrowser (int layer);
     void applyFontSize (const juce::var& choice);
     void showVoicesLabel (bool shouldShow);
 

@@ -2,6 +2,7 @@
 
 #include "core/LayerParameterIDs.h"
 #include "editor/InstanceSettingsKeys.h"
+#include "editor/SyncedRateIndex.h"
 
 Lyrn2_LFO_Panel::Lyrn2_LFO_Panel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& perInstance,
                                   juce::AudioProcessorEditor& editorToUse, Lyrn2_GUI_Base* parent)
@@ -51,8 +52,7 @@ double Lyrn2_LFO_Panel::SyncedKnob::snapValue (double attemptedValue, DragMode)
 
 float Lyrn2_LFO_Panel::SyncedKnob::syncedRate (double attemptedValue) noexcept
 {
-    const auto index = (int) ((attemptedValue - 0.125) * 15.0 / 9.875);
-    return syncedRates[(size_t) juce::jlimit (0, 15, index)];
+    return syncedRates[(size_t) SyncedRateIndex::of ((attemptedValue - 0.125) * 15.0 / 9.875, (int) syncedRates.size())];
 }
 
 void Lyrn2_LFO_Panel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

@@ -38,11 +38,9 @@ bool Lyrn2_Layer_Button::loadImagesForEditMode (int mode)
     if (mode == imageMode)
         return true;
 
+    // A folder without the image leaves none: the plain button (paintButton)
+    // rather than another mode's colours.
     const auto image = GuiAssetSource::getInstance().getLayerImage (imageName, mode);
-
-    if (! image.isValid())
-        return false;
-
     const auto w = image.getWidth(), h = image.getHeight();
 
     if (horizontal)
@@ -51,20 +49,31 @@ bool Lyrn2_Layer_Button::loadImagesForEditMode (int mode)
         setOnOffImages (cut (image, { 0, h / 4, w, h / 4 }), cut (image, { 0, 0, w, h / 4 }));
 
     imageMode = mode;
-    return true;
+    return image.isValid();
 }
 
 void Lyrn2_Layer_Button::lookAndFeelChanged()
 {
     corvane::gui::ImageButton::lookAndFeelChanged();
 
-    if (attachment != nullptr && getOffImage().isValid())
+    if (attachment != nullptr)
         loadImagesForEditMode (attachment->getImageMode());
 }
 
 void Lyrn2_Layer_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    corvane::gui::ImageButton::paintButton (g, highlighted, down);
+    if (getOffImage().isValid())
+    {
+        corvane::gui::ImageButton::paintButton (g, highlighted, down);
+    }
+    else
+    {
+        // Without its images: JUCE's plain tick box, so the switch still shows and works.
+        const auto side = (float) juce::jmin (getWidth(), getHeight()) * 0.6f;
+        const auto box = getLocalBounds().toFloat().withSizeKeepingCentre (side, side);
+        getLookAndFeel().drawTickBox (g, *this, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                                      getToggleState(), isEnabled(), highlighted, down);
+    }
 
     if (isMidiLearning())
         drawMidiCCLabels (g, getLocalBounds().toFloat(), (float) getHeight() / 2.1f);

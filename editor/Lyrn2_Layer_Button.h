@@ -9,8 +9,9 @@
 /** The image button of the layer panels, bound to the layer A and layer B
     parameters of one index of the layer table. Its images come from the
     edit mode's layer folder: a vertical strip's first quarter is off and its
-    second on (a horizontal one's left and right halves). Learnable per layer.
-    Message thread only. */
+    second on (a horizontal one's left and right halves); a folder without
+    the image gives JUCE's plain tick box. Learnable per layer. Message
+    thread only. */
 class Lyrn2_Layer_Button : public corvane::gui::ImageButton,
                            public Lyrn2_MidiMappable_GUI_Base
 {
@@ -25,7 +26,7 @@ public:
     void attachToLayerParameter (juce::Component& panel, juce::AudioProcessorValueTreeState& tree,
                                  juce::ValueTree perInstanceSettings, int index);
 
-    /** Cuts the images of an edit mode's folder; false (images kept) when it has none. */
+    /** Cuts the images of an edit mode's folder; false (no images: the plain button) when it has none. */
     bool loadImagesForEditMode (int mode);
 
     void lookAndFeelChanged() override;

@@ -47,10 +47,12 @@ void Lyrn2_Layer_Slider::lookAndFeelChanged()
 
 void Lyrn2_Layer_Slider::reloadStrip()
 {
-    // Only a slider with a strip reloads; every folder holds a strip of the
-    // same size. A mode without a folder keeps the strip it has, and so does
-    // a folder that lacks the image (the asset source records the miss).
-    if (! strip.hasFrames() || attachment == nullptr)
+    // Each mode shows its own folder's strip: another mode's would show the
+    // wrong layer's colours. A folder that lacks the image gives the plain
+    // slider for that mode (the asset source records the miss), and a mode
+    // whose folder has it shows it again. A damaged mode has no folder: the
+    // image mode stays the last valid one.
+    if (attachment == nullptr)
         return;
 
     const auto mode = attachment->getImageMode();
@@ -58,12 +60,9 @@ void Lyrn2_Layer_Slider::reloadStrip()
     if (mode == stripMode)
         return;
 
-    if (auto image = GuiAssetSource::getInstance().getLayerImage (imageName, mode); image.isValid())
-    {
-        strip = corvane::gui::FilmStrip (image, frameCount, horizontal);
-        stripMode = mode;
-        repaint();
-    }
+    strip = corvane::gui::FilmStrip (GuiAssetSource::getInstance().getLayerImage (imageName, mode), frameCount, horizontal);
+    stripMode = mode;
+    repaint();
 }
 
 juce::Rectangle<float> Lyrn2_Layer_Slider::getLearnLabelBox() const

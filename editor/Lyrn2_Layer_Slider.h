@@ -11,9 +11,10 @@
 /** The film-strip slider of the layer panels: one control for the layer A and
     layer B parameters of one index of the layer table. Its strip comes from
     the image folder of the edit mode ("Layer A/", "Layer B/", "Link/",
-    "Offset/"), reloaded when the mode changes; a one-frame strip is a thumb
-    travelling along the slider. Learnable per layer (upper half A, lower
-    half B). Message thread only. */
+    "Offset/"), reloaded when the mode changes; a folder without the image
+    gives the plain JUCE slider. A one-frame strip is a thumb travelling
+    along the slider. Learnable per layer (upper half A, lower half B).
+    Message thread only. */
 class Lyrn2_Layer_Slider : public juce::Slider,
                            public Lyrn2_MidiMappable_GUI_Base
 {

@@ -58,7 +58,7 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
     clickCatcher.opacity = 0.0f;
     clickCatcher.cornerSize = 0.0f;
     addAndMakeVisible (clickCatcher);
-    clickCatcher.setVisible ((int) perInstanceSettings.getProperty (InstanceSettingsKeys::bankBrowserVisible) != 0);
+    clickCatcher.setVisible (InstanceSettingsKeys::bankBrowserLayerOf (perInstanceSettings.getProperty (InstanceSettingsKeys::bankBrowserVisible)) >= 0);
 }
 
 Lyrn2_Main_Section::~Lyrn2_Main_Section()
@@ -154,5 +154,5 @@ void Lyrn2_Main_Section::mouseUp (const juce::MouseEvent& e)
 void Lyrn2_Main_Section::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (property == InstanceSettingsKeys::bankBrowserVisible)
-        clickCatcher.setVisible ((int) tree.getProperty (property) != 0);
+        clickCatcher.setVisible (InstanceSettingsKeys::bankBrowserLayerOf (tree.getProperty (property)) >= 0);
 }

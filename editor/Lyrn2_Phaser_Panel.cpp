@@ -1,8 +1,7 @@
 #include "editor/Lyrn2_Phaser_Panel.h"
 
 #include "core/EffectParameterIDs.h"
-
-#include <cmath>
+#include "editor/SyncedRateIndex.h"
 
 Lyrn2_Phaser_Panel::Lyrn2_Phaser_Panel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& perInstance,
                                         juce::AudioProcessorEditor& editorToUse, Lyrn2_GUI_Base* parent)
@@ -31,9 +30,7 @@ double Lyrn2_Phaser_Panel::PhaserRateKnob::snapValue (double attemptedValue, Dra
 
 float Lyrn2_Phaser_Panel::PhaserRateKnob::syncedRate (double attemptedValue) noexcept
 {
-    // A NaN or a value far out of range (a damaged state) must not index past the table.
-    const auto scaled = std::isfinite (attemptedValue) ? juce::jlimit (-1.0, 16.0, attemptedValue * 15.0) : 0.0;
-    return syncedRates[(size_t) juce::jlimit (0, 15, (int) scaled)];
+    return syncedRates[(size_t) SyncedRateIndex::of (attemptedValue * 15.0, (int) syncedRates.size())];
 }
 
 void Lyrn2_Phaser_Panel::resized()

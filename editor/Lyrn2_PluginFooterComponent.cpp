@@ -8,6 +8,9 @@ const juce::Identifier footerTempoId ("GLOBAL_TEMPO");
 Lyrn2_PluginFooterComponent::Lyrn2_PluginFooterComponent (juce::AudioProcessorValueTreeState& parameterTree)
     : corvane::gui::PluginFooterComponent (parameterTree)
 {
+    if (auto* tune = parameterTree.getParameter ("MasterTune"))
+        tuningAttachment = std::make_unique<corvane::gui::SliderAttachment> (*tune, tuningSlider, parameterTree.undoManager);
+
     tempoSlider.setRange (minimumTempo, maximumTempo, 0.0);
     tempoSlider.setDoubleClickReturnValue (true, defaultTempo, juce::ModifierKeys::altModifier);
 }

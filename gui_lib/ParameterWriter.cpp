@@ -27,9 +27,11 @@ float ParameterWriter::currentValue (const juce::RangedAudioParameter& p)
     return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
 }
 
-bool ParameterWriter::differs (float normalised) const
+bool ParameterWriter::sends (float normalised) const
 {
-    return parameter.getValue() != normalised;
+    // A blocked parameter keeps its value: a host recording automation must
+    // not record one it does not hold.
+    return parameter.getValue() != normalised && ! isBlocked (parameter);
 }
 
 void ParameterWriter::beginGesture()
@@ -40,9 +42,15 @@ void ParameterWriter::beginGesture()
     parameter.beginChangeGesture();
 }
 
-void ParameterWriter::beginDrag() noexcept
+void ParameterWriter::beginDrag (bool gestureAtOnce)
 {
     dragging = true;
+
+    if (gestureAtOnce && ! gestureOpen && ! isBlocked (parameter))
+    {
+        gestureOpen = true;
+        beginGesture();
+    }
 }
 
 void ParameterWriter::endDrag()
@@ -63,7 +71,7 @@ bool ParameterWriter::set (float value)
 
     const auto normalised = parameter.convertTo0to1 (value);
 
-    if (! differs (normalised))
+    if (! sends (normalised))
         return false;
 
     if (! gestureOpen)
@@ -80,7 +88,7 @@ bool ParameterWriter::setAsCompleteGesture (float value)
 {
     const auto normalised = parameter.convertTo0to1 (value);
 
-    if (! differs (normalised))
+    if (! sends (normalised))
         return false;
 
     // Inside an open gesture the change simply joins it: gestures never nest.

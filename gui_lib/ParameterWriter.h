@@ -9,8 +9,12 @@ namespace corvane::gui
     - outside a drag, every change is a complete gesture in a new transaction;
     - within a drag, the gesture (and its transaction) begins at the first
       change and ends with the drag, so a click that changes nothing starts
-      nothing;
-    - a value whose normalised form equals the parameter's starts nothing.
+      nothing; or, asked for, at once when the drag begins, so the host hears
+      a press that moves nothing too (touch automation holds the parameter
+      while its control is held);
+    - a value whose normalised form equals the parameter's starts nothing;
+    - a blocked parameter (an effect lock) refuses every value: the host is
+      sent neither a gesture nor the attempted value.
     A gesture still open when the writer goes is ended. Message thread only. */
 class ParameterWriter
 {
@@ -18,11 +22,12 @@ public:
     ParameterWriter (juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager);
     ~ParameterWriter();
 
-    void beginDrag() noexcept;
+    /** A drag begins; with gestureAtOnce its gesture begins now rather than at the first change. */
+    void beginDrag (bool gestureAtOnce = false);
     void endDrag();
 
     /** Sets the value (in the parameter's own units); true when it differed
-        from the parameter's and was sent. */
+        from the parameter's and was sent (never for a blocked parameter). */
     bool set (float value);
 
     /** As set, but a complete gesture even during a drag (it joins a gesture already open). */
@@ -39,7 +44,7 @@ public:
     juce::RangedAudioParameter& getParameter() noexcept { return parameter; }
 
 private:
-    bool differs (float normalised) const;
+    bool sends (float normalised) const;
     void beginGesture();
 
     juce::RangedAudioParameter& parameter;

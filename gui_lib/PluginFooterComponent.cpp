@@ -69,7 +69,10 @@ PluginFooterComponent::~PluginFooterComponent()
     setLookAndFeel (nullptr);
 
     if (midiCCManager != nullptr)
+    {
         midiCCManager->tree.removeListener (this);
+        midiCCManager->learnViewClosed();
+    }
 }
 
 void PluginFooterComponent::setMidiCCManager (corvane::MidiCCManager& manager)
@@ -97,6 +100,10 @@ void PluginFooterComponent::setMidiCCManager (corvane::MidiCCManager& manager)
 
     clearButton.setButtonText ("Clear");
     addChildComponent (clearButton);
+
+    // Another editor of the instance may be learning already.
+    manager.learnViewOpened();
+    valueTreePropertyChanged (manager.tree, footerLearnId);
 }
 
 void PluginFooterComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

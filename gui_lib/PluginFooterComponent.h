@@ -14,8 +14,10 @@ namespace corvane::gui
     the parameter tree's undo manager and mirrors it, also when Undo or Redo
     changes it; "Clear" shows only while learning. Without an undo manager
     there are no Undo and Redo buttons, and without a controller manager no
-    learn buttons. The tempo field only shows what its owner sets: it is
-    disabled and takes no clicks. Message thread. */
+    learn buttons. The footer opens on the tree's "learn", and learning ends
+    when the last footer of the manager goes (with the last editor). The
+    tempo field only shows what its owner sets: it is disabled and takes no
+    clicks. Message thread. */
 class PluginFooterComponent : public juce::Component,
                               public juce::ValueTree::Listener
 {

@@ -23,12 +23,12 @@ namespace corvane::gui
     The favourite button follows "favourite" of the current patch's
     "metadata"; clicking it writes the flag there and, for the library entry
     of the current patch's name (names are unique in the library), into its
-    file through the browser.
+    file through the browser, whose patch list is then rebuilt.
 
     ParameterDisplay is built on the parameter tree and has
     showSliderValue (juce::Slider&); PatchBrowser is a component with the
-    save-panel, quick-save, favourite, stepping, font-scale and bottom-bar
-    operations used below. Call setSettingsTree, setPatchBrowser and
+    save-panel, quick-save, favourite, patch-list, stepping, font-scale and
+    bottom-bar operations used below. Call setSettingsTree, setPatchBrowser and
     setPatchManager in that order. Message thread. */
 template <typename ParameterDisplay, typename PatchBrowser>
 class PluginHeaderComponent : public juce::Component,
@@ -292,11 +292,15 @@ protected:
         auto metadata = patchManager->getCurrentMetadata();
         metadata.setProperty (favouriteId, favourite, nullptr);
 
-        // Names are unique in the library; the browser rewrites the file.
+        // Names are unique in the library; the browser rewrites the file, then
+        // lists its patches again, so a favourites-first order follows.
         auto entry = patchManager->getLibraryTree().getChildWithProperty ("name", metadata["name"]);
 
         if (patchBrowser != nullptr && entry.isValid())
+        {
             patchBrowser->setPatchFavState (favourite, entry);
+            patchBrowser->rebuildPatchList();
+        }
     }
 
     void listenToCurrentPatch()

@@ -28,10 +28,10 @@ void AddCollectionListBox::initPopup (bool withRemove)
     popupMenu.clear();
 
     if (withRemove)
-        popupMenu.addItem ("Remove", [this] { removeSelectedDirectory(); });
+        popupMenu.addItem ("Remove", BrowserPopupMenu::guardedAction (*this, [this] { removeSelectedDirectory(); }));
 
-    popupMenu.addItem ("Show Folder", [this] { showSelectedFolder(); });
-    popupMenu.addItem ("No. of Files", [this] { showNumFiles(); });
+    popupMenu.addItem ("Show Folder", BrowserPopupMenu::guardedAction (*this, [this] { showSelectedFolder(); }));
+    popupMenu.addItem ("No. of Files", BrowserPopupMenu::guardedAction (*this, [this] { showNumFiles(); }));
 }
 
 void AddCollectionListBox::showNumFiles()

@@ -27,3 +27,12 @@ void BrowserPopupMenu::show (std::function<void (int)> callback, juce::Component
     else
         showMenuAsync (options, std::move (callback));
 }
+
+std::function<void()> BrowserPopupMenu::guardedAction (juce::Component& owner, std::function<void()> action)
+{
+    return [owner = juce::Component::SafePointer<juce::Component> (&owner), action = std::move (action)]
+    {
+        if (owner != nullptr && action != nullptr)
+            action();
+    };
+}

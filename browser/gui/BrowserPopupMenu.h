@@ -16,6 +16,11 @@ public:
         closes when component is deleted. */
     void show (std::function<void (int)> callback, juce::Component* component);
 
+    /** An item's action that runs only while owner exists: JUCE runs a chosen
+        item's action a message-loop turn after the menu has closed, when the
+        owner may have gone with its editor or been reused by its list. */
+    static std::function<void()> guardedAction (juce::Component& owner, std::function<void()> action);
+
     /** Standard item height; owners change it with the editor's scale. */
     float itemHeight = 30.0f;
     /** The item to tick when shown; 0 leaves the ticks as they are. */

@@ -295,16 +295,16 @@ void KvJuce_UPB_List::initListPopup()
 {
     juce::PopupMenu::Item exportItem ("Export");
     exportItem.itemID = exportItemId;
-    exportItem.action = [this]
+    exportItem.action = BrowserPopupMenu::guardedAction (*this, [this]
     {
         if (onExport != nullptr)
             onExport (getRowText (getSelectedRow (0)));
-    };
+    });
     popup.addItem (std::move (exportItem));
 
     juce::PopupMenu::Item renameItem ("Rename");
     renameItem.itemID = renameItemId;
-    renameItem.action = [this] { runRename(); };
+    renameItem.action = BrowserPopupMenu::guardedAction (*this, [this] { runRename(); });
     popup.addItem (std::move (renameItem));
 }
 

@@ -249,7 +249,7 @@ void KvJuce_UPB_PatchLibrary::initSortTypesPopup()
     {
         juce::PopupMenu::Item item (text);
         item.itemID = id;
-        item.action = [this, id] { setSortType (id); };
+        item.action = BrowserPopupMenu::guardedAction (*this, [this, id] { setSortType (id); });
         sortMenu.addItem (std::move (item));
         ++id;
     }

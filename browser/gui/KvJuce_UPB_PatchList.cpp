@@ -166,12 +166,12 @@ void KvJuce_UPB_PatchList::initListPopup()
 {
     juce::PopupMenu::Item deleteItem ("Delete Patch");
     deleteItem.itemID = deleteItemId;
-    deleteItem.action = [this] { deletePatchAt (getSelectedRow (0)); };
+    deleteItem.action = BrowserPopupMenu::guardedAction (*this, [this] { deletePatchAt (getSelectedRow (0)); });
     popup.addItem (std::move (deleteItem));
 
     juce::PopupMenu::Item showItem ("Show Patch File");
     showItem.itemID = showFileItemId;
-    showItem.action = [this] { showPatchFile(); };
+    showItem.action = BrowserPopupMenu::guardedAction (*this, [this] { showPatchFile(); });
     popup.addItem (std::move (showItem));
 }
 

@@ -57,6 +57,13 @@ void KvJuce_UPB_ProgramChangeList::remember (const SourceDetails& details, int s
 {
     pendingSlot = slot;
     pendingDetails = details;
+    pendingPatch.reset();
+    pendingSourceSlot = -1;
+
+    if (auto* patchRow = droppedPatchRow (details); patchRow != nullptr && patchRow->rowTree.isValid())
+        pendingPatch = SlotEdits::Assignment { patchRow->rowTree.getType().toString(), patchRow->rowTree[BrowserKeys::path].toString() };
+    else if (auto* slotRow = dynamic_cast<ProgramChangeListRowComponent*> (details.sourceComponent.get()))
+        pendingSourceSlot = slotRow->row;
 }
 
 void KvJuce_UPB_ProgramChangeList::askThen (const juce::String& message, const juce::String& yes, const juce::String& yesAndHide,
@@ -97,12 +104,10 @@ void KvJuce_UPB_ProgramChangeList::assignToSlot (const SourceDetails& details, i
 void KvJuce_UPB_ProgramChangeList::assignPending()
 {
     // The row may have gone while the question was open: then nothing is assigned.
-    auto* source = droppedPatchRow (pendingDetails);
-
-    if (source == nullptr || ! source->rowTree.isValid())
+    if (droppedPatchRow (pendingDetails) == nullptr || ! pendingPatch.has_value())
         return;
 
-    SlotEdits::assign (slots, pendingSlot, { source->rowTree.getType().toString(), source->rowTree[BrowserKeys::path].toString() });
+    SlotEdits::assign (slots, pendingSlot, *pendingPatch);
     triggerAsyncUpdate();
 }
 
@@ -167,7 +172,7 @@ void KvJuce_UPB_ProgramChangeList::movePending()
 {
     auto* source = dynamic_cast<ProgramChangeListRowComponent*> (pendingDetails.sourceComponent.get());
 
-    if (source != nullptr && SlotEdits::move (slots, source->row, pendingSlot))
+    if (source != nullptr && SlotEdits::move (slots, pendingSourceSlot, pendingSlot))
         triggerAsyncUpdate();
 }
 

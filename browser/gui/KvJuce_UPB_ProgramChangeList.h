@@ -1,8 +1,11 @@
 #pragma once
 
+#include "browser/KvJuce_UPB_ProgramChangeSlots.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 class KvJuce_UniversalPatchManager;
 class KvJuce_UPB_AlertManager;
@@ -73,9 +76,13 @@ private:
     KvJuce_UPB_AlertManager& alertManager;
     KvJuce_UniversalPatchManager& patchManager;
 
-    /** The drop an overwrite question waits for; the source is held weakly. */
+    /** The drop an overwrite question waits for. What it carries (the patch,
+        or the slot it moves) is taken at drop time: the list boxes reuse row
+        components for other rows meanwhile. The source is held weakly. */
     int pendingSlot = -1;
     SourceDetails pendingDetails { {}, nullptr, {} };
+    std::optional<KvJuce_UPB_ProgramChangeSlots::Assignment> pendingPatch;
+    int pendingSourceSlot = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvJuce_UPB_ProgramChangeList)
 };

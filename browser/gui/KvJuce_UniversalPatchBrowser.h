@@ -50,6 +50,7 @@ public:
 
     ~KvJuce_UniversalPatchBrowser() override
     {
+        releaseAuditionNote();
         setLookAndFeel (nullptr);
     }
 
@@ -139,7 +140,8 @@ public:
         library.selectPatch ("Init", true);
     }
 
-    /** Save As: asks for the file in the chooser, then saves through the patch manager. */
+    /** Save As: asks for the file in the chooser, starting in the save
+        location at "<name>.xml", then saves through the patch manager. */
     void doSaveAs()
     {
         if (! savePanel.saveLocation.exists())
@@ -148,12 +150,15 @@ public:
             return;
         }
 
+        // Some desktops' dialogs add no extension: the suggestion carries it.
+        const auto name = savePanel.state[BrowserKeys::name].toString();
         const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
-        fileChooser.saveFile ("Save Patch", savePanel.state[BrowserKeys::name].toString(), "*.xml", [self] (const juce::File& chosen)
-        {
-            if (self != nullptr && chosen.getFullPathName().isNotEmpty())
-                self->saveAsChosen (chosen);
-        });
+        fileChooser.saveFile ("Save Patch", savePanel.saveLocation, name.isEmpty() ? name : name + ".xml", "*.xml",
+                              [self] (const juce::File& chosen)
+                              {
+                                  if (self != nullptr && chosen.getFullPathName().isNotEmpty())
+                                      self->saveAsChosen (chosen);
+                              });
     }
 
     /** The road of every save: the patch manager writes the file, then the
@@ -226,6 +231,10 @@ public:
             patchManager.getCurrentMetadata().setProperty (BrowserKeys::favourite, stored ? "1" : "0", nullptr);
     }
 
+    /** Rebuilds and sorts the patch column as it was last built (the
+        header's heart: with favourites first, the order follows the flag). */
+    void rebuildPatchList() { libraryView.rebuildPatchList(); }
+
     /** The library view's program-change column shown or hidden. */
     void toggleProgramChangeView()
     {
@@ -264,6 +273,13 @@ public:
     {
         g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
         g.fillRect (getLocalBounds().expanded (1));
+    }
+
+    /** A hidden browser lets go of a held audition note: the button's release would never come. */
+    void visibilityChanged() override
+    {
+        if (! isVisible())
+            releaseAuditionNote();
     }
 
     void resized() override
@@ -496,10 +512,16 @@ protected:
                 keys.noteOn (1, auditionNotePlaying, 0.5f);
             }
         }
-        else if (auditionNotePlaying >= 0)
+        else
         {
-            keys.noteOff (1, std::exchange (auditionNotePlaying, -1), 0.5f);
+            releaseAuditionNote();
         }
+    }
+
+    void releaseAuditionNote()
+    {
+        if (auditionNotePlaying >= 0)
+            patchManager.getAuditionKeyboardState().noteOff (1, std::exchange (auditionNotePlaying, -1), 0.5f);
     }
 
     void saveAsChosen (const juce::File& chosen)
@@ -520,22 +542,45 @@ protected:
         if (savePanel.state[BrowserKeys::name].toString() != name)
             savePanel.state.setProperty (BrowserKeys::name, name, nullptr);
 
+        // The patch goes to "<name>.xml" beside the chosen file. The chooser
+        // warned only about the file it returned: any other file the patch
+        // would replace is asked about here.
+        const auto target = KvJuce_UniversalPatchManager::getPatchFileFor (name, folder.getFullPathName());
+
+        if (target == juce::File() || target == chosen || ! target.existsAsFile())
+        {
+            saveInto (folder);
+            return;
+        }
+
+        const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
+        alertManager.createAndShowAlert ([self, folder] (int button)
+        {
+            if (self != nullptr && button == 0)
+                self->saveInto (folder);
+        }, "WARNING", "A file named \"" + target.getFileName() + "\" already exists in this folder. Do you want to replace it?",
+           "Replace", "Cancel", "", false, false);
+    }
+
+    /** Saves the patch into folder; outside the directories, offers to add it. */
+    void saveInto (const juce::File& folder)
+    {
         // A failed write has been reported: the panel stays for another try.
-        if (! savePatchAndRefresh (savePanel.saveLocation.getFullPathName()))
+        if (! savePatchAndRefresh (folder.getFullPathName()))
             return;
 
         hideSaveMenu();
 
-        if (DirectoriesPanel::isDirectoryCovered (savePanel.saveLocation, directories))
+        if (DirectoriesPanel::isDirectoryCovered (folder, directories))
             return;
 
         const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
-        alertManager.createAndShowAlert ([self] (int button)
+        alertManager.createAndShowAlert ([self, folder] (int button)
         {
             if (self == nullptr || button != 0)
                 return;
 
-            self->directoriesPanel.addDirectory (self->savePanel.saveLocation);
+            self->directoriesPanel.addDirectory (folder);
             self->libraryView.refreshTask.launchThread();
             self->hideSaveMenu();
         }, "WARNING", addDirectoryQuestion, "Yes", "No", "", false, false);

@@ -250,10 +250,9 @@ void Lyrn2_BankBrowser::paint (juce::Graphics& g)
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
-void Lyrn2_BankBrowser::layOutFirst()
+void Lyrn2_BankBrowser::layOutContent (int height)
 {
-    const int W = getWidth(), H = getHeight(), m = margin;
-    content.setTransform ({});
+    const int W = naturalWidth, H = height, m = margin;
     content.setBounds (0, 0, W, H);
 
     const int w = juce::jmax (0, W - 4 * m), h = juce::jmax (0, H - 4 * m);
@@ -275,12 +274,6 @@ void Lyrn2_BankBrowser::layOutFirst()
 
     bankHeader.setBounds (columns.removeFromTop (juce::jmin (columns.getHeight(), (int) headerHeight)));
     bankList.setBounds (columns);
-
-    resizeHandle.setBounds (W - juce::jmin (W, 100), H - juce::jmin (H, 50), juce::jmin (W, 100), juce::jmin (H, 50));
-
-    constrainer.setFixedAspectRatio (H > 0 ? (double) W / (double) H : 0.0);
-    constrainer.sendChangeMessage();
-    firstLayout = false;
 }
 
 void Lyrn2_BankBrowser::placeProgressBar()
@@ -294,26 +287,35 @@ void Lyrn2_BankBrowser::placeProgressBar()
 
 void Lyrn2_BankBrowser::resized()
 {
-    // The GUI first sets the panel's size, then collapses it to height 0:
-    // the first real size is the one the contents are laid out for.
+    // The GUI first sets the panel's size, then collapses it to height 0.
+    const int W = getWidth(), H = getHeight();
+
+    if (W <= 0 || H <= 0)
+        return;
+
+    // The contents are laid out at the natural width, as high as the panel's
+    // shape asks, and drawn scaled to the panel's width: they fill it at any
+    // size, also at a stored size other than the natural one.
+    const auto scale = (float) W / (float) naturalWidth;
+    const int height = juce::roundToInt ((float) H / scale);
+
+    if (content.getWidth() != naturalWidth || content.getHeight() != height)
+        layOutContent (height);
+
+    content.setTransform (juce::AffineTransform::scale (scale));
+    placeProgressBar();
+
     if (firstLayout)
     {
-        if (getWidth() > 0 && getHeight() > 0)
-            layOutFirst();
-
+        resizeHandle.setBounds (W - juce::jmin (W, 100), H - juce::jmin (H, 50), juce::jmin (W, 100), juce::jmin (H, 50));
+        constrainer.setFixedAspectRatio ((double) W / (double) H);
+        constrainer.sendChangeMessage();
+        firstLayout = false;
         return;
     }
 
-    const auto scale = (float) getWidth() / (float) naturalWidth;
-
-    if (scale == 0.0f)
-        return;
-
-    placeProgressBar();
-    content.setTransform (juce::AffineTransform::scale (scale));
-
-    const int handle = juce::jmin (getHeight(), 40);
-    resizeHandle.setBounds (15, getHeight() - handle - 15, juce::jmin (getWidth(), 40), handle);
+    const int handle = juce::jmin (H, 40);
+    resizeHandle.setBounds (15, H - handle - 15, juce::jmin (W, 40), handle);
 }
 
 //==============================================================================

@@ -19,7 +19,8 @@ class KvJuce_UPB_AlertManager;
     order the bank selectors' arrows step through. "Clear Loaded Bank" empties
     the layer. While banks load, an endless progress bar on a dark overlay
     covers the middle. The handle at a corner resizes the panel; its contents
-    keep their first layout and are drawn scaled. Message thread only. */
+    are laid out at the natural width and drawn scaled to the panel's width,
+    so they fill it at any size. Message thread only. */
 class Lyrn2_BankBrowser : public juce::Component,
                           public Lyrn2_BankManager::Listener,
                           public juce::TextEditor::Listener
@@ -136,7 +137,8 @@ private:
     void tagSelectionChanged (int column, const juce::Array<juce::Identifier>& values);
     /** The bank column shows the model's banks under the search; the selectors step through them. */
     void showFilteredBanks();
-    void layOutFirst();
+    /** Lays the contents out at the natural width and the given height. */
+    void layOutContent (int height);
     void placeProgressBar();
 
     /** Dims the panel below the progress bar. */

@@ -93,14 +93,14 @@ void Lyrn2_BankBrowser_FilteredList::initListPopup()
     {
         juce::PopupMenu::Item item (text);
         item.itemID = id;
-        item.action = [this, id = id]
+        item.action = BrowserPopupMenu::guardedAction (*this, [this, id = id]
         {
             if (id != loadBItemId)
                 loadCurrentBank (0);
 
             if (id != loadAItemId)
                 loadCurrentBank (1);
-        };
+        });
         popup.addItem (std::move (item));
     }
 }

@@ -24,7 +24,7 @@ void ProgramChangeListRowComponent::initPopup()
     clear.itemID = clearItemId;
     // The row at the time of the choice: the list box may have reused this
     // component for another row meanwhile.
-    clear.action = [this] { owner.clearSlot (row); };
+    clear.action = BrowserPopupMenu::guardedAction (*this, [this] { owner.clearSlot (row); });
     popup.addItem (std::move (clear));
 }
 

@@ -48,9 +48,9 @@ void ClickStepping::showMenu (juce::PopupMenu& menu, juce::Component& control, f
                                    });
 }
 
-void ClickStepping::step (juce::Slider& slider, const juce::MouseEvent& release)
+void ClickStepping::step (juce::Slider& slider, const juce::MouseEvent& release, juce::NotificationType notification)
 {
     const auto value = stepped (slider.getValue(), stepFor (slider, release.getPosition()), slider.getMinimum(), slider.getMaximum());
-    slider.setValue (value, juce::sendNotificationAsync);
+    slider.setValue (value, notification);
 }
 } // namespace Lyrn2_GUI_Helpers

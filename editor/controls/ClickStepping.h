@@ -27,7 +27,8 @@ struct ClickStepping
         the control lives. */
     static void showMenu (juce::PopupMenu& menu, juce::Component& control, float itemHeight, std::function<void (int)> onResult);
 
-    /** Steps the slider for a release, notifying its listeners asynchronously. */
-    static void step (juce::Slider& slider, const juce::MouseEvent& release);
+    /** Steps the slider for a release, notifying its listeners as asked. */
+    static void step (juce::Slider& slider, const juce::MouseEvent& release,
+                      juce::NotificationType notification = juce::sendNotificationAsync);
 };
 } // namespace Lyrn2_GUI_Helpers

@@ -58,13 +58,18 @@ void LFO_Destination_Screen::mouseUp (const juce::MouseEvent& event)
         return;
 
     pressed = false;
-    ClickStepping::step (*this, event);
+    // Written now, inside the gestures the press began.
+    ClickStepping::step (*this, event, juce::sendNotificationSync);
     endGestures();
 }
 
-void LFO_Destination_Screen::mouseDoubleClick (const juce::MouseEvent&)
+void LFO_Destination_Screen::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    // Both clicks have stepped already.
+    // Both clicks have stepped and ended their gestures; the return to the
+    // default is a gesture of its own. Two quick menu presses are no
+    // double-click: each opened the menu.
+    if (! ClickStepping::isMenuPress (event))
+        juce::Slider::mouseDoubleClick (event);
 }
 
 void LFO_Destination_Screen::showMenu()
@@ -78,7 +83,7 @@ void LFO_Destination_Screen::handleMenuResult (int result)
     pressIsForMenu = false;
 
     if (result > 0)
-        setValue (menuStart + result - 1, juce::sendNotificationAsync);
+        setValue (menuStart + result - 1, juce::sendNotificationSync);
 
     endGestures();
     repaint();

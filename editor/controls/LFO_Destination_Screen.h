@@ -9,7 +9,8 @@ namespace Lyrn2_GUI_Helpers
     destination by its text instead. A press begins the parameters'
     gestures; they end exactly once, on the click's release or with the
     menu's result, so a release that opened the menu neither steps nor ends
-    anything. A dismissed menu changes nothing. Bound to the LFO target
+    anything. A dismissed menu changes nothing. A double-click returns it to
+    the default once both its clicks have stepped (not two menu presses). Bound to the LFO target
     parameters and added to the panel by its constructor. */
 class LFO_Destination_Screen : public Lyrn2_Layer_Slider
 {

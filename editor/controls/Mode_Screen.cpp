@@ -16,17 +16,19 @@ Mode_Screen::Mode_Screen (const juce::String& imageName, int frames,
 
 Mode_Screen::~Mode_Screen() = default;
 
-void Mode_Screen::mouseDown (const juce::MouseEvent&) {}
-void Mode_Screen::mouseDrag (const juce::MouseEvent&) {}
+void Mode_Screen::mouseDown (const juce::MouseEvent& event)
+{
+    valueAtPress = getValue();
+    Lyrn2_Slider::mouseDown (event);
+}
 
 void Mode_Screen::mouseUp (const juce::MouseEvent& event)
 {
-    ClickStepping::step (*this, event);
-}
+    // A drag that changed the value has put it where the user wanted it: a
+    // step on top would move it on.
+    if (getValue() == valueAtPress)
+        ClickStepping::step (*this, event);
 
-void Mode_Screen::mouseDoubleClick (const juce::MouseEvent&)
-{
-    if (isMidiLearning())
-        clearMapping();
+    Lyrn2_Slider::mouseUp (event);
 }
 } // namespace Lyrn2_GUI_Helpers

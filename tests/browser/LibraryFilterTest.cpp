@@ -193,6 +193,10 @@ TEST (LibraryFilter, SearchNarrowsTheColumnOrTheWholeLibraryWithATilde)
         view.filter.setSearchFieldText (c.text);
         EXPECT_EQ (view.filter.getPatchNames(), c.names);
         EXPECT_EQ ((*view.gui)["searchBarText"].toString(), c.stored);
+
+        // A rebuild (the header's heart) lists the same source again.
+        view.filter.rebuildPatchList();
+        EXPECT_EQ (view.filter.getPatchNames(), c.names);
     }
 
     // A tag click after a search keeps searching within the new selection.

@@ -1,10 +1,12 @@
 // A new user's first visit to the bank browser, through the whole editor:
 // open it from layer B's selector, narrow it down, load a bank, hear (measure)
-// the difference, and find the browser at the size it was left at.
+// the difference, and find the browser at the size it was left at, its
+// contents filling it in every editor opened later.
 
 #include "tests/gui/support/EditorFixture.h"
 #include "tests/gui/support/ListClicks.h"
 #include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/ReferenceImages.h"
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
 
@@ -159,4 +161,55 @@ TEST_F (BankBrowserFirstUse, OpeningTheBrowserForALayerColoursOnlyItsOwnEditorsS
 
     second.reset();
     first.reset();
+}
+
+// The size a resize stored is the size every later editor opens the panel
+// at; its contents fill it at the scale of that size.
+TEST_F (BankBrowserFirstUse, AStoredSizeOpensFilledByTheContentsInALaterEditor)
+{
+    const struct
+    {
+        int width, height;
+        const char* reference;
+    } stored[] = {
+        { 1452, 756, nullptr },
+        { 1000, 521, "bank-browser-1000x521" },
+        { 920, 479, nullptr },
+        { 2274, 1184, nullptr },
+    };
+
+    for (const auto& size : stored)
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        user().setProperty ("BankBrowserComponentWidth", size.width, nullptr);
+        user().setProperty ("BankBrowserComponentHeight", size.height, nullptr);
+        settings().setProperty ("BankBrowserVisible", 0, nullptr);
+
+        auto editor = openEditor();
+        auto& browser = guiOf (*editor).getBankBrowser();
+        settings().setProperty ("BankBrowserVisible", 1, nullptr);
+        lyrntest::pumpMessages();
+        ASSERT_TRUE (browser.isVisible());
+        ASSERT_EQ (browser.getBounds().getWidth(), size.width);
+        ASSERT_EQ (browser.getBounds().getHeight(), size.height);
+
+        // The contents' outer margin is 10 natural pixels on every side.
+        const auto scale = (float) size.width / (float) Lyrn2_BankBrowser::naturalWidth;
+        const auto& content = browser.getContent();
+        const auto onPanel = [&] (juce::Rectangle<float> r) { return r.transformedBy (content.getTransform()); };
+        const auto banks = onPanel (browser.getBankList().getBounds().toFloat());
+        const auto buttons = onPanel (browser.getButtonArea());
+        EXPECT_NEAR (onPanel (content.getLocalBounds().toFloat()).getWidth(), (float) size.width, 1.0f);
+        EXPECT_NEAR (onPanel (content.getLocalBounds().toFloat()).getHeight(), (float) size.height, 1.0f);
+        EXPECT_NEAR (banks.getRight(), (float) size.width - 10.0f * scale, 1.0f);
+        EXPECT_NEAR (buttons.getBottom(), (float) size.height - 10.0f * scale, 1.0f);
+        EXPECT_NEAR (onPanel (browser.getClearButton().getBounds().toFloat()).getCentreX(), (float) size.width / 2.0f, 1.0f);
+
+        if (size.reference != nullptr)
+        {
+            EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (browser), size.reference));
+        }
+    }
+
+    lyrntest::expectNoMissingAssets (assets);
 }

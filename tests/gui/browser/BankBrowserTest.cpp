@@ -279,3 +279,24 @@ TEST_F (BankBrowser, ABankThatCannotLoadShowsTheErrorAlertAndKeepsTheSelection)
     EXPECT_TRUE (banks().isRowSelected (0));
     EXPECT_EQ (selectedName (0), "Vellum Choir");
 }
+
+// JUCE runs a chosen item's action a turn after the menu has closed; the
+// panel may have gone with its editor meanwhile.
+TEST_F (BankBrowser, ALoadChosenFromThePopupAfterThePanelHasGoneLoadsNothing)
+{
+    lyrntest::ListClicks::click (banks(), 2);
+    ASSERT_EQ (selectedName (0), "Strata Bass");
+    banks().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+    std::function<void()> action;
+    for (juce::PopupMenu::MenuItemIterator items (banks().getPopup()); items.next();)
+        if (items.getItem().text == "Load to both")
+            action = items.getItem().action;
+
+    ASSERT_TRUE (action != nullptr);
+    browser.reset();
+    juce::MessageManager::callAsync (action);
+    lyrntest::pumpMessages();
+    EXPECT_EQ (selectedName (0), "Strata Bass");
+    EXPECT_FALSE (manager->getSelectedBank (1).isValid());
+}

@@ -128,6 +128,44 @@ TEST_F (BottomBarInBrowser, AuditionPlaysTheSliderNoteOnChannelOneAtHalfVelocity
     keys.removeListener (&recorder);
 }
 
+TEST_F (BottomBarInBrowser, AHeldAuditionNoteEndsWhenTheBrowserIsHiddenOrDestroyed)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> goes;
+    } ways[] = {
+        { "closed", [this] { bar().closeButton.triggerClick(); } },
+        { "hidden", [this] { browser->setVisible (false); } },
+        { "destroyed", [this] { browser.reset(); } },
+    };
+
+    auto& keys = manager().getAuditionKeyboardState();
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        openBrowser();
+        AuditionRecorder recorder;
+        keys.addListener (&recorder);
+
+        bar().auditionButton.setState (juce::Button::buttonDown);
+        ASSERT_TRUE (keys.isNoteOn (1, 60));
+        way.goes();
+        lyrntest::pumpMessages();
+        EXPECT_FALSE (keys.isNoteOn (1, 60));
+        EXPECT_EQ (recorder.played.joinIntoString (","), "on 1:60 v0.50,off 1:60 v0.50");
+
+        // The button let go later (if it still exists) sends nothing more.
+        if (browser != nullptr)
+        {
+            bar().auditionButton.setState (juce::Button::buttonNormal);
+        }
+        EXPECT_EQ (recorder.played.size(), 2);
+        keys.removeListener (&recorder);
+    }
+}
+
 struct BottomBarUnderVst3 : lyrntest::PatchBrowserFixture
 {
     BottomBarUnderVst3() : PatchBrowserFixture (juce::AudioProcessor::wrapperType_VST3) {}

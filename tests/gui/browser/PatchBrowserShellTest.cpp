@@ -1,9 +1,13 @@
 // The patch browser shell: its view state outlives it, Save As through the
-// chooser, the import report, the initial patch and the program-change view.
+// chooser, the import report, the initial patch and the program-change view;
+// its popups' actions once it has gone.
 
+#include "browser/KvJuce_UPB_ProgramChangeSlots.h"
+#include "browser/gui/ProgramChangeListRowComponent.h"
 #include "editor/ErrorAlertDisplay.h"
 #include "tests/gui/browser/PatchBrowserFixture.h"
 #include "tests/gui/support/ListClicks.h"
+#include "tests/gui/support/RecordingOpener.h"
 
 struct PatchBrowserShell : lyrntest::PatchBrowserFixture
 {
@@ -65,7 +69,8 @@ TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddIt
     ASSERT_EQ (chooser.asked.size(), 1u);
     EXPECT_EQ (chooser.lastRequest().title, "Save Patch");
     EXPECT_EQ (chooser.lastRequest().wildcard, "*.xml");
-    EXPECT_EQ (chooser.lastRequest().startAt.getFileName(), suggested);
+    // In the save location, with the extension the patch file gets.
+    EXPECT_EQ (chooser.lastRequest().startAt, userFolder().getChildFile (suggested + ".xml"));
 
     EXPECT_TRUE (outside().getChildFile ("My Pad.xml").existsAsFile());
     EXPECT_EQ (manager().getCurrentPatchName(), "My Pad");
@@ -88,6 +93,68 @@ TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddIt
     const auto entry = manager().getLibraryTree().getChildWithProperty ("name", "My Pad");
     ASSERT_TRUE (entry.isValid());
     EXPECT_EQ (juce::File (entry["path"].toString()).getParentDirectory(), outside());
+}
+
+// The patch is written as "<name>.xml" beside the chosen file. The chooser
+// warned only about the file it was given; any other file of that name is
+// replaced only after the browser's own question.
+TEST_F (PatchBrowserShell, SaveAsAsksBeforeReplacingAFileTheChooserDidNotConfirm)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+        bool exists, asks;
+        int answer;
+    } cases[] = {
+        { "Strings", "Strings.xml", true, true, 1 },
+        { "Strings", "Strings.xml", true, true, 0 },
+        { "Pad.XML", "Pad.xml", true, true, 1 },
+        { "Pad.txt", "Pad.xml", true, true, 0 },
+        { "Strings.xml", "Strings.xml", true, false, 0 },
+        { "Fresh", "Fresh.xml", false, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.chosen) + (c.asks ? (c.answer == 0 ? ", replaced" : ", kept") : ""));
+        const auto written = userFolder().getChildFile (c.written);
+        written.deleteFile();
+
+        if (c.exists)
+        {
+            ASSERT_TRUE (written.replaceWithText ("earlier"));
+        }
+
+        const auto panels = numPanels();
+        saveAs (userFolder(), userFolder().getChildFile (c.chosen));
+
+        if (c.asks)
+        {
+            ASSERT_EQ (numPanels(), panels + 1);
+            auto* question = newestAlert();
+            EXPECT_EQ (question->getTitle(), "WARNING");
+            EXPECT_EQ (question->getMessage(), "A file named \"" + juce::String (c.written)
+                                                   + "\" already exists in this folder. Do you want to replace it?");
+            EXPECT_EQ (question->getButton (0).getButtonText(), "Replace");
+            EXPECT_EQ (question->getButton (1).getButtonText(), "Cancel");
+            EXPECT_EQ (written.loadFileAsString(), "earlier") << "nothing is written before the answer";
+            press (*question, c.answer);
+        }
+
+        EXPECT_EQ (numPanels(), panels) << "no other question follows inside the directories";
+        const bool replaced = ! c.asks || c.answer == 0;
+        EXPECT_EQ (written.loadFileAsString() != "earlier", replaced);
+        EXPECT_EQ (browser->isSaveMenuVisible(), ! replaced) << "a refusal leaves the panel for another choice";
+
+        if (replaced)
+        {
+            EXPECT_EQ (manager().getCurrentPatchName(), written.getFileNameWithoutExtension());
+        }
+
+        const auto chosen = userFolder().getChildFile (c.chosen);
+        EXPECT_TRUE (chosen == written || ! chosen.exists()) << "only the patch file is written";
+    }
 }
 
 TEST_F (PatchBrowserShell, ASaveInsideTheDirectoriesAsksNothingAndAMissingLocationSavesNothing)
@@ -197,4 +264,85 @@ TEST_F (PatchBrowserShell, ADoubleClickClosesTheBrowserExceptInTheProgramChangeV
     EXPECT_FALSE ((bool) properties()["showProgChange"]);
     lyrntest::ListClicks::doubleClick (view().patchList, 1);
     EXPECT_TRUE (lyrntest::pumpUntil ([this] { return ! browser->isVisible(); }));
+}
+
+namespace
+{
+/** The action of menu's item, copied as JUCE copies a chosen item. */
+std::function<void()> chosenAction (juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+        if (items.getItem().text == text)
+            return items.getItem().action;
+
+    return {};
+}
+} // namespace
+
+// JUCE runs a chosen item's action a message-loop turn after the menu has
+// closed: the host may close the editor, and the browser with it, meanwhile.
+TEST_F (PatchBrowserShell, APopupsActionRunAfterTheBrowserHasGoneChangesNothing)
+{
+    lyrntest::RecordingOpener opener;
+    const auto slotRow = [this]() -> juce::PopupMenu&
+    {
+        auto* row = dynamic_cast<ProgramChangeListRowComponent*> (view().progChangeList.getComponentForRowNumber (0));
+        jassert (row != nullptr);
+        return row->popup;
+    };
+    const auto directoryRow = [this]() -> juce::PopupMenu&
+    {
+        auto& list = browser->getDirectoriesPanel().directoryList;
+        list.selectRow (1);
+        list.initPopup (true);
+        return list.getPopup();
+    };
+
+    const struct
+    {
+        const char* item;
+        std::function<juce::PopupMenu&()> menu;
+    } cases[] = {
+        { "Export", [this]() -> juce::PopupMenu& { return view().collectionList.getPopup(); } },
+        { "Rename", [this]() -> juce::PopupMenu& { return view().collectionList.getPopup(); } },
+        { "Delete Patch", [this]() -> juce::PopupMenu& { return view().patchList.getPopup(); } },
+        { "Show Patch File", [this]() -> juce::PopupMenu& { return view().patchList.getPopup(); } },
+        { "Clear", slotRow },
+        { "Z - A", [this]() -> juce::PopupMenu& { return view().sortMenu; } },
+        { "Remove", directoryRow },
+        { "Show Folder", directoryRow },
+    };
+
+    // Everything an action could reach once the browser has gone.
+    const auto state = [&]
+    {
+        int files = 0;
+        for (const auto& entry : manager().getLibraryTree())
+            files += juce::File (entry["path"].toString()).existsAsFile() ? 1 : 0;
+
+        return manager().getLibraryTree().toXmlString() + juce::String (files) + manager().getUPBProps()->toXmlString()
+             + juce::String ((int) chooser.asked.size()) + juce::String (opener.revealed.size());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        openBrowser();
+        view().collectionList.selectAndMark (1, true);
+        view().patchList.selectRow (1);
+        browser->toggleProgramChangeView();
+        view().progChangeList.updateContent();
+        auto slots = manager().getUPBProps()->getChildWithName (KvJuce_UPB_ProgramChangeSlots::treeType);
+        KvJuce_UPB_ProgramChangeSlots::assign (slots, 0, { "Init", "" });
+        lyrntest::pumpMessages();
+
+        auto action = chosenAction (c.menu(), c.item);
+        ASSERT_TRUE (action != nullptr);
+        const auto before = state();
+
+        browser.reset();
+        juce::MessageManager::callAsync (action);
+        lyrntest::pumpMessages();
+        EXPECT_EQ (state(), before);
+    }
 }

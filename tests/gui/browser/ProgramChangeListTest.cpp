@@ -189,6 +189,61 @@ TEST_F (ProgramChangeList, MarkedRowsFillTheSlotsUpToTheLastAndSlotsMoveOrClear)
         EXPECT_EQ (slot (i), "Empty") << i;
 }
 
+// The list boxes reuse row components for other rows as they scroll (a
+// program change scrolls the patch column): a drop waiting on the question
+// carries what was dropped, not what its row component shows at the answer.
+TEST_F (ProgramChangeList, ADropWaitingOnTheQuestionKeepsWhatWasDropped)
+{
+    for (int i = 0; i < 40; ++i)
+        patches.addPatchRow ("P" + juce::String (i), "/patches/P" + juce::String (i) + ".xml", 0);
+
+    patches.updateContent();
+    slots.setSize (400, 300);
+
+    const auto patchRowOf = [] (juce::Component* c) { return dynamic_cast<PatchListboxRowComponent&> (*c).row; };
+    const auto slotRowOf = [] (juce::Component* c) { return dynamic_cast<ProgramChangeListRowComponent&> (*c).row; };
+
+    const struct
+    {
+        const char* what;
+        std::function<juce::Component*()> source;
+        const char* description;
+        int row, slot;
+        std::function<int (juce::Component*)> rowOf;
+        std::function<void()> scroll;
+        const char* expected;
+        const char* path;
+    } cases[] = {
+        { "a patch row", [this] { return patchRow (1); }, "ProgramChange", 1, 4, patchRowOf,
+          [this] { patches.scrollToEnsureRowIsOnscreen (35); }, "Beta", "/patches/Beta.xml" },
+        { "a slot row", [this] { return slotRow (2); }, "Reorder", 2, 6, slotRowOf,
+          [this] { slots.scrollToEnsureRowIsOnscreen (100); }, "Gamma", "/patches/Gamma.xml" },
+    };
+
+    drop ("ProgramChange", patchRow (0), 4);
+    drop ("ProgramChange", patchRow (2), 2);
+    drop ("ProgramChange", patchRow (3), 6);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Component::SafePointer<juce::Component> source (c.source());
+        ASSERT_NE (source, nullptr);
+        drop (c.description, source, c.slot);
+        ASSERT_NE (alerts->getNewestAlert(), nullptr);
+
+        c.scroll();
+        ASSERT_NE (source, nullptr);
+        ASSERT_NE (c.rowOf (source), c.row) << "the source component shows another row now";
+
+        ASSERT_TRUE (answer (0));
+        EXPECT_EQ (slot (c.slot), c.expected);
+        EXPECT_EQ (slots.getSlots().getChild (c.slot)["path"].toString(), c.path);
+    }
+
+    EXPECT_EQ (slot (2), "Empty") << "the moved slot is empty";
+}
+
 TEST_F (ProgramChangeList, PopupItemHeightFollowsTheScaleAndTheFontScale)
 {
     const auto previous = browserFontScale;

@@ -121,6 +121,58 @@ TEST_F (SavePanel, PickersShowTheLibrarysTagsAndWriteTheState)
     EXPECT_EQ (state()["collection"].toString(), "Brass");
 }
 
+// A rebuild of the pickers keeps the types and timbres the panel holds (with
+// "NO TAG" switched on first, it would empty them), a new tag that sorts
+// before the chosen ones keeps them chosen (the selection follows its rows,
+// not their old places), and a library tag named "NO TAG" is no second row.
+TEST_F (SavePanel, ARebuildKeepsTheTypesAndTimbresAndNoTagIsOneRow)
+{
+    auto& library = manager().getLibrary().getLibraryTree();
+    library.appendChild (juce::ValueTree ("Patch", { { "name", "Echo" }, { "collection", "User" }, { "types0", "NO TAG" },
+                                                     { "timbres0", "Dark" }, { "timbres1", "Wide" }, { "path", "/user/Echo.xml" } }), nullptr);
+    auto& p = *panel;
+    p.rebuildTagPickers();
+    lyrntest::pumpMessages();
+
+    for (auto* picker : { &p.typesPicker, &p.timbresPicker })
+    {
+        juce::StringArray rows;
+        for (int i = 0; i < picker->getNumRows(); ++i)
+            rows.add (picker->getRowText (i));
+        EXPECT_EQ (rows.indexOf ("NO TAG"), 0);
+        EXPECT_EQ (rows.indexOf ("NO TAG", false, 1), -1) << rows.joinIntoString (",");
+    }
+
+    click (p.typesPicker, "Warm");
+    click (p.typesPicker, "Slow");
+    click (p.timbresPicker, "Wide");
+    ASSERT_EQ (tags ("types"), "Slow,Warm");
+    ASSERT_EQ (tags ("timbres"), "Wide");
+
+    for (int rebuild = 0; rebuild < 2; ++rebuild)
+    {
+        p.rebuildTagPickers();
+        lyrntest::pumpMessages();
+        EXPECT_EQ (tags ("types"), "Slow,Warm");
+        EXPECT_EQ (tags ("timbres"), "Wide");
+        EXPECT_EQ (shown (p.typesPicker), "Slow,Warm");
+        EXPECT_EQ (shown (p.timbresPicker), "Wide");
+    }
+
+    // "Airy" sorts first, "Deep" between: both join what was chosen.
+    for (auto [k, text] : { std::pair { 2, "Airy" }, std::pair { 3, "Deep" } })
+    {
+        p.addNew[k].bar.setText (text, true);
+        p.textEditorReturnKeyPressed (p.addNew[k].bar);
+        lyrntest::pumpMessages();
+    }
+
+    EXPECT_EQ (tags ("types"), "Airy,Slow,Warm");
+    EXPECT_EQ (tags ("timbres"), "Deep,Wide");
+    EXPECT_EQ (shown (p.typesPicker), "Airy,Slow,Warm");
+    EXPECT_EQ (shown (p.timbresPicker), "Deep,Wide");
+}
+
 TEST_F (SavePanel, ASelectedPatchFillsThePanelAndInitOnlyClears)
 {
     auto air = entry ("Air");

@@ -1,5 +1,5 @@
 // The ready-made controls of the panels: the frame each value shows, click
-// stepping with its wrap-around, the menus of the LFO destination screen and
+// stepping with its wrap-around, dragging and double-clicks, the menus of the LFO destination screen and
 // the reverb preset display, the ensemble switch's halves, and a button on an
 // unknown parameter.
 
@@ -148,7 +148,6 @@ TEST_F (ControlBuilders, ModeScreensStepOnAClickAndWrapAround)
         { "the lower half steps up", 2, { 30, 43 }, 1, 3 },
         { "the upper half steps down", 3, { 30, 42 }, 1, 2 },
         { "a release outside steps up", 2, { 30, -10 }, 1, 3 },
-        { "a double-click steps twice and resets nothing", 1, { 30, 60 }, 2, 3 },
     };
 
     for (const auto& c : cases)
@@ -161,17 +160,73 @@ TEST_F (ControlBuilders, ModeScreensStepOnAClickAndWrapAround)
         for (int i = 0; i < c.clicks; ++i)
         {
             screen.mouseDown (lyrntest::mouseEvent (screen, { 30, 43 }));
-            if (i == 1)
-            {
-                screen.mouseDoubleClick (lyrntest::mouseEvent (screen, c.at, left, {}, 2));
-            }
-
             screen.mouseUp (lyrntest::mouseEvent (screen, c.at, left, juce::Point<float> (30, 43)));
             lyrntest::pumpMessages();
         }
 
         EXPECT_EQ (screen.getValue(), c.to);
         EXPECT_EQ (value ("ChorusMode"), c.to);
+    }
+}
+
+// A mode screen drags relatively and stays where a drag that moved it leaves
+// it; the destination screen does not drag. A double-click returns either to
+// its default once its two clicks have stepped (JUCE calls it after the
+// second release). Every change reaches the host inside a gesture.
+TEST_F (ControlBuilders, ModeScreensDragAndADoubleClickReturnsTheDefault)
+{
+    Lyrn2_GUI_Helpers::Chorus_Mode_Screen chorus (panel, tree, "ChorusMode"); // 1 to 4, default 1
+    chorus.setBounds (0, 0, 73, 86);
+    MenuLFODestination destination (panel, tree, settings); // 0 to 3, default 0
+    destination.setBounds (0, 0, 238, 95);
+    setEditMode (0);
+
+    struct Case
+    {
+        const char* what;
+        juce::Slider* screen;
+        const char* id;
+        float from;
+        std::vector<juce::Point<float>> path; // the press, the drags, the release
+        bool doubleClick;
+        float to;
+    };
+
+    const Case cases[] = {
+        { "200 px up moves the chorus mode two steps, no more", &chorus, "ChorusMode", 1, { { 30, 80 }, { 30, 0 }, { 30, -120 } }, false, 3 },
+        { "a drag back where it began steps on release", &chorus, "ChorusMode", 2, { { 30, 60 }, { 30, 0 }, { 30, 60 } }, false, 3 },
+        { "a double-click returns the chorus mode to its default", &chorus, "ChorusMode", 2, { { 30, 60 } }, true, 1 },
+        { "the destination does not drag; its release steps", &destination, "LayerALFOTarget", 1, { { 100, 80 }, { 100, 20 }, { 100, 80 } }, false, 2 },
+        { "a double-click returns the destination to its default", &destination, "LayerALFOTarget", 1, { { 100, 80 } }, true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& screen = *c.screen;
+        set (c.id, c.from);
+        lyrntest::pumpMessages();
+        ASSERT_EQ (screen.getValue(), c.from);
+        lyrntest::GestureRecorder gestures { &parameter (c.id) };
+
+        const auto press = c.path.front();
+        screen.mouseDown (lyrntest::mouseEvent (screen, press));
+        for (size_t i = 1; i < c.path.size(); ++i)
+            screen.mouseDrag (lyrntest::mouseEvent (screen, c.path[i], left, press));
+        screen.mouseUp (lyrntest::mouseEvent (screen, c.path.back(), left, press));
+
+        if (c.doubleClick)
+        {
+            screen.mouseDown (lyrntest::mouseEvent (screen, press, left, {}, 2));
+            screen.mouseUp (lyrntest::mouseEvent (screen, press, left, press, 2));
+            screen.mouseDoubleClick (lyrntest::mouseEvent (screen, press, left, press, 2));
+        }
+
+        lyrntest::pumpMessages();
+        EXPECT_EQ (screen.getValue(), c.to);
+        EXPECT_EQ (value (c.id), c.to);
+        EXPECT_TRUE (gestures.of (parameter (c.id)).balanced());
+        EXPECT_EQ (gestures.of (parameter (c.id)).changesOutside, 0) << gestures.order();
     }
 }
 

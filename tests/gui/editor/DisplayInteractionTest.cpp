@@ -511,11 +511,13 @@ TEST_F (DisplayInteraction, RightClickMenusSetWhatIsPickedAndEndTheirGestures)
         EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000)) << "the menu stayed";
         EXPECT_TRUE (lyrntest::pumpUntil ([&] { return row.value() == row.expected; }, 3000)) << row.value();
 
-        // A gesture opens with the first change only: one pair for a pick, none for a dismissal.
+        // The press holds the host's gesture until the menu's result: one
+        // pair for a pick and for a dismissal (and two quick right-clicks are
+        // no double-click that resets the value).
         if (&control == &main().lfoPanel.target)
         {
-            EXPECT_EQ (gestures.begins.load(), *row.item != 0 ? 1 : 0);
-            EXPECT_EQ (gestures.ends.load(), gestures.begins.load());
+            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return gestures.ends.load() == 1; }, 3000)) << "the gesture stayed open";
+            EXPECT_EQ (gestures.begins.load(), 1);
         }
     }
 

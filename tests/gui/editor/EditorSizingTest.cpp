@@ -1,6 +1,7 @@
 // The editor's size: where it opens, what it stores, how a resize scales the
 // one container, and what the frame lets through to the instrument GUI.
 
+#include "gui_lib/DesktopArea.h"
 #include "tests/gui/support/EditorFixture.h"
 #include "tests/gui/support/MissingAssets.h"
 
@@ -19,6 +20,9 @@ struct ProbePanel : Lyrn2_GUI_Base
     juce::AffineTransform lastScale;
 };
 
+// A desktop user area of a fixed size in place of the display's.
+using FixedDesktop = corvane::gui::DesktopArea::ScopedOverride;
+
 using EditorSizing = lyrntest::EditorFixture;
 } // namespace
 
@@ -33,11 +37,21 @@ TEST_F (EditorSizing, OpensAtTheStoredOrFirstSizeAndStoresOnlyWhatTheUserChooses
     const Row rows[] = {
         { -1, -1, 1040, 701 },       // a new installation: 0.4 of the natural size, truncated
         { 1300, -1, 1040, 701 },     // half a pair is no size
-        { 1300, 876, 1300, 876 },    // a size the editor stored comes back as it was
+        { 1300, 877, 1300, 877 },    // sizes the editor stored come back as they were
+        { 1301, 877, 1301, 877 },
+        { 1299, 876, 1299, 876 },
+        { 1300, 876, 1300, 877 },    // a pixel off the ratio: put in it
         { 0, 0, 300, 202 },          // damaged: the constrainer's minimum
         { 100000, 5, 10400, 7012 },  // damaged: at most four natural sizes, in ratio
-        { -5, 400, 593, 400 },          // damaged: ratio kept from the height
+        { -5, 400, 593, 400 },       // damaged: ratio kept from the height
+        { 1300, 5, 1300, 877 },      // in range but out of ratio: the height follows the width
+        { 5, 1300, 300, 202 },
+        { 2000, 700, 2000, 1348 },
+        { 1.0e300, "wide", 10400, 7012 },
     };
+
+    // A desktop larger than any of them.
+    FixedDesktop desktop ({ 0, 0, 20000, 20000 });
 
     for (const auto& row : rows)
     {
@@ -92,6 +106,50 @@ TEST_F (EditorSizing, AResizeKeepsTheRatioAndMinimumStoresItAndOnlyRescales)
     editor.reset();
     editor = openEditor();
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (300, (int) user()["height"]));
+}
+
+// A stored size larger than the screen opens fitted into the display's user
+// area, in ratio and never below the minimum; the stored size stays until
+// the user resizes.
+TEST_F (EditorSizing, AStoredSizeLargerThanTheScreenOpensFittedAndStaysStored)
+{
+    struct Row
+    {
+        juce::Rectangle<int> userArea;
+        int storedWidth, storedHeight;
+        int width, height;
+    };
+
+    const Row rows[] = {
+        { { 0, 0, 1400, 870 }, 2600, 1753, 1290, 870 },     // the height limits it
+        { { 0, 0, 1000, 2000 }, 2600, 1753, 1000, 674 },    // the width limits it
+        { { 1920, 0, 1400, 900 }, 1300, 877, 1300, 877 },   // it fits (on a second screen)
+        { { 0, 0, 200, 100 }, 2600, 1753, 300, 202 },       // no smaller than the minimum
+        { {}, 2600, 1753, 2600, 1753 },                     // no display: as stored
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.userArea.toString());
+        FixedDesktop desktop (row.userArea);
+        user().setProperty ("width", row.storedWidth, nullptr);
+        user().setProperty ("height", row.storedHeight, nullptr);
+
+        auto editor = openEditor();
+        EXPECT_EQ (editor->getWidth(), row.width);
+        EXPECT_EQ (editor->getHeight(), row.height);
+        EXPECT_FLOAT_EQ (editor->getScaleTransform().mat00, row.width / (float) naturalWidth);
+        EXPECT_EQ ((int) user()["width"], row.storedWidth);
+        EXPECT_EQ ((int) user()["height"], row.storedHeight);
+    }
+
+    // The user's resize is stored.
+    FixedDesktop desktop ({ 0, 0, 1400, 870 });
+    auto editor = openEditor();
+    editor->setBoundsConstrained ({ 0, 0, 1100, 742 });
+    EXPECT_NEAR ((int) user()["width"], 1100, 1);
+    EXPECT_EQ ((int) user()["width"], editor->getWidth());
+    EXPECT_EQ ((int) user()["height"], editor->getHeight());
 }
 
 TEST_F (EditorSizing, TheFrameTakesOnlyItsBarsAndTheFirstLayoutPlacesTheGui)

@@ -1,9 +1,11 @@
 // The footer: MIDI learn through the undo manager, undo and redo, the tempo
-// field that only shows the per-instance tempo, and both layouts.
+// field that only shows the per-instance tempo, and both layouts; learning
+// ends with the last editor.
 
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/Lyrn2_PluginFooterComponent.h"
 #include "tests/gui/ControlTestPanel.h"
+#include "tests/gui/support/EditorFixture.h"
 #include "tests/gui/support/ContainerAssets.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/ReferenceImages.h"
@@ -207,4 +209,65 @@ TEST_F (Footer, LooksAsDrawn)
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();
+}
+
+struct FooterInEditors : lyrntest::EditorFixture
+{
+    static corvane::gui::PluginFooterComponent& footerOf (Lyrn2AudioProcessorEditor& editor)
+    {
+        return editor.getContainer().getFrame().getFooter();
+    }
+
+    Lyrn2_MidiCCManager& manager() { return processor->getMidiCCManager(); }
+
+    /** CC 7 at full value, as a controller reaches the processor. */
+    void moveController7()
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 0);
+        manager().processMidiBuffer (midi);
+    }
+
+    float masterGain() { return processor->getValueTreeState().getParameter ("MasterGain")->getValue(); }
+
+    /** The footer's learn buttons read as the tree says. */
+    static void expectShows (corvane::gui::PluginFooterComponent& footer, bool learning)
+    {
+        EXPECT_EQ (footer.getLearnButton().getToggleState(), learning);
+        EXPECT_EQ (footer.getClearButton().isVisible(), learning);
+    }
+};
+
+// Learning left on with no editor to show it would send every controller to
+// learning (mapped ones stop working) and map whatever moves to the last target.
+TEST_F (FooterInEditors, LearningEndsWithTheLastEditorAndAnEditorOpensOnTheTrueState)
+{
+    manager().setLearnTarget ("MasterGain");
+    manager().learnController (7);
+    manager().setLearnTarget ("ReverbMix");
+
+    auto first = openEditor();
+    footerOf (*first).getLearnButton().triggerClick();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return manager().isLearning(); }));
+
+    // A second editor of the instance opens on the learning under way.
+    auto second = openEditor();
+    expectShows (footerOf (*second), true);
+    first.reset();
+    EXPECT_TRUE (manager().isLearning()) << "one editor still shows it";
+
+    second.reset();
+    EXPECT_FALSE ((bool) manager().tree["learn"]);
+    EXPECT_FALSE (manager().isLearning());
+    ASSERT_EQ (manager().getControllerFor ("MasterGain"), 7);
+    moveController7();
+    EXPECT_EQ (masterGain(), 1.0f) << "a mapped controller acts again";
+    EXPECT_EQ (manager().getControllerFor ("ReverbMix"), -1);
+
+    // Reopened: not learning, and the first click starts it.
+    auto reopened = openEditor();
+    expectShows (footerOf (*reopened), false);
+    footerOf (*reopened).getLearnButton().triggerClick();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return manager().isLearning(); }));
+    expectShows (footerOf (*reopened), true);
 }

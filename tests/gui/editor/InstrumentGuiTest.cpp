@@ -141,6 +141,7 @@ TEST_F (InstrumentGui, DamagedSettingsOpenNoBrowserAndNoEmptyOrGiantOne)
     const Row rows[] = {
         { 7, 1452, 756, false, { 160, 169, 1452, 756 } },
         { -1, 1452, 756, false, { 160, 169, 1452, 756 } },
+        { 1.0e300, 1452, 756, false, { 160, 169, 1452, 756 } },
         { false, 0, -40, false, { 160, 169, 920, 479 } },
         { 1, 99999, 99999, true, { 160, 169, 2274, 1228 } },
         { "2", "wide", 800.5, true, { 160, 169, 920, 800 } },
@@ -157,6 +158,13 @@ TEST_F (InstrumentGui, DamagedSettingsOpenNoBrowserAndNoEmptyOrGiantOne)
 
         settings().setProperty ("BankBrowserVisible", row.visible, nullptr);
         EXPECT_EQ (gui.getBankBrowser().isVisible(), row.open);
+
+        // One reading everywhere: the outline, the click-catcher over the
+        // panels and the lit bank selector agree with the browser.
+        auto& selectors = gui.getMainSection().bankEditPanel;
+        EXPECT_EQ (gui.getBorder (0).isOutlineShown() || gui.getBorder (1).isOutlineShown(), row.open);
+        EXPECT_EQ (gui.getMainSection().clickCatcher.isVisible(), row.open);
+        EXPECT_EQ (selectors.getSelector (0).toggle.getToggleState() || selectors.getSelector (1).toggle.getToggleState(), row.open);
 
         if (row.open)
         {

@@ -1,5 +1,6 @@
 // The instrument's header: a click on the resting patch name opens or closes
-// the browser, and a spinner shows while sample banks load.
+// the browser, the heart reorders the patch list, and a spinner shows while
+// sample banks load.
 
 #include "editor/Lyrn2_PluginHeaderComponent.h"
 #include "tests/gui/support/MissingAssets.h"
@@ -72,6 +73,29 @@ TEST_F (InstrumentHeader, AClickOnTheRestingNameTogglesTheBrowserAndOnAValueDoes
     click (centre, centre);
     EXPECT_FALSE (browserWanted());
     readOut.getValueLabel().hideEditor (true);
+}
+
+// With favourites first, the heart moves the current patch to the favourites
+// at once, and back among the others.
+TEST_F (InstrumentHeader, TheHeartReordersAFavouritesFirstPatchList)
+{
+    auto& manager = processor->getPatchManager();
+    auto& view = browser.getLibraryView();
+    view.setSortType (3);
+    const auto names = view.getPatchNames();
+    ASSERT_GE (names.size(), 3);
+    const auto name = names[names.size() - 1];
+    manager.selectPatchByName (name);
+    ASSERT_EQ (manager.getCurrentPatchName(), name);
+    ASSERT_FALSE (header.getFavouriteButton().getToggleState());
+
+    header.getFavouriteButton().triggerClick();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return view.getPatchNames()[0] == name; }));
+    EXPECT_EQ (view.getPatchNames().size(), names.size());
+
+    header.getFavouriteButton().triggerClick();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return view.getPatchNames()[0] != name; }));
+    EXPECT_EQ (view.getPatchNames().size(), names.size());
 }
 
 TEST_F (InstrumentHeader, TheSpinnerShowsWhileBanksLoadAndGoesWithTheLastJob)

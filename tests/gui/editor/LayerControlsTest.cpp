@@ -1,11 +1,14 @@
 // Layer controls on the instrument's parameters: which layer a control shows
-// and writes in each edit mode, and the image folder its strip comes from.
+// and writes in each edit mode, and the image folder its strip comes from
+// (or the plain control, when that folder lacks it).
 
 #include "core/AudioThread.h"
 #include "core/LayerParameterIDs.h"
 #include "editor/controls/Layer_Knob_Small.h"
 #include "editor/controls/Layer_Sync_Button.h"
 #include "tests/gui/support/InstrumentControls.h"
+#include "tests/gui/support/MouseEvents.h"
+#include "tests/gui/support/ReferenceImages.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +151,62 @@ TEST_F (LayerControls, ASyncButtonClickWritesTheModesLayersAndTakesItsFolder)
     EXPECT_FALSE (sync.getToggleState());
     EXPECT_EQ (value (0, LFOSync) + value (1, LFOSync), 0.0f);
     EXPECT_EQ (sync.getImageMode(), 0);
+}
+
+// An image missing from one edit mode's folder gives the plain control in
+// that mode, never another mode's image (in another layer's colours); a mode
+// whose folder holds it shows it again.
+TEST_F (LayerControls, AnImageMissingFromOneFolderGivesThePlainControlInThatModeOnly)
+{
+    // Loose images in every folder but "Link/", each folder's in a colour of its own.
+    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::green, {}, juce::Colours::blue };
+    const juce::File images (corvane::getImagesFolder());
+    juce::PNGImageFormat png;
+
+    for (int mode : { 0, 1, 3 })
+    {
+        for (const auto& [name, frames] : { std::pair { "small-knob.png", 127 }, std::pair { "sync.png", 4 } })
+        {
+            juce::Image strip (juce::Image::ARGB, 4, 4 * frames, false);
+            strip.clear (strip.getBounds(), colours[mode]);
+            const auto file = images.getChildFile (GuiAssetSource::layerFolders[mode] + juce::String (name));
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk() && png.writeImageToStream (strip, out));
+        }
+    }
+
+    GuiAssetSource loose ({}, false);
+    GuiAssetSource::ScopedInstance looseImages (loose);
+    Lyrn2_GUI_Helpers::Layer_Knob_Small knob (panel, tree, settings, LayerParam::Level);
+    Lyrn2_GUI_Helpers::Layer_Sync_Button sync (panel, tree, settings);
+    knob.setBounds (0, 0, 140, 147);
+    sync.setBounds (0, 0, 56, 60);
+
+    for (int mode : { 0, 2, 1, 2, 3, 0 })
+    {
+        SCOPED_TRACE (mode);
+        setEditMode (mode);
+        const auto colour = colours[mode];
+        const bool plain = colour.isTransparent();
+        EXPECT_EQ (knob.getStrip().isValid(), ! plain);
+        EXPECT_EQ (sync.getOffImage().isValid(), ! plain);
+
+        if (! plain)
+        {
+            EXPECT_EQ (knob.getStrip().getPixelAt (1, 1), colour);
+            EXPECT_EQ (sync.getOffImage().getPixelAt (1, 1), colour);
+        }
+
+        // Either way both paint something: the images, or JUCE's slider and tick box.
+        for (juce::Component* control : { static_cast<juce::Component*> (&knob), static_cast<juce::Component*> (&sync) })
+        {
+            const auto shown = lyrntest::ReferenceImages::snapshot (*control);
+            EXPECT_LT (lyrntest::countPixels (shown, shown.getBounds(), juce::Colour()), shown.getWidth() * shown.getHeight());
+        }
+    }
+
+    EXPECT_TRUE (loose.getMissingNames().contains ("Link/small-knob.png"));
 }
 
 // An index outside the table binds nothing: the control stays inert.

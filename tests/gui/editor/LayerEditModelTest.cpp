@@ -59,8 +59,10 @@ TEST (LayerEditModel, EachModeWritesItsLayersWithOneUndoStepAndBalancedGesturesP
         { "offset: B clips at the bottom",           3, move (0.0f),                  0.0f, 0.3f, 1, 1, 1 },
         { "no mode yet writes nothing",             -1, drag ({ 0.6f }),              0.2f, 0.5f, 0, 0, 0 },
         { "a damaged mode writes nothing",           7, drag ({ 0.6f }),              0.2f, 0.5f, 0, 0, 0 },
-        { "a drag that changes nothing starts nothing", 0, drag ({ 0.2f, 0.2f }),     0.2f, 0.5f, 0, 0, 0 },
-        { "offset: only the layer that changes gets a gesture", 3, drag ({ 0.7f, 0.8f }), 0.8f, 1.0f, 1, 1, 1 },
+        { "a drag that changes nothing holds A, with no step", 0, drag ({ 0.2f, 0.2f }), 0.2f, 0.5f, 0, 1, 0 },
+        { "link: a press that changes nothing holds both",     2, drag ({}),             0.2f, 0.5f, 0, 1, 1 },
+        { "layer B: a drag holds only B",                     1, drag ({ 0.2f }),        0.2f, 0.2f, 1, 0, 1 },
+        { "offset: a drag holds both layers",                 3, drag ({ 0.7f, 0.8f }),  0.8f, 1.0f, 1, 1, 1 },
     };
 
     for (const auto& c : cases)

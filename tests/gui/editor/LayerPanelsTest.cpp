@@ -23,7 +23,8 @@ TEST_F (LayerPanels, TuneMovesInWholeStepsUnlessShiftIsHeldAndASyncedRateSnaps)
     using Knob = Lyrn2_LFO_Panel::SyncedKnob;
     const std::pair<double, float> snaps[] = { { 5.0, 4.73871f }, { 0.125, 0.125f }, { 10.0, 10.0f },
                                               // values from a damaged state stay within the sixteen
-                                              { -3.0, 0.125f }, { 40.0, 10.0f } };
+                                              { -3.0, 0.125f }, { 40.0, 10.0f }, { 1.0e300, 10.0f }, { -1.0e300, 0.125f },
+                                              { std::numeric_limits<double>::quiet_NaN(), 0.125f } };
 
     for (const auto& [attempted, shown] : snaps)
         EXPECT_FLOAT_EQ (Knob::syncedRate (attempted), shown) << attempted;

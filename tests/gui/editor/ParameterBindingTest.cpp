@@ -11,6 +11,7 @@
 #include "editor/Lyrn2_Button.h"
 #include "editor/Lyrn2_Layer_Button.h"
 #include "editor/Lyrn2_Layer_Slider.h"
+#include "editor/Lyrn2_PluginFooterComponent.h"
 #include "editor/Lyrn2_Slider.h"
 #include "tests/gui/support/EditorFixture.h"
 #include "tests/gui/support/MissingAssets.h"
@@ -41,10 +42,13 @@ enum class Act
     none   // shown only (a second control of a parameter)
 };
 
+// The footer's "Tuning" slider: bound, but never placed.
+constexpr const char* footerTuning = "Footer.Tuning";
+
 struct Row
 {
     const char* id; // a layer parameter's suffix (both layers) or a parameter ID
-    const char* box;
+    const char* box; // a box of the layout table, footerTuning, or none for the range bars
     Shown shown;
     Act act = Act::drag;
 };
@@ -97,6 +101,7 @@ const Row layerRows[] = {
 
 const Row globalRows[] = {
     { "MasterTune",            "Control.MasterTune",            Shown::value },
+    { "MasterTune",            footerTuning,                    Shown::value },
     { "MasterBalance",         "Control.MasterBalance",         Shown::value },
     { "MasterGain",            "Control.MasterGain",            Shown::value },
     { "LayerAFXState",         "Main.LayerAFX",                 Shown::toggle, Act::click },
@@ -183,6 +188,10 @@ struct ParameterBinding : lyrntest::EditorFixture
         lyrntest::GeneratedBanks::install();
         editor = openEditor();
         bindings = findBindings (guiOf (*editor));
+
+        auto& footer = editor->getContainer().getFrame().getFooter();
+        if (auto* tuning = footer.getTuningAttachment())
+            bindings.push_back ({ &footer.getTuningSlider(), { tuning->getParameter().getParameterID() } });
     }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
@@ -198,6 +207,12 @@ struct ParameterBinding : lyrntest::EditorFixture
                 continue;
 
             if (box == nullptr)
+                return b.control;
+
+            const bool inFooter = b.control == &editor->getContainer().getFrame().getFooter().getTuningSlider();
+            if (inFooter != (juce::String (box) == footerTuning))
+                continue;
+            if (inFooter)
                 return b.control;
 
             const auto centre = gui.getLocalArea (b.control, b.control->getLocalBounds()).getCentre();
@@ -398,6 +413,61 @@ TEST_F (ParameterBinding, HostValuesReachTheirControls)
             EXPECT_TRUE (wrong.isEmpty()) << "not shown: " << wrong.joinIntoString (", ");
         }
     }
+}
+
+// A layer slider tells the host it is held from the press to the release, on
+// the layers the edit mode writes (A before B), whether it moved or not: touch
+// automation holds the parameters meanwhile, and every value it sets lies
+// within.
+TEST_F (ParameterBinding, ALayerSliderHoldsItsGesturesFromPressToRelease)
+{
+    for (const auto& [row, ids] : expandedRows())
+    {
+        if (ids.size() != 2 || row.shown != Shown::value)
+            continue;
+
+        auto* control = controlFor (ids[0], row.box);
+        ASSERT_NE (control, nullptr) << row.id;
+        auto& a = parameter (ids[0]);
+        auto& b = parameter (ids[1]);
+
+        for (int mode : { 0, 1, 2 })
+        {
+            settings().setProperty ("EDIT_MODE", mode, nullptr);
+            const juce::String begins = mode == 0 ? "begin " + ids[0] : mode == 1 ? "begin " + ids[1] : "begin " + ids[0] + ", begin " + ids[1];
+            const auto ends = begins.replace ("begin", "end");
+
+            for (bool moved : { false, true })
+            {
+                SCOPED_TRACE (juce::String (row.id) + " in edit mode " + juce::String (mode) + (moved ? ", dragged" : ", pressed"));
+                // One down from the bottom moves a slider turned upside down.
+                const auto start = row.act == Act::dragDown ? 0.0f : 0.5f;
+                for (auto* p : { &a, &b })
+                    p->setValueNotifyingHost (start);
+                lyrntest::pumpMessages();
+                const auto beforeA = a.getValue(), beforeB = b.getValue();
+
+                lyrntest::GestureRecorder gestures { &a, &b };
+                if (moved)
+                {
+                    act (*control, row.act, row.shown, false);
+                }
+                else
+                {
+                    const auto centre = control->getLocalBounds().getCentre().toFloat();
+                    control->mouseDown (lyrntest::mouseEvent (*control, centre));
+                    control->mouseUp (lyrntest::mouseEvent (*control, centre, {}, centre));
+                    lyrntest::pumpMessages();
+                }
+
+                // A slider that snaps to the mouse, or steps on a click, may set a value when pressed.
+                const bool sets = moved || a.getValue() != beforeA || b.getValue() != beforeB;
+                EXPECT_EQ (gestures.order(), begins + (sets ? ", set, " : ", ") + ends);
+            }
+        }
+    }
+
+    settings().setProperty ("EDIT_MODE", 0, nullptr);
 }
 
 // A drag or click on a control is one gesture of each parameter it writes and

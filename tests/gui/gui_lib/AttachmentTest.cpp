@@ -150,13 +150,28 @@ TEST (Attachments, ABlockedParameterKeepsItsControlOnItsRealValue)
     EXPECT_EQ (slider.getValue(), 5.0);
     EXPECT_FALSE (button.getToggleState());
 
-    // The user tries: refused, and the controls go back.
+    // The user tries, by a move, a drag and a click: refused, the controls go
+    // back, and the host hears nothing (it would record values the parameters
+    // do not hold).
+    lyrntest::GestureRecorder host { &knob, &switchParameter };
     slider.setValue (1.0, juce::sendNotificationSync);
+    {
+        const juce::Slider::ScopedDragNotification drag (slider);
+        slider.setValue (2.0, juce::sendNotificationSync);
+    }
     button.triggerClick();
     lyrntest::pumpMessages();
     EXPECT_FLOAT_EQ (tree.get ("Knob"), 5.0f);
     EXPECT_EQ (slider.getValue(), 5.0);
     EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (host.order(), "");
+
+    // Nor when a drag asks for its gesture at once.
+    corvane::gui::ParameterWriter writer (knob, &tree.undo);
+    writer.beginDrag (true);
+    writer.set (3.0f);
+    writer.endDrag();
+    EXPECT_EQ (host.order(), "");
 
     // Unlocked, both write again.
     knob.setBlocked (false);

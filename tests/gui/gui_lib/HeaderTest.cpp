@@ -18,6 +18,7 @@ struct HeaderProbeBrowser : juce::Component
     void selectNextPatch()         { calls.add ("next"); }
     void loadInitPatch()           { calls.add ("init"); }
     void setFontScale (float s)    { fontScale = s; }
+    void rebuildPatchList()        { calls.add ("rebuild patch list"); }
 
     void setPatchFavState (bool favourite, juce::ValueTree& entry)
     {
@@ -136,7 +137,7 @@ TEST_F (Header, TheFavouriteButtonFollowsAndWritesTheCurrentPatch)
     lyrntest::pumpUntil ([&] { return ! browser.calls.isEmpty(); });
     EXPECT_FALSE (heart.getToggleState());
     EXPECT_FALSE ((bool) manager.getCurrentMetadata()["favourite"]);
-    EXPECT_EQ (browser.calls.joinIntoString (", "), "favourite off Vellum Air Choir");
+    EXPECT_EQ (browser.calls.joinIntoString (", "), "favourite off Vellum Air Choir, rebuild patch list");
 
     // A patch the library does not list (its file gone): the flag, and nothing more.
     browser.calls.clear();

@@ -75,7 +75,8 @@ public:
     juce::AudioProcessorValueTreeState tree;
 };
 
-/** Counts the value changes and the gestures of the parameters it listens to. */
+/** Counts the value changes and the gestures of the parameters it listens to,
+    and keeps the order the host heard them in. */
 class GestureRecorder : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -85,6 +86,7 @@ public:
         {
             p->addListener (this);
             listened.push_back (p);
+            ids[p->getParameterIndex()] = p->getParameterID();
         }
     }
 
@@ -97,18 +99,32 @@ public:
     struct Counts
     {
         int changes = 0, begun = 0, ended = 0;
+        int changesOutside = 0; // value changes outside any gesture
         bool open = false, nested = false, unmatchedEnd = false;
         bool balanced() const noexcept { return begun == ended && ! open && ! nested && ! unmatchedEnd; }
     };
 
     const Counts& of (const juce::RangedAudioParameter& p) { return counts[p.getParameterIndex()]; }
 
+    /** "begin <id>" and "end <id>" for the gestures, one "set" for each run
+        of value changes, in order, joined with ", ". */
+    juce::String order() const { return events.joinIntoString (", "); }
+    void clearOrder() { events.clear(); }
+
 private:
-    void parameterValueChanged (int index, float) override { ++counts[index].changes; }
+    void parameterValueChanged (int index, float) override
+    {
+        ++counts[index].changes;
+        counts[index].changesOutside += counts[index].open ? 0 : 1;
+
+        if (events.isEmpty() || events.strings.getLast() != "set")
+            events.add ("set");
+    }
 
     void parameterGestureChanged (int index, bool starting) override
     {
         auto& c = counts[index];
+        events.add ((starting ? "begin " : "end ") + ids[index]);
 
         if (starting)
         {
@@ -126,5 +142,7 @@ private:
 
     std::vector<juce::RangedAudioParameter*> listened;
     std::map<int, Counts> counts;
+    std::map<int, juce::String> ids;
+    juce::StringArray events;
 };
 } // namespace lyrntest
