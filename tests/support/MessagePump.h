@@ -3,89 +3,45 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
-#include <memory>
+
+namespace juce
+{
+// JUCE's own step of its message loop (juce_linux_Messaging.cpp,
+// juce_win32_Messaging.cpp): delivers what the system queue holds, or returns
+// false at once when it holds nothing. JUCE's modal file chooser and plug-in
+// message thread call it the same way.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace lyrntest
 {
-/*  The tests' message pump. JUCE is built without modal loops, so the only
-    public way to run its message loop is MessageManager::runDispatchLoop(),
-    which returns once a quit message has come through; but stopDispatchLoop()
-    also refuses every later post for good. Instead a message of ours ends the
-    loop by throwing through it: JUCE is built without its exception catcher,
-    the loop unwinds cleanly, and whatever is still queued stays queued for
-    the next pump. Call on the message thread, never from inside a message
-    callback. */
-
-namespace pumpdetail
-{
-static_assert (! JUCE_CATCH_UNHANDLED_EXCEPTIONS, "the pump's stop message must leave the message loop");
-
-struct LoopStopped {};
-
-/** Posts the message that ends runLoop() once it comes through. */
-inline void stopLoop()
-{
-    juce::MessageManager::callAsync ([] { throw LoopStopped(); });
-}
-
-/** Calls start(), then runs the message loop until a stopLoop() comes through. */
-inline void runLoop (const std::function<void()>& start)
-{
-    auto* messages = juce::MessageManager::getInstance();
-    jassert (messages->isThisTheMessageThread());
-    start();
-
-    try
-    {
-        messages->runDispatchLoop();
-    }
-    catch (const LoopStopped&)
-    {
-    }
-}
-
-/** Looks at a condition every millisecond, with timers and other messages
-    running in between; stops the loop once it holds or the time is up. */
-class Watch : private juce::Timer
-{
-public:
-    Watch (const std::function<bool()>& conditionToWatch, int timeoutMs)
-        : condition (conditionToWatch), end (juce::Time::getMillisecondCounterHiRes() + timeoutMs)
-    {
-        startTimer (1);
-    }
-
-    ~Watch() override { stopTimer(); }
-
-    bool held = false;
-
-private:
-    void timerCallback() override
-    {
-        held = condition();
-
-        if (held || juce::Time::getMillisecondCounterHiRes() >= end)
-        {
-            stopTimer();
-            stopLoop();
-        }
-    }
-
-    const std::function<bool()>& condition;
-    const double end;
-};
-} // namespace pumpdetail
+/*  The tests' message pump. JUCE is built without modal loops, so it has no
+    public call that runs its loop for a while and returns;
+    MessageManager::runDispatchLoop() returns only after stopDispatchLoop(),
+    which refuses every later post for good. The pump runs JUCE's own loop
+    step instead and looks at its condition between steps. It never stops a
+    step half-way: on Windows one step delivers every message queued when it
+    began, and a pump that broke out of a step (with an exception) dropped the
+    rest of them, an AsyncUpdater's message among them, which never came
+    again. Call on the message thread, never from inside a message callback. */
 
 /** Runs the message loop (timers included) until done() holds or timeoutMs
     have passed. True when done() held. */
 inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
 {
-    if (done())
-        return true;
+    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
-    std::unique_ptr<pumpdetail::Watch> watch;
-    pumpdetail::runLoop ([&] { watch = std::make_unique<pumpdetail::Watch> (done, timeoutMs); });
-    return watch->held || done();
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return done();
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
 }
 
 /** Delivers every message posted so far and what those post in turn, three
@@ -93,14 +49,19 @@ inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
 inline void pumpMessages()
 {
     // Each round's marker is queued behind what the round before it posted.
-    std::function<void (int)> round = [&round] (int left)
+    bool finished = false;
+    std::function<void (int)> round = [&] (int left)
     {
         if (left == 0)
-            pumpdetail::stopLoop();
+            finished = true;
         else
             juce::MessageManager::callAsync ([&round, left] { round (left - 1); });
     };
 
-    pumpdetail::runLoop ([&] { round (3); });
+    round (3);
+
+    while (! finished)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 } // namespace lyrntest
