@@ -37,6 +37,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test discovery and ctest run the Windows programs under wine.
+# ctest runs the Windows programs under wine, in the build folder's own prefix
+# (tools/wine-session.sh prepares it and keeps its server and desktop up for a
+# run); the tests are listed when ctest starts, not while building.
 find_program(LYRN_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${LYRN_WINE}")
+set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all "${LYRN_WINE}")
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
