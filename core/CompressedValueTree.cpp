@@ -1,5 +1,6 @@
 #include "core/CompressedValueTree.h"
 
+#include "core/FileReplace.h"
 #include "core/RegularFile.h"
 #include "core/ValueTreeStreamCheck.h"
 
@@ -87,6 +88,6 @@ bool saveCompressedValueTree (const juce::ValueTree& tree, const juce::File& fil
             return false;
     }
 
-    return temp.overwriteTargetFileWithTemporary();
+    return replaceWithTemporary (temp);
 }
 } // namespace corvane

@@ -2,6 +2,7 @@
 #include "core/SafeXml.h"
 
 #include "core/CompressedValueTree.h"
+#include "core/FileReplace.h"
 #include "core/NumberText.h"
 #include "core/ProcessorParameterBase.h"
 
@@ -431,7 +432,22 @@ bool KvJuce_UniversalPatchManager::writePatchFile (const juce::ValueTree& patch,
     if (xml == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    return xml->writeTo (file);
+    juce::TemporaryFile temp (file);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        xml->writeTo (out);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return corvane::replaceWithTemporary (temp);
 }
 
 bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce::String& folder)

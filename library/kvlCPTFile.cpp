@@ -1,5 +1,6 @@
 #include "library/kvlCPTFile.h"
 
+#include "core/FileReplace.h"
 #include "core/RegularFile.h"
 
 #include <cerrno>
@@ -358,7 +359,7 @@ juce::File CPTFile::extractTo (const juce::String& name, const juce::File& folde
             return {};
     }
 
-    return temp.overwriteTargetFileWithTemporary() ? target : juce::File();
+    return replaceWithTemporary (temp) ? target : juce::File();
 }
 
 juce::File CPTFile::extractToTempFile (const juce::String& name)

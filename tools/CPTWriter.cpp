@@ -1,5 +1,6 @@
 #include "tools/CPTWriter.h"
 
+#include "core/FileReplace.h"
 #include "library/kvlCPTCipher.h"
 
 namespace content
@@ -164,6 +165,6 @@ bool CPTWriter::write (const juce::File& file, bool enciphered, juce::uint32 see
     if (! temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
         return false;
 
-    return temp.overwriteTargetFileWithTemporary();
+    return corvane::replaceWithTemporary (temp);
 }
 } // namespace content
