@@ -53,6 +53,12 @@ juce::Typeface::Ptr Fonts::find (const juce::Font& font)
     if (name == "Sintony")
         return font.isBold() ? faces.sintonyBold : faces.sintony;
 
+    // A font made from one of our faces carries the name the system's font
+    // engine read from it (on Windows the full name: "Oswald Regular").
+    for (const auto& face : { faces.oswald, faces.oswaldSemiBold, faces.oswaldBold, faces.sintony, faces.sintonyBold })
+        if (face != nullptr && name == face->getName())
+            return face;
+
     return nullptr;
 }
 

@@ -16,7 +16,8 @@ class Fonts
 {
 public:
     /** Our face for a font named "Oswald" (its style picks regular, "SemiBold"
-        or bold), "Oswald SemiBold" or "Sintony" (regular or bold); nullptr for
+        or bold), "Oswald SemiBold" or "Sintony" (regular or bold), or by the
+        name one of our faces reports (a font made from the face); nullptr for
         any other name, or when that face's data does not load. */
     static juce::Typeface::Ptr find (const juce::Font& font);
 

@@ -422,8 +422,9 @@ void KvJuce_UPB_Saving::chooseDirectory()
 {
     folderChooser.chooseDirectory (chooserTitle, [this] (const juce::File& folder)
     {
-        // Cancelled, or a drive root: nothing changes.
-        if (folder.getFullPathName().isEmpty() || folder.getFileName().isEmpty())
+        // Cancelled, or a drive root: nothing changes. (JUCE names a Windows
+        // root "C:", with no separator: a root is its own parent everywhere.)
+        if (folder.getFullPathName().isEmpty() || folder.getParentDirectory() == folder)
             return;
 
         saveLocation = folder;

@@ -86,11 +86,12 @@ TEST (DirectoryList, RowTextsAndCoverage)
 {
     const auto list = folders ("F,,L,X,Y");
     const auto rows = List::productRowNames();
-    EXPECT_EQ (List::rowText (list, 0, rows, false), "Factory Directory|  /patches/F");
+    const auto path = [] (const char* name) { return base.getChildFile (name).getFullPathName(); };
+    EXPECT_EQ (List::rowText (list, 0, rows, false), "Factory Directory|  " + path ("F"));
     EXPECT_EQ (List::rowText (list, 1, rows, true), "User Directory|     [EDIT]");
-    EXPECT_EQ (List::rowText (list, 2, rows, false), "Library Directory|  /patches/L");
-    EXPECT_EQ (List::rowText (list, 3, rows, false), "Extra Directory 2|  /patches/X");
-    EXPECT_EQ (List::rowText (list, 4, { "Factory Directory", "User Directory" }, true), "Extra Directory 3|  /patches/Y   [EDIT]");
+    EXPECT_EQ (List::rowText (list, 2, rows, false), "Library Directory|  " + path ("L"));
+    EXPECT_EQ (List::rowText (list, 3, rows, false), "Extra Directory 2|  " + path ("X"));
+    EXPECT_EQ (List::rowText (list, 4, { "Factory Directory", "User Directory" }, true), "Extra Directory 3|  " + path ("Y") + "   [EDIT]");
 
     EXPECT_TRUE (List::isDirectoryCovered (base.getChildFile ("X"), list));
     EXPECT_TRUE (List::isDirectoryCovered (base.getChildFile ("L/a/b"), list));

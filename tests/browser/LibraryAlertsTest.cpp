@@ -11,7 +11,8 @@ std::vector<juce::String> files (int count, const juce::String& stem)
     std::vector<juce::String> paths;
 
     for (int i = 1; i <= count; ++i)
-        paths.push_back ("/data/My Patches/" + stem + " " + juce::String (i) + ".v2.xml");
+        paths.push_back (juce::File::getCurrentWorkingDirectory().getChildFile ("My Patches/" + stem + " " + juce::String (i) + ".v2.xml")
+                             .getFullPathName());
 
     return paths;
 }
@@ -20,7 +21,9 @@ std::vector<juce::String> files (int count, const juce::String& stem)
 TEST (LibraryAlerts, NameListsStopAfterElevenNames)
 {
     EXPECT_EQ (Alerts::listNames (files (2, "Pad")), "Pad 1.v2, Pad 2.v2, ");
-    EXPECT_EQ (Alerts::listNames ({ "C:\\Patches\\Odd.xml" }), "C:\\Patches\\Odd, ") << "a backslash is no separator here";
+    // Another system's separator is part of the name.
+    const juce::String foreign = juce::File::getSeparatorChar() == '/' ? "C:\\Patches\\Odd.xml" : "/data/Patches/Odd.xml";
+    EXPECT_EQ (Alerts::listNames ({ foreign }), foreign.dropLastCharacters (4) + ", ");
 
     const auto invalid = Alerts::invalidFound (files (13, "Bad"));
     EXPECT_EQ (invalid.title, "WARNING");

@@ -11,8 +11,17 @@
 
 namespace
 {
+/** The German locale's name where the tests run. */
+#if JUCE_WINDOWS
+constexpr const char* german = "German_Germany.1252";
+#else
+constexpr const char* german = "de_DE.UTF-8";
+#endif
+
 /** Switches the whole process, C and C++ alike, into a locale, as a host on
-    that desktop does, and back. */
+    that desktop does, and back. The C++ library on Windows (MinGW's) knows
+    no locale but "C": there the C library alone switches, which is where a
+    host's locale reaches printf and strtod. */
 class ScopedProcessLocale
 {
 public:
@@ -26,6 +35,9 @@ public:
         }
         catch (const std::runtime_error&)
         {
+           #if JUCE_WINDOWS
+            active = std::setlocale (LC_ALL, name) != nullptr;
+           #endif
         }
     }
 
@@ -131,7 +143,7 @@ TEST_F (LocaleNumbers, PatchesStatePresetsAndValueTextsReadTheSameUnderEveryLoca
 {
     std::map<juce::String, Observed> seen;
 
-    for (auto* name : { "C", "de_DE.UTF-8" })
+    for (auto* name : { "C", german })
     {
         SCOPED_TRACE (name);
         ScopedProcessLocale locale (name);
@@ -146,7 +158,7 @@ TEST_F (LocaleNumbers, PatchesStatePresetsAndValueTextsReadTheSameUnderEveryLoca
     }
 
     const auto& c = seen["C"];
-    const auto& de = seen["de_DE.UTF-8"];
+    const auto& de = seen[german];
 
     // The factory patch loads as written: not every value an integer, and the
     // same values under both locales.
@@ -252,7 +264,7 @@ TEST (NumberText, TreesBecomeXmlWithPointNumbers)
     juce::ValueTree tree ("PARAM", { { "id", "MasterGain" }, { "value", 0.25 }, { "steps", 3 }, { "on", true } });
     tree.appendChild (juce::ValueTree ("Layer", { { "path", "Library/Strata/Bass" } }), nullptr);
 
-    ScopedProcessLocale locale ("de_DE.UTF-8");
+    ScopedProcessLocale locale (german);
     ASSERT_TRUE (locale.active);
     const auto xml = corvane::treeToXml (tree);
     ASSERT_NE (xml, nullptr);

@@ -11,16 +11,19 @@ using namespace corvane;
 TEST (DataFolders, EveryPathLiesUnderTheDataRootOrJucesSpecialFolder)
 {
     {
+        // The text paths join "/..." to the special folder's own path as it is
+        // (on Windows "\\"-separated); the File paths are normalised.
         lyrntest::TempDataRoot root;
-        const auto r = root.folder.getFullPathName();
-        EXPECT_EQ (getGuiAssetContainerFile(), r + "/CommonAppData/Corvane/Lyrn IV/data.cpt2");
-        EXPECT_EQ (getImagesFolder(), r + "/CommonAppData/Corvane/Lyrn IV/Images/");
-        EXPECT_EQ (getFactoryPatchesFolder(), r + "/CommonAppData/Corvane/Lyrn IV/Patches");
-        EXPECT_EQ (getUserPatchesFolder(), r + "/Documents/Corvane/Lyrn IV/User Patches");
-        EXPECT_EQ (getPropsFile().getFullPathName(), r + "/AppData/Corvane/Lyrn IV/Data/props.corvane");
-        EXPECT_EQ (getMetadataLibraryFile().getFullPathName(), r + "/AppData/Corvane/Lyrn IV/Data/UPB_md_lib.corvane");
-        EXPECT_EQ (getBankCatalogueFile().getFullPathName(), r + "/CommonAppData/Corvane/Lyrn IV/Lyrn_IV_b_l.corvane");
-        EXPECT_EQ (getLegacyLibraryFolder(), r + "/CommonAppData/Corvane/Lyrn IV/Tarrowline Library/");
+        const auto common = root.folder.getChildFile ("CommonAppData").getFullPathName();
+        const auto appData = root.folder.getChildFile ("AppData");
+        EXPECT_EQ (getGuiAssetContainerFile(), common + "/Corvane/Lyrn IV/data.cpt2");
+        EXPECT_EQ (getImagesFolder(), common + "/Corvane/Lyrn IV/Images/");
+        EXPECT_EQ (getFactoryPatchesFolder(), common + "/Corvane/Lyrn IV/Patches");
+        EXPECT_EQ (getUserPatchesFolder(), root.folder.getChildFile ("Documents").getFullPathName() + "/Corvane/Lyrn IV/User Patches");
+        EXPECT_EQ (getPropsFile().getFullPathName(), appData.getChildFile ("Corvane/Lyrn IV/Data/props.corvane").getFullPathName());
+        EXPECT_EQ (getMetadataLibraryFile().getFullPathName(), appData.getChildFile ("Corvane/Lyrn IV/Data/UPB_md_lib.corvane").getFullPathName());
+        EXPECT_EQ (getBankCatalogueFile().getFullPathName(), root.folder.getChildFile ("CommonAppData/Corvane/Lyrn IV/Lyrn_IV_b_l.corvane").getFullPathName());
+        EXPECT_EQ (getLegacyLibraryFolder(), common + "/Corvane/Lyrn IV/Tarrowline Library/");
     }
 
     // Without a root: JUCE's special folders (on Linux the machine-wide one is /opt).
@@ -47,7 +50,7 @@ TEST (DataFolders, LegacyFolderComesFromTheFirstExistingPrefsEntry)
 
     // The first line wins even when only the second names an existing folder.
     prefs.replaceWithText ("other = \"x\"\nlibrary_folder = \"" + first.getFullPathName() + "\"\nlibrary_folder = \"" + second.getFullPathName() + "\"\n");
-    EXPECT_EQ (getLegacyLibraryFolder(), root.folder.getFullPathName() + "/CommonAppData/Corvane/Lyrn IV/Tarrowline Library/");
+    EXPECT_EQ (getLegacyLibraryFolder(), root.folder.getChildFile ("CommonAppData").getFullPathName() + "/Corvane/Lyrn IV/Tarrowline Library/");
 
     // Keys keep their case: another spelling is another key.
     first.createDirectory();
@@ -70,10 +73,11 @@ TEST (DataFolders, GlobalDirectoryListFromThePropsFile)
     ASSERT_TRUE (saveCompressedValueTree (props, getPropsFile()));
     EXPECT_TRUE (loadGlobalDirectoryList().isEmpty()); // an empty list stays empty
 
-    list.setProperty ("Dir0", "/a/one", nullptr);
-    list.setProperty ("Dir1", "/b/two", nullptr);
+    const auto one = root.folder.getChildFile ("a/one"), two = root.folder.getChildFile ("b/two");
+    list.setProperty ("Dir0", one.getFullPathName(), nullptr);
+    list.setProperty ("Dir1", two.getFullPathName(), nullptr);
     ASSERT_TRUE (saveCompressedValueTree (props, getPropsFile()));
-    EXPECT_EQ (loadGlobalDirectoryList(), juce::Array<juce::File> ({ juce::File ("/a/one"), juce::File ("/b/two") }));
+    EXPECT_EQ (loadGlobalDirectoryList(), juce::Array<juce::File> ({ one, two }));
 }
 
 TEST (CompressedValueTree, RoundTripsReplacesAndRejectsJunk)

@@ -123,12 +123,14 @@ TEST (LegacyConverter, ConvertsFilesAndDecodesAupresetPayloads)
     const auto converter = makeConverter();
     const auto text = presetText ({ "166:0.5", "255:Strata/Bass" });
 
-    // The whole file name is the patch name: no splitting at another system's separator.
-    const auto dorn = root.folder.getChildFile ("Old\\Warm.Pad.dorn");
-    dorn.replaceWithText (text);
+    // The whole file name is the patch name: no splitting at another system's
+    // separator (Windows has none that a name may hold).
+    const juce::String stem = juce::File::getSeparatorChar() == '/' ? "Old\\Warm.Pad" : "Warm.Pad";
+    const auto dorn = root.folder.getChildFile (stem + ".dorn");
+    ASSERT_TRUE (dorn.replaceWithText (text));
     const auto patch = converter.convertLegacyPatch (dorn);
     ASSERT_TRUE (patch.isValid());
-    EXPECT_EQ (patch.getChildWithName ("metadata")["name"].toString(), "Old\\Warm.Pad");
+    EXPECT_EQ (patch.getChildWithName ("metadata")["name"].toString(), stem);
     EXPECT_EQ (patch.getChildWithName ("metadata")["instrument"].toString(), "Lyrn IV");
     EXPECT_EQ (describe (patch), "MasterGain=0.5 LayerAInstrument=Library/Strata/Bass|Library");
 

@@ -100,6 +100,8 @@ TEST_F (PatchBrowserShell, SaveAsNamesThePatchAfterTheChosenFileAndOffersToAddIt
 // replaced only after the browser's own question.
 TEST_F (PatchBrowserShell, SaveAsAsksBeforeReplacingAFileTheChooserDidNotConfirm)
 {
+    // Where names ignore case (Windows), "Pad.XML" is the file "Pad.xml" the chooser confirmed.
+    const bool namesHaveCase = userFolder().getChildFile ("Pad.XML") != userFolder().getChildFile ("Pad.xml");
     const struct
     {
         const char* chosen;
@@ -109,7 +111,7 @@ TEST_F (PatchBrowserShell, SaveAsAsksBeforeReplacingAFileTheChooserDidNotConfirm
     } cases[] = {
         { "Strings", "Strings.xml", true, true, 1 },
         { "Strings", "Strings.xml", true, true, 0 },
-        { "Pad.XML", "Pad.xml", true, true, 1 },
+        { "Pad.XML", "Pad.xml", true, namesHaveCase, 1 },
         { "Pad.txt", "Pad.xml", true, true, 0 },
         { "Strings.xml", "Strings.xml", true, false, 0 },
         { "Fresh", "Fresh.xml", false, false, 0 },

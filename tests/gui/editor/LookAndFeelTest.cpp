@@ -2,6 +2,7 @@
 // the process default while several editors come and go.
 
 #include "editor/Lyrn2_LookAndFeel.h"
+#include "gui_lib/Fonts.h"
 #include "tests/gui/support/EditorFixture.h"
 
 namespace
@@ -17,13 +18,14 @@ TEST_F (InstrumentLook, TheDefaultIsTheNewestLiveEditorsAndNoneOutlivesThem)
     auto* const builtIn = processDefault();
 
     // A face resolved before any editor opened does not stick: the GUI's fonts are ours.
-    const auto sintonyFace = [] { return juce::Font ("Sintony", 20.0f, juce::Font::plain).getTypefacePtr()->getName(); };
+    const auto sintonyFace = [] { return juce::Font ("Sintony", 20.0f, juce::Font::plain).getTypefacePtr(); };
+    const auto ours = corvane::gui::Fonts::find (juce::Font ("Sintony", 20.0f, juce::Font::plain));
     juce::Typeface::clearTypefaceCache();
-    ASSERT_NE (sintonyFace(), "Sintony"); // the built-in look knows no such face
+    ASSERT_NE (sintonyFace(), ours); // the built-in look has no face of ours
 
     {
         auto a = openEditor();
-        EXPECT_EQ (sintonyFace(), "Sintony");
+        EXPECT_EQ (sintonyFace(), ours);
         auto b = openEditor();
         EXPECT_EQ (processDefault(), lookOf (*b));
         auto c = openEditor();

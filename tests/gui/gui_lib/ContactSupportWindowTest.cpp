@@ -1,6 +1,7 @@
 // The missing-resource panel: its geometry, its button and where the button leads.
 
 #include "gui_lib/ContactSupportWindow.h"
+#include "gui_lib/Fonts.h"
 #include "gui_lib/WebAddresses.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/RecordingOpener.h"
@@ -20,7 +21,8 @@ TEST (ContactSupportWindow, LaysOutLogoTextAndButtonByTheirShares)
     EXPECT_FLOAT_EQ (panel.getTextHeight(), 82.5f);
     EXPECT_EQ (panel.getSupportButton().getBounds(), juce::Rectangle<int> (350, 550, 300, 100));
     EXPECT_FLOAT_EQ (panel.getLookAndFeel().getTextButtonFont (panel.getSupportButton(), 100).getHeight(), 40.0f);
-    EXPECT_EQ (panel.getLookAndFeel().getTextButtonFont (panel.getSupportButton(), 100).getTypefaceName(), "Oswald");
+    EXPECT_EQ (panel.getLookAndFeel().getTextButtonFont (panel.getSupportButton(), 100).getTypefacePtr(),
+               corvane::gui::Fonts::find (juce::Font ("Oswald", 40.0f, juce::Font::plain)));
 
     // A tiny panel never gives a negative size.
     panel.setSize (3, 1);

@@ -39,15 +39,14 @@ TEST (Fonts, OswaldAndSintonyResolveToTheEmbeddedFacesAndOtherNamesToTheDefaultF
     {
         const char* name;
         int style;
-        const char* face;
-        const char* faceStyle;
+        const char* file;
     } cases[] = {
-        { "Oswald", juce::Font::plain, "Oswald", "Regular" },
-        { "Oswald", juce::Font::bold, "Oswald", "Bold" },
-        { "Oswald SemiBold", juce::Font::plain, "Oswald", "SemiBold" },
-        { "Oswald", juce::Font::plain, "Oswald", "Regular" },
-        { "Sintony", juce::Font::plain, "Sintony", "Regular" },
-        { "Sintony", juce::Font::bold, "Sintony", "Bold" },
+        { "Oswald", juce::Font::plain, "Oswald_400Regular.ttf" },
+        { "Oswald", juce::Font::bold, "Oswald_700Bold.ttf" },
+        { "Oswald SemiBold", juce::Font::plain, "Oswald_600SemiBold.ttf" },
+        { "Oswald", juce::Font::plain, "Oswald_400Regular.ttf" },
+        { "Sintony", juce::Font::plain, "Sintony_400Regular.ttf" },
+        { "Sintony", juce::Font::bold, "Sintony_700Bold.ttf" },
     };
 
     for (auto& c : cases)
@@ -56,10 +55,17 @@ TEST (Fonts, OswaldAndSintonyResolveToTheEmbeddedFacesAndOtherNamesToTheDefaultF
         const juce::Font font (c.name, 29.0f, c.style);
         const auto face = font.getTypefacePtr();
         ASSERT_NE (face, nullptr);
-        EXPECT_EQ (face->getName(), c.face);
-        EXPECT_EQ (face->getStyle(), c.faceStyle);
+        // The face from that file, by the name and style the system's font engine reads from it.
+        const auto data = corvane::gui::EmbeddedImages::getData (c.file);
+        const auto expected = corvane::gui::Fonts::load (data.data, (size_t) data.size);
+        ASSERT_NE (expected, nullptr);
+        EXPECT_EQ (face->getName(), expected->getName());
+        EXPECT_EQ (face->getStyle(), expected->getStyle());
         EXPECT_EQ (face, corvane::gui::Fonts::find (font));
         EXPECT_GT (font.getStringWidthFloat ("Lyrn IV"), 0.0f);
+
+        // A font made from the face resolves to it again.
+        EXPECT_EQ (corvane::gui::Fonts::find (juce::Font (face).withHeight (12.0f)), face);
     }
 
     // JUCE alone would give an empty face for an unknown name: no text at all.
@@ -92,5 +98,5 @@ TEST (Fonts, DataThatIsNoFontGivesNoFace)
 
     const auto face = corvane::gui::Fonts::load (oswald.data, (size_t) oswald.size);
     ASSERT_NE (face, nullptr);
-    EXPECT_EQ (face->getName(), "Oswald");
+    EXPECT_TRUE (face->getName().startsWith ("Oswald")) << face->getName(); // "Oswald Regular" on Windows
 }
