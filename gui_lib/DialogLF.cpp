@@ -6,6 +6,7 @@ namespace corvane::gui
 {
 DialogLF::DialogLF()
 {
+    Fonts::loadEmbeddedFaces();
     setColour (juce::ComboBox::backgroundColourId, background);
     setColour (juce::ListBox::backgroundColourId, background);
     setColour (juce::ComboBox::buttonColourId, background);

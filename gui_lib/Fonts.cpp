@@ -29,6 +29,11 @@ const EmbeddedFaces& embeddedFaces()
 }
 } // namespace
 
+void Fonts::loadEmbeddedFaces()
+{
+    embeddedFaces();
+}
+
 juce::Typeface::Ptr Fonts::load (const void* data, size_t size)
 {
     if (data == nullptr || size == 0 || ! systemFontEngineOpens (data, size))

@@ -26,6 +26,13 @@ public:
         draws no text). */
     static juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font);
 
+    /** Loads our faces now, before anything asks for them by name. On
+        Windows a font is drawn through GDI, which finds our faces by name
+        once they are loaded; a name it was asked for earlier may stay mapped
+        to a system face (wine keeps that mapping for good). Every
+        look-and-feel of ours calls it when it is made. */
+    static void loadEmbeddedFaces();
+
     /** A typeface from font file data; nullptr when it is not a font that loads. */
     static juce::Typeface::Ptr load (const void* data, size_t size);
 };

@@ -1,3 +1,4 @@
+#include "gui_lib/DialogLF.h"
 #include "gui_lib/EmbeddedImages.h"
 #include "gui_lib/Fonts.h"
 
@@ -99,4 +100,24 @@ TEST (Fonts, DataThatIsNoFontGivesNoFace)
     const auto face = corvane::gui::Fonts::load (oswald.data, (size_t) oswald.size);
     ASSERT_NE (face, nullptr);
     EXPECT_TRUE (face->getName().startsWith ("Oswald")) << face->getName(); // "Oswald Regular" on Windows
+}
+
+// On Windows GDI draws the faces and finds them by name: a name asked for
+// before our faces were loaded stayed mapped to a system face (wine keeps
+// that mapping for good). A look of ours loads them when it is made, before
+// anything of it can ask for one.
+TEST (Fonts, ANameAskedForOnceALookOfOursExistsDrawsWithOurFace)
+{
+    juce::Typeface::clearTypefaceCache();
+    corvane::gui::DialogLF ours;
+    ASSERT_NE (juce::Font ("Sintony", 20.0f, juce::Font::plain).getTypefacePtr(), nullptr); // JUCE's own look asks
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&ours);
+    juce::Typeface::clearTypefaceCache();
+    const auto face = juce::Font ("Sintony", 20.0f, juce::Font::plain).getTypefacePtr();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+
+    // Sintony's ascent is 995 of its 1303 units (a system face has its own).
+    EXPECT_NEAR (face->getAscent(), 995.0f / 1303.0f, 0.002f);
 }
