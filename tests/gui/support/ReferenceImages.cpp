@@ -5,14 +5,24 @@
 
 namespace lyrntest
 {
-ReferenceImages::ReferenceImages (juce::File referenceFolder, juce::File artifactFolder)
-    : references (std::move (referenceFolder)), artifacts (std::move (artifactFolder))
+ReferenceImages::ReferenceImages (juce::File referenceFolder, juce::File artifactFolder, juce::File platformFolder)
+    : references (std::move (referenceFolder)), artifacts (std::move (artifactFolder)), platformReferences (std::move (platformFolder))
 {
 }
 
 ReferenceImages ReferenceImages::committed()
 {
+   #if JUCE_WINDOWS
+    return committedForWindows();
+   #else
     return { juce::File (LYRN_GUI_REFERENCE_DIR), juce::File (LYRN_GUI_ARTIFACT_DIR) };
+   #endif
+}
+
+ReferenceImages ReferenceImages::committedForWindows()
+{
+    const juce::File shared (LYRN_GUI_REFERENCE_DIR);
+    return { shared, juce::File (LYRN_GUI_ARTIFACT_DIR), shared.getChildFile ("windows") };
 }
 
 bool ReferenceImages::updating()
@@ -20,9 +30,20 @@ bool ReferenceImages::updating()
     return juce::String (std::getenv ("LYRN_UPDATE_REFERENCES")) == "1";
 }
 
-juce::File ReferenceImages::referenceFile (const juce::String& name) const
+juce::File ReferenceImages::sharedFile (const juce::String& name) const
 {
     return references.getChildFile (name + ".png");
+}
+
+juce::File ReferenceImages::platformFile (const juce::String& name) const
+{
+    return platformReferences == juce::File() ? juce::File() : platformReferences.getChildFile (name + ".png");
+}
+
+juce::File ReferenceImages::referenceFile (const juce::String& name) const
+{
+    const auto own = platformFile (name);
+    return own.existsAsFile() ? own : sharedFile (name);
 }
 
 juce::File ReferenceImages::artifact (const juce::String& name, const char* kind) const
@@ -65,23 +86,58 @@ testing::AssertionResult ReferenceImages::replace (const juce::Image& rendered, 
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult ReferenceImages::update (const juce::Image& rendered, const juce::String& name,
+                                                  ImageTolerance tolerance) const
+{
+    const auto own = platformFile (name);
+
+    if (own == juce::File())
+        return replace (rendered, sharedFile (name));
+
+    // This platform keeps a reference of its own only where the shared one does not hold.
+    if (compare (rendered, sharedFile (name), name, tolerance, false))
+    {
+        if (own.existsAsFile() && own.deleteFile())
+            std::printf ("reference removed: %s\n", own.getFullPathName().toRawUTF8());
+
+        return testing::AssertionSuccess();
+    }
+
+    return replace (rendered, own);
+}
+
 testing::AssertionResult ReferenceImages::matches (const juce::Image& rendered, const juce::String& name,
                                                    ImageTolerance tolerance) const
 {
-    const auto expectedFile = referenceFile (name);
-
     if (updating())
-        return replace (rendered, expectedFile);
+        return update (rendered, name, tolerance);
 
+    return compare (rendered, referenceFile (name), name, tolerance, true);
+}
+
+testing::AssertionResult ReferenceImages::compare (const juce::Image& rendered, const juce::File& expectedFile,
+                                                   const juce::String& name, ImageTolerance tolerance, bool writeArtifacts) const
+{
     const auto actualFile = artifact (name, "actual");
     const auto diffFile = artifact (name, "diff");
-    actualFile.deleteFile();
-    diffFile.deleteFile();
+
+    if (writeArtifacts)
+    {
+        actualFile.deleteFile();
+        diffFile.deleteFile();
+    }
+
+    const auto writeArtifact = [writeArtifacts] (const juce::Image& image, const juce::File& file)
+    {
+        if (writeArtifacts)
+            writePng (image, file);
+    };
 
     const auto fail = [&] (bool withDiff)
     {
-        std::printf ("%s: rendering in %s%s%s\n", name.toRawUTF8(), actualFile.getFullPathName().toRawUTF8(),
-                     withDiff ? ", diff in " : "", withDiff ? diffFile.getFullPathName().toRawUTF8() : "");
+        if (writeArtifacts)
+            std::printf ("%s: rendering in %s%s%s\n", name.toRawUTF8(), actualFile.getFullPathName().toRawUTF8(),
+                         withDiff ? ", diff in " : "", withDiff ? diffFile.getFullPathName().toRawUTF8() : "");
         return testing::AssertionFailure() << name << ": ";
     };
 
@@ -89,14 +145,14 @@ testing::AssertionResult ReferenceImages::matches (const juce::Image& rendered, 
 
     if (! expected.isValid())
     {
-        writePng (rendered, actualFile);
+        writeArtifact (rendered, actualFile);
         return fail (false) << "no reference " << expectedFile.getFullPathName()
                             << " (tools/update-gui-references.sh makes it); rendering in " << actualFile.getFullPathName();
     }
 
     if (expected.getBounds() != rendered.getBounds())
     {
-        writePng (rendered, actualFile);
+        writeArtifact (rendered, actualFile);
         return fail (false) << "rendered " << rendered.getWidth() << "x" << rendered.getHeight() << ", reference "
                             << expected.getWidth() << "x" << expected.getHeight() << "; rendering in "
                             << actualFile.getFullPathName();
@@ -163,8 +219,8 @@ testing::AssertionResult ReferenceImages::matches (const juce::Image& rendered, 
             g.drawRect (tile, 1);
     }
 
-    writePng (rendered, actualFile);
-    writePng (diff, diffFile);
+    writeArtifact (rendered, actualFile);
+    writeArtifact (diff, diffFile);
     return fail (true) << outside << " pixels (" << juce::String (100.0 * share, 3) << " %, " << 100.0 * tolerance.pixels
                        << " % allowed) differ by more than " << tolerance.channel << " (largest " << largest << "); "
                        << badTiles.size() << " tiles of " << tileSize << " px over " << 100.0 * tolerance.tile

@@ -23,6 +23,14 @@ struct ImageTolerance
 /** Compares rendered images with reference PNGs committed under
     tests/gui/references.
 
+    The Windows build draws text through GDI, which sizes a face by its
+    Windows ascent and descent (Oswald comes out about an eighth smaller than
+    FreeType draws it here) and has other default faces; where that breaks the
+    tolerance it has its own reference under references/windows, which it
+    compares with instead. Remaking the references on Windows writes one
+    there only where the shared reference does not hold, and removes one
+    that is no longer needed.
+
     A comparison never writes the reference it compares against, and a
     missing reference fails. To make new references, run
     tools/update-gui-references.sh: it runs the GUI tests with
@@ -38,10 +46,17 @@ struct ImageTolerance
 class ReferenceImages
 {
 public:
-    ReferenceImages (juce::File referenceFolder, juce::File artifactFolder);
+    /** platformFolder: this platform's own references, which take the place
+        of the shared ones where they exist; none for the shared ones alone. */
+    ReferenceImages (juce::File referenceFolder, juce::File artifactFolder, juce::File platformFolder = {});
 
-    /** The committed references, with this build's artifacts folder. */
+    /** The committed references (with references/windows on Windows), with
+        this build's artifacts folder. */
     static ReferenceImages committed();
+
+    /** The committed references with references/windows, whichever platform
+        compares: for the Windows build's windows, captured from here. */
+    static ReferenceImages committedForWindows();
 
     /** `name` is the reference's file name without ".png". */
     testing::AssertionResult matches (const juce::Image& rendered, const juce::String& name,
@@ -53,14 +68,20 @@ public:
     /** The component as createComponentSnapshot draws it, in a software ARGB image. */
     static juce::Image snapshot (juce::Component& component, float scale = 1.0f);
 
-    /** The reference's file (it may not exist). */
+    /** The reference a rendering is compared with: this platform's own when
+        it has one, else the shared one (it may not exist). */
     juce::File referenceFile (const juce::String& name) const;
 
 private:
+    juce::File sharedFile (const juce::String& name) const;
+    juce::File platformFile (const juce::String& name) const;
     juce::File artifact (const juce::String& name, const char* kind) const;
     static bool writePng (const juce::Image& image, const juce::File& file);
     testing::AssertionResult replace (const juce::Image& rendered, const juce::File& file) const;
+    testing::AssertionResult update (const juce::Image& rendered, const juce::String& name, ImageTolerance tolerance) const;
+    testing::AssertionResult compare (const juce::Image& rendered, const juce::File& expectedFile, const juce::String& name,
+                                      ImageTolerance tolerance, bool writeArtifacts) const;
 
-    const juce::File references, artifacts;
+    const juce::File references, artifacts, platformReferences;
 };
 } // namespace lyrntest

@@ -129,3 +129,44 @@ TEST (ReferenceImages, TheUpdateSwitchReplacesOnlyChangedReferences)
     EXPECT_TRUE (images.matches (other, "square"));
     EXPECT_FALSE (images.matches (referenceDrawing(), "square"));
 }
+
+// A platform's own references: one takes the place of the shared one, and
+// remaking writes one only where the shared one does not hold, removing one
+// that is no longer needed.
+TEST (ReferenceImages, APlatformKeepsItsOwnReferenceOnlyWhereTheSharedOneFails)
+{
+    if (lyrntest::ReferenceImages::updating())
+        GTEST_SKIP() << "remaking references";
+
+    const auto referenceFolder = corvane::getDataRoot().getChildFile ("references");
+    const auto ownFolder = referenceFolder.getChildFile ("platform");
+    const lyrntest::ReferenceImages shared (referenceFolder, corvane::getDataRoot().getChildFile ("artifacts"));
+    const lyrntest::ReferenceImages images (referenceFolder, corvane::getDataRoot().getChildFile ("artifacts"), ownFolder);
+    const auto own = ownFolder.getChildFile ("square.png");
+    const auto other = withPixels (500, 1, juce::Colours::green);
+
+    lyrntest::setEnvironment ("LYRN_UPDATE_REFERENCES", "1");
+    const bool sharedWritten = shared.matches (referenceDrawing(), "square");
+    const bool sameKept = images.matches (shifted (8), "square");
+    const bool sameLeavesNone = ! own.exists();
+    const bool otherWritten = images.matches (other, "square");
+    const bool otherHasItsOwn = own.existsAsFile();
+    const bool backRemoves = images.matches (referenceDrawing(), "square");
+    lyrntest::unsetEnvironment ("LYRN_UPDATE_REFERENCES");
+
+    EXPECT_TRUE (sharedWritten && sameKept && otherWritten && backRemoves);
+    EXPECT_TRUE (sameLeavesNone) << "a capture within the tolerance of the shared reference needs none of its own";
+    EXPECT_TRUE (otherHasItsOwn);
+    EXPECT_FALSE (own.exists()) << "an own reference the shared one makes unneeded is removed";
+
+    // Compared with its own reference where it has one.
+    ASSERT_TRUE (lyrntest::ReferenceImages (referenceFolder, {}, ownFolder).matches (referenceDrawing(), "square"));
+    ASSERT_TRUE (ownFolder.createDirectory());
+    {
+        juce::FileOutputStream out (own);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (other, out));
+    }
+    EXPECT_TRUE (images.matches (other, "square"));
+    EXPECT_FALSE (images.matches (referenceDrawing(), "square"));
+    EXPECT_EQ (images.referenceFile ("square"), own);
+}
