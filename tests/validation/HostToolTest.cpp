@@ -3,6 +3,7 @@
 
 #include "core/DataFolders.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowsBuild.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,20 +95,6 @@ TEST (HostTool, ReadmeQuotesTheWholeOptionList)
 
 namespace
 {
-/** The Windows build's folder (LYRN_WINDOWS_BUILD), run under wine by the
-    test command's Windows stage; empty when the variable is not set. */
-juce::File windowsBuild()
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("LYRN_WINDOWS_BUILD", {});
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
-
-/** Wine's name for a path of this machine (its drive Z: is the root). */
-juce::String windowsPath (const juce::File& file)
-{
-    return "Z:" + file.getFullPathName().replaceCharacter ('/', '\\');
-}
-
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
     juce::WavAudioFormat format;
@@ -141,15 +128,13 @@ float differenceDecibels (const juce::AudioBuffer<float>& a, const juce::AudioBu
 // two Linux renders differ by up to about -100 dBFS).
 TEST (WindowsBuild, RendersTheDemoAsTheLinuxBuildDoes)
 {
-    const auto build = windowsBuild();
+    using lyrntest::WindowsBuild;
 
-    if (build == juce::File())
+    if (WindowsBuild::folder() == juce::File())
         GTEST_SKIP() << "LYRN_WINDOWS_BUILD names no Windows build";
 
-    const auto host = build.getChildFile ("tools/lyrn-host.exe");
-    const auto vst3 = build.getChildFile ("plugin/LyrnIV_artefacts/Release/VST3/Lyrn IV.vst3");
-    const auto vst2 = build.getChildFile ("plugin/LyrnIV_artefacts/Release/VST/Lyrn IV.dll");
-    ASSERT_TRUE (host.existsAsFile() && vst3.isDirectory() && vst2.existsAsFile()) << build.getFullPathName();
+    const auto host = WindowsBuild::hostTool(), vst3 = WindowsBuild::vst3(), vst2 = WindowsBuild::vst2();
+    ASSERT_TRUE (host.existsAsFile() && vst3.isDirectory() && vst2.existsAsFile()) << WindowsBuild::folder().getFullPathName();
 
     TempFolder temp;
     const auto withLength = [] (juce::StringArray arguments)
@@ -169,14 +154,16 @@ TEST (WindowsBuild, RendersTheDemoAsTheLinuxBuildDoes)
     const auto root = corvane::getDataRoot();
     const auto windowsRoot = temp.folder.getChildFile ("windows-root");
     ASSERT_TRUE (root.getChildFile ("CommonAppData").copyDirectoryTo (windowsRoot.getChildFile ("CommonAppData")));
-    lyrntest::setEnvironment (corvane::dataRootVariable, windowsPath (windowsRoot));
+    lyrntest::setEnvironment (corvane::dataRootVariable, WindowsBuild::path (windowsRoot));
 
     for (const auto& plugin : { vst3, vst2 })
     {
         SCOPED_TRACE (plugin.getFileName());
         const auto wav = temp.folder.getChildFile (plugin.getFileName() + ".wav");
         juce::ChildProcess wine;
-        ASSERT_TRUE (wine.start (withLength ({ "wine", host.getFullPathName(), windowsPath (plugin), "--out", windowsPath (wav) }),
+        auto command = WindowsBuild::wine();
+        command.addArray ({ host.getFullPathName(), WindowsBuild::path (plugin), "--out", WindowsBuild::path (wav) });
+        ASSERT_TRUE (wine.start (withLength (command),
                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
         output = wine.readAllProcessOutput();
         ASSERT_TRUE (wine.waitForProcessToFinish (120000)) << output;

@@ -12,6 +12,7 @@
 #include "tests/gui/support/GuiContainer.h"
 #include "tests/gui/support/HostedEditor.h"
 #include "tests/gui/support/ReferenceImages.h"
+#include "tests/support/WindowsBuild.h"
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
 
@@ -202,7 +203,7 @@ struct DisplayWindowsEditor : DisplayHostedEditor
 
 TEST_F (DisplayWindowsEditor, AtRestDrawsAsTheLinuxEditor)
 {
-    if (HostedEditor::windowsBuild() == juce::File())
+    if (lyrntest::WindowsBuild::folder() == juce::File())
         GTEST_SKIP() << "LYRN_WINDOWS_BUILD names no Windows build";
 
     installContent();

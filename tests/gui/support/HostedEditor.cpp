@@ -4,6 +4,7 @@
 #include "editor/LayoutBoxes.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowsBuild.h"
 
 #include <csignal>
 
@@ -48,12 +49,6 @@ bool HostedEditor::available()
 #else
     return false;
 #endif
-}
-
-juce::File HostedEditor::windowsBuild()
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("LYRN_WINDOWS_BUILD", {});
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 juce::Point<int> HostedEditor::naturalSize()
@@ -135,22 +130,23 @@ bool HostedEditor::open()
 #if defined(LYRN_HOST_PATH) && defined(LYRN_VST3_PATH) && defined(LYRN_VST2_PATH)
     // The host reads its data root from the environment; the output goes to
     // a file, read while it runs.
-    // Wine's drive Z: is this machine's root.
-    const auto windowsPath = [] (const juce::File& f) { return "Z:" + f.getFullPathName().replaceCharacter ('/', '\\'); };
     const auto windows = format == Format::windowsVst3;
-    setEnvironment ("LYRN_DATA_ROOT", windows ? windowsPath (dataRoot) : dataRoot.getFullPathName());
+    const auto pathFor = [windows] (const juce::File& f) { return windows ? WindowsBuild::path (f) : f.getFullPathName(); };
+    setEnvironment ("LYRN_DATA_ROOT", pathFor (dataRoot));
     juce::StringArray command { "sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh", outputFile.getFullPathName() };
 
     if (windows)
-        command.addArray ({ "wine", windowsBuild().getChildFile ("tools/lyrn-host.exe").getFullPathName(),
-                            windowsPath (windowsBuild().getChildFile ("plugin/LyrnIV_artefacts/Release/VST3/Lyrn IV.vst3")) });
+    {
+        command.addArray (WindowsBuild::wine());
+        command.addArray ({ WindowsBuild::hostTool().getFullPathName(), WindowsBuild::path (WindowsBuild::vst3()) });
+    }
     else
         command.addArray ({ LYRN_HOST_PATH, format == Format::vst2 ? LYRN_VST2_PATH : LYRN_VST3_PATH });
 
     command.addArray ({ "--editor", "--size", juce::String (size.x) + "x" + juce::String (size.y) });
 
     if (stateChunk != juce::File())
-        command.addArray ({ "--state", windows ? windowsPath (stateChunk) : stateChunk.getFullPathName() });
+        command.addArray ({ "--state", pathFor (stateChunk) });
 
     host = std::make_unique<juce::ChildProcess>();
 

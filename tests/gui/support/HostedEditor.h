@@ -22,11 +22,9 @@ public:
     static juce::Point<int> naturalSize();
 
     /** vst3 and vst2: this build's plug-ins in its host tool. windowsVst3:
-        the Windows build's (LYRN_WINDOWS_BUILD) VST3 in its host tool, under wine. */
+        the Windows build's VST3 in its host tool, under wine (WindowsBuild). */
     enum class Format { vst3, vst2, windowsVst3 };
 
-    /** The Windows build's folder from LYRN_WINDOWS_BUILD, or none. */
-    static juce::File windowsBuild();
 
     HostedEditor (const juce::File& dataRoot, juce::Point<int> windowSize, const juce::File& stateChunk = {},
                   Format format = Format::vst3);
