@@ -50,9 +50,7 @@ juce::File ExternalOpener::folderToReveal (const juce::File& file)
 
 bool ExternalOpener::revealFile (const juce::File& file)
 {
-    const auto folder = folderToReveal (file);
-    // Absolute paths start with "/", never with an option's "-".
-    return folder.isDirectory() && launch (folder.getFullPathName());
+    return folderToReveal (file).isDirectory() && reveal (file);
 }
 
 } // namespace corvane::gui

@@ -10,9 +10,11 @@ namespace corvane::gui
     argument, never through a shell: JUCE's File::revealToUser and
     Process::openDocument hand the path to /bin/sh -c inside double quotes,
     so a folder named with $(...), back-quotes or a quote would run a
-    command. Finished children are reaped on the message thread. On Windows
-    the shell opens it (ShellExecute): Explorer for a folder, the default
-    browser for an address. One source per platform for launch().
+    command; a file is shown by its folder. Finished children are reaped on
+    the message thread. On Windows the shell opens an address in the default
+    browser (ShellExecute) and shows a file or folder selected in Explorer
+    (SHOpenFolderAndSelectItems), with no command line that anything parses.
+    One source per platform for launch() and reveal().
 
     Tests put a recording opener in place of the process-wide one with a
     ScopedInstance. Message thread. */
@@ -41,11 +43,13 @@ public:
         for any other address or when nothing could be started. */
     virtual bool openUrl (const juce::String& url);
 
-    /** Shows the folder holding the file, or the folder itself, in the file
-        manager; false when it does not exist or nothing could be started. */
+    /** Shows the file or folder in the file manager (on Linux the folder
+        holding the file, or the folder itself); false when it does not exist
+        or nothing could be started. */
     virtual bool revealFile (const juce::File& file);
 
-    /** The folder revealFile shows for a file. */
+    /** The folder revealFile shows for a file where the file manager cannot
+        select one. */
     static juce::File folderToReveal (const juce::File& file);
 
     /** Whether openUrl accepts the address. */
@@ -54,6 +58,9 @@ public:
 protected:
     /** Hands exactly this one argument to the system's opener. */
     virtual bool launch (const juce::String& argument);
+
+    /** Shows an existing file or folder in the system's file manager. */
+    virtual bool reveal (const juce::File& file);
 
     JUCE_DECLARE_NON_COPYABLE (ExternalOpener)
 };

@@ -62,4 +62,11 @@ bool ExternalOpener::launch (const juce::String& argument)
     OpenerChildReaper::getInstance()->adopt (std::move (child));
     return true;
 }
+
+bool ExternalOpener::reveal (const juce::File& file)
+{
+    // xdg-open selects nothing: the folder is shown. Absolute paths start with
+    // "/", never with an option's "-".
+    return launch (folderToReveal (file).getFullPathName());
+}
 } // namespace corvane::gui

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace corvane::gui
 {
@@ -16,5 +17,22 @@ bool ExternalOpener::launch (const juce::String& argument)
 
     const auto result = ShellExecuteW (nullptr, L"open", argument.toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR> (result) > 32;
+}
+
+// As Explorer's "/select", without its command line: the file or folder
+// selected in a window of its folder. (COM is up: JUCE's message manager
+// initialises it.)
+bool ExternalOpener::reveal (const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* item = ILCreateFromPathW (file.getFullPathName().toWideCharPointer());
+
+    if (item == nullptr)
+        return false;
+
+    const auto result = SHOpenFolderAndSelectItems (item, 0, nullptr, 0);
+    ILFree (item);
+    return SUCCEEDED (result);
 }
 } // namespace corvane::gui
