@@ -100,6 +100,26 @@ struct State
 
 const std::vector<int> allSizes { 1040, 1560, 2600 };
 
+/** A data root of the state's own: what one state installs (the resource
+    container above all) is not there for the next. */
+struct StateDataRoot
+{
+    StateDataRoot()
+    {
+        folder.createDirectory();
+        corvane::setDataRoot (folder);
+    }
+
+    ~StateDataRoot()
+    {
+        corvane::setDataRoot (previous);
+        folder.deleteRecursively();
+    }
+
+    const juce::File previous = corvane::getDataRoot();
+    const juce::File folder = previous.getSiblingFile (previous.getFileName() + "-state-" + juce::Uuid().toString());
+};
+
 } // namespace
 
 struct DisplayHostedEditor : ::testing::Test
@@ -112,6 +132,7 @@ struct DisplayHostedEditor : ::testing::Test
 
     void check (const State& state)
     {
+        StateDataRoot root;
         std::optional<EditorStates::ScopedPatchRoot> patchRoot;
 
         if (state.withPatches)
