@@ -20,7 +20,7 @@ KvJuce_UPB_LookAndFeel::~KvJuce_UPB_LookAndFeel()
 
 juce::Font KvJuce_UPB_LookAndFeel::getBrowserOswaldFont()
 {
-    return juce::Font ("Oswald", 39.0f * browserFontScale, juce::Font::plain);
+    return corvane::gui::Fonts::named ("Oswald", 39.0f * browserFontScale);
 }
 
 juce::Typeface::Ptr KvJuce_UPB_LookAndFeel::getTypefaceForFont (const juce::Font& font)
