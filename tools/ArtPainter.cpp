@@ -431,7 +431,7 @@ bool isPictureBox (const LayoutBoxes::Box& box)
 // Type sizes, in background pixels. Captions are as tall as the smallest
 // place one has allows (the voices label, 18 high): capitals of 15 px, 6 px
 // at the first-open width of 1040. Titles are a little larger, in the bold face.
-constexpr float captionFontHeight = 28.0f, titleFontHeight = 34.0f;
+constexpr float captionFontHeight = 28.0f, titleFontHeight = 33.0f;
 
 // Where a picture box's art actually reaches: a knob's round body and arc (its
 // caption band and corners stay empty), a vertical slider's thumb at either
@@ -485,7 +485,7 @@ juce::Rectangle<float> titlePlace (const LayoutBoxes::Box& panel, juce::Font tit
 {
     const auto frame = panelFrame (panel);
     const auto capHeight = titleFontHeight * capHeightRatio;
-    const auto capTop = frame.getY() + 7.0f;
+    const auto capTop = frame.getY() + 6.0f;
     const auto textWidth = titleFont.withHeight (titleFontHeight).getStringWidthFloat (panel.caption);
     const auto width = textWidth + 12.0f;
 
@@ -503,12 +503,27 @@ juce::Rectangle<float> titlePlace (const LayoutBoxes::Box& panel, juce::Font tit
         return true;
     };
 
+    // The free place nearest the centre; off the centre, the middle of the
+    // free stretch it starts, so that the title keeps clear of both sides.
     auto centre = frame.getCentreX();
 
     for (float d = 0.0f; d < frame.getWidth() * 0.5f; d += 1.0f)
     {
-        if (isFree (frame.getCentreX() - d)) { centre = frame.getCentreX() - d; break; }
-        if (isFree (frame.getCentreX() + d)) { centre = frame.getCentreX() + d; break; }
+        for (const float step : { -1.0f, 1.0f })
+        {
+            const auto first = frame.getCentreX() + step * d;
+
+            if (isFree (first))
+            {
+                auto last = first;
+                while (d > 0.0f && isFree (last + step))
+                    last += step;
+
+                centre = 0.5f * (first + last);
+                d = frame.getWidth();
+                break;
+            }
+        }
     }
 
     centre = (float) juce::roundToInt (centre);
