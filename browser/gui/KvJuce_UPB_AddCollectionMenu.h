@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/gui/AddCollectionListBox.h"
+#include "browser/gui/ElidedLabel.h"
 #include "browser/gui/KvJuce_UPB_ImpExp_Collection.h"
 #include "browser/gui/KvJuce_UPB_ListHeader.h"
 #include "browser/gui/NativeBrowserFileChooser.h"
@@ -94,7 +95,7 @@ private:
 
 public:
     AddCollectionListBox directoryList { directories, alertManager };
-    juce::Label saveLocationLabel;
+    ElidedLabel saveLocationLabel;
     juce::ImageButton saveFolderButton, closeButton, addButton, removeButton;
     juce::TextButton resetButton { "RESET" };
     KvJuce_UPB_ListHeader header { "DIRECTORIES TO USE" }, footer { {} };

@@ -54,13 +54,17 @@ std::vector<juce::Point<int>> browserClicks (EditorStates::BrowserPanel panel)
     return buttonCentres ([&] (auto& editor) { return EditorStates::browserButtons (editor, panel); });
 }
 
-/** The data root the host reads: the test's own, with the resource
-    container and the generated banks installed. */
-void installContent()
+/** The data root the host reads: the test's own, with the generated banks
+    and, unless left out, the resource container installed. */
+void installContent (bool withContainer = true)
 {
-    const juce::File container (corvane::getGuiAssetContainerFile());
-    container.getParentDirectory().createDirectory();
-    ASSERT_TRUE (lyrntest::GuiContainer::file().copyFileTo (container));
+    if (withContainer)
+    {
+        const juce::File container (corvane::getGuiAssetContainerFile());
+        container.getParentDirectory().createDirectory();
+        ASSERT_TRUE (lyrntest::GuiContainer::file().copyFileTo (container));
+    }
+
     lyrntest::GeneratedBanks::install();
 }
 
@@ -91,7 +95,7 @@ juce::File damagedChunk() { return writeChunk (lyrntest::EditorStates::damagedSt
 struct State
 {
     const char* name;
-    bool withContent;
+    bool withContainer; // the banks are always installed
     std::function<juce::File()> prepare; // a state chunk to load, or none
     std::vector<juce::Point<int>> clicks;
     std::vector<int> widths;             // of 1040, 1560, 2600
@@ -99,6 +103,26 @@ struct State
 };
 
 const std::vector<int> allSizes { 1040, 1560, 2600 };
+
+/** A data root of the state's own: what one state installs (the resource
+    container above all) is not there for the next. */
+struct StateDataRoot
+{
+    StateDataRoot()
+    {
+        folder.createDirectory();
+        corvane::setDataRoot (folder);
+    }
+
+    ~StateDataRoot()
+    {
+        corvane::setDataRoot (previous);
+        folder.deleteRecursively();
+    }
+
+    const juce::File previous = corvane::getDataRoot();
+    const juce::File folder = previous.getSiblingFile (previous.getFileName() + "-state-" + juce::Uuid().toString());
+};
 
 } // namespace
 
@@ -112,13 +136,13 @@ struct DisplayHostedEditor : ::testing::Test
 
     void check (const State& state)
     {
+        StateDataRoot root;
         std::optional<EditorStates::ScopedPatchRoot> patchRoot;
 
         if (state.withPatches)
             patchRoot.emplace();
 
-        if (state.withContent)
-            installContent();
+        installContent (state.withContainer);
 
         const auto chunk = state.prepare ? state.prepare() : juce::File();
         const auto references = lyrntest::ReferenceImages::committed();

@@ -268,7 +268,7 @@ TEST_F (LookAndFeels, DrawTheSystemsOwnLook)
                   header.drawRotarySlider (g, 0, 0, 80, 30, 0.12f, 0.0f, 1.0f, field);
 
                   EXPECT_EQ (context.text(), "120");
-                  const juce::Font font ("Sintony", 24.0f, juce::Font::plain);
+                  const auto font = corvane::gui::Fonts::named ("Sintony", 24.0f);
                   EXPECT_NEAR (context.glyphs.front().position.x + font.getStringWidthFloat ("120"), 60.0f, 1.0f);
 
                   int arrowPixels = 0;
