@@ -29,7 +29,7 @@ struct ListenerCountTestAccess
         KvJuce_UniversalPatchManager& patches = processor.getPatchManager();
         auto& banks = processor.getBankManager();
         corvane::MidiKeyboardState& keyboard = processor.getKeyboardState();
-        const juce::ScopedLock bankListeners (banks.listenerLock);
+        const std::lock_guard<std::mutex> bankListeners (banks.listenerLock);
 
         return {
             { "error channel", patches.errors.listeners.size() },
