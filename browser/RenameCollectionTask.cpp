@@ -67,9 +67,8 @@ void RenameCollectionTask::rewriteSnapshot()
             return;
 
         const auto& entry = snapshot[i];
-        const auto folder = juce::File (entry[BrowserKeys::path].toString()).getParentDirectory().getFullPathName();
 
-        if (library.rewritePatchFile != nullptr && library.rewritePatchFile (entry, folder))
+        if (library.rewritePatchFile != nullptr && library.rewritePatchFile (entry))
         {
             rewritten[i] = true;
             ++rewrittenCount;

@@ -28,9 +28,9 @@ public:
     struct Library
     {
         juce::ValueTree entries;   // the live "MD_LIB", message thread only
-        /** Rewrites an entry's patch file into folder with the entry's
-            collection; any thread. */
-        std::function<bool (const juce::ValueTree& entry, const juce::String& folder)> rewritePatchFile;
+        /** Rewrites an entry's own patch file with the entry's collection;
+            any thread. */
+        std::function<bool (const juce::ValueTree& entry)> rewritePatchFile;
         std::function<bool()> save;
         std::function<void()> rebuild;
     };

@@ -477,26 +477,55 @@ bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce:
     return true;
 }
 
-bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder)
+juce::ValueTree KvJuce_UniversalPatchManager::readEntryWithCollection (const juce::ValueTree& entry)
 {
     const auto path = entry["path"].toString();
 
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return false;
+        return {};
 
     auto xml = corvane::parseXmlFile (juce::File (path));
 
     if (xml == nullptr)
-        return false;
+        return {};
 
     auto patch = juce::ValueTree::fromXml (*xml);
     patch.getChildWithName ("metadata").setProperty ("collection", entry["collection"], nullptr);
+    return patch;
+}
+
+bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder)
+{
+    const auto patch = readEntryWithCollection (entry);
+
+    if (! patch.isValid())
+        return false;
 
     const auto file = getPatchFileFor (entry["name"].toString(), folder);
 
     if (file == juce::File() || ! writePatchFile (patch, file))
     {
         report ("The patch \"" + entry["name"].toString() + "\" could not be written into \"" + folder + "\".");
+        return false;
+    }
+
+    return true;
+}
+
+bool KvJuce_UniversalPatchManager::rewriteCollection (const juce::ValueTree& entry)
+{
+    const auto patch = readEntryWithCollection (entry);
+
+    if (! patch.isValid())
+        return false;
+
+    // The entry's own file: its name need not be the patch's, and another
+    // file may carry the patch's name.
+    const juce::File file (entry["path"].toString());
+
+    if (! writePatchFile (patch, file))
+    {
+        report ("The patch \"" + entry["name"].toString() + "\" could not be rewritten in \"" + file.getFullPathName() + "\".");
         return false;
     }
 
@@ -553,7 +582,7 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
 ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()
 {
     return { libraryTree,
-             [this] (const juce::ValueTree& entry, const juce::String& folder) { return copyPatchToFolder (entry, folder); },
+             [this] (const juce::ValueTree& entry) { return rewriteCollection (entry); },
              [this] { return library->saveLibrary(); },
              [this] { rebuildLibrary (nullptr); } };
 }

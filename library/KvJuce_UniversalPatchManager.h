@@ -71,6 +71,10 @@ public:
     /** Rewrites the entry's patch file into folder with the entry's collection. */
     bool copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder);
 
+    /** Rewrites the entry's own file (its "path") with the entry's
+        collection; false (reported) when it could not. Any thread. */
+    bool rewriteCollection (const juce::ValueTree& entry);
+
     /** Sets the favourite flag in the entry's patch file and in the library,
         and in the current patch's metadata when the entry names the current
         patch; then saves the library. The patch's name, or empty when nothing
@@ -78,7 +82,7 @@ public:
         as it is), or a write that failed (reported). */
     juce::String setPatchFavourite (const juce::ValueTree& entry, bool favourite);
 
-    /** What a collection rename needs: the library, copyPatchToFolder (any
+    /** What a collection rename needs: the library, rewriteCollection (any
         thread), the library's save, and a rebuild of the directory list. */
     ThreadTasks::RenameCollectionTask::Library getRenameAccess();
 
@@ -189,6 +193,10 @@ protected:
         names no file). */
     juce::ValueTree readPatchToLoad (const juce::String& path);
     void applyLoadedPatch (const juce::ValueTree& patch, const juce::String& path);
+
+    /** The patch in the entry's file with the entry's collection, or an
+        invalid tree when the file is missing or no XML. */
+    static juce::ValueTree readEntryWithCollection (const juce::ValueTree& entry);
 
     /** Sets the listed parameters; skips blocked ones when asked, and values
         that are no finite numbers always. Nothing during an undo or redo. */

@@ -129,3 +129,36 @@ TEST_F (RenameCollection, ARunCutShortLeavesWholeFilesAndALibraryThatMatchesThem
 
     EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, true).size(), 5); // no temporary left
 }
+
+// A patch whose file is not named after it keeps its file: the rename writes
+// that file, leaves alone the file that carries the patch's name (another
+// patch), and a refresh then finds the patch once, in the new collection.
+TEST_F (RenameCollection, RewritesEachPatchInItsOwnFile)
+{
+    auto odd = readPatch (userFolder().getChildFile ("Five 0.xml"));
+    odd.getChildWithName ("metadata").setProperty ("name", "Five Odd", nullptr);
+    const auto oddFile = userFolder().getChildFile ("odd-file.xml");
+    ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (odd, oddFile));
+
+    // "Five Odd.xml" holds another patch, of another collection.
+    auto other = odd.createCopy();
+    other.getChildWithName ("metadata").setProperty ("name", "Someone Else", nullptr);
+    other.getChildWithName ("metadata").setProperty ("collection", "Elsewhere", nullptr);
+    const auto namesake = userFolder().getChildFile ("Five Odd.xml");
+    ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (other, namesake));
+
+    manager().rebuildLibrary (nullptr);
+    before = snapshotFiles();
+    rename ("Renamed", "Five");
+    EXPECT_EQ (task.getNumRewritten(), 6);
+
+    EXPECT_EQ (readPatch (oddFile).getChildWithName ("metadata")["collection"].toString(), "Renamed");
+    EXPECT_TRUE (readPatch (namesake).isEquivalentTo (before.at (namesake.getFullPathName())));
+    EXPECT_EQ (snapshotFiles().size(), before.size());
+
+    manager().rebuildLibrary (nullptr);
+    EXPECT_TRUE (manager().getLibrary().getDuplicateList().empty());
+    const auto entry = manager().getLibraryTree().getChildWithProperty ("name", "Five Odd");
+    EXPECT_EQ (entry["path"].toString(), oddFile.getFullPathName());
+    EXPECT_EQ (entry["collection"].toString(), "Renamed");
+}
