@@ -96,6 +96,8 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
 
 KvJuce_UniversalPatchManager::~KvJuce_UniversalPatchManager()
 {
+    // A job the browser left running finishes before what it uses goes.
+    library->getBackgroundWork().stopAndWait();
     library->removeListener (this);
     programChangeReceiver.callback = nullptr;
     cancelPendingUpdate();
@@ -256,11 +258,11 @@ void KvJuce_UniversalPatchManager::patchSelected (juce::ValueTree& entry)
 //==============================================================================
 void KvJuce_UniversalPatchManager::onPatchSaving (juce::ValueTree, juce::ValueTree) {}
 void KvJuce_UniversalPatchManager::onPatchApplied (juce::ValueTree) {}
-void KvJuce_UniversalPatchManager::importLegacyPatches (KvJuce_AlertWithThread*, juce::String) {}
+void KvJuce_UniversalPatchManager::importLegacyPatches (KvJuce_TaskRun*, juce::String) {}
 
-std::function<void()> KvJuce_UniversalPatchManager::prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder)
+KvJuce_TaskRun::Work KvJuce_UniversalPatchManager::prepareLegacyImport (juce::String folder)
 {
-    return [this, task, folder] { importLegacyPatches (task, folder); };
+    return [this, folder] (KvJuce_TaskRun& run) { importLegacyPatches (&run, folder); };
 }
 juce::StringArray KvJuce_UniversalPatchManager::getDefaultPatchNames() { return { "Init" }; }
 
@@ -581,10 +583,18 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
 
 ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()
 {
+    const juce::WeakReference<KvJuce_UPB_MDL_Manager> weakLibrary (library.get());
+
     return { libraryTree,
              [this] (const juce::ValueTree& entry) { return rewriteCollection (entry); },
-             [this] { return library->saveLibrary(); },
-             [this] { rebuildLibrary (nullptr); } };
+             [weakLibrary] (const std::function<void (juce::ValueTree&)>& change)
+             {
+                 if (auto* lib = weakLibrary.get())
+                 {
+                     change (lib->getLibraryTree());
+                     lib->saveLibrary();
+                 }
+             } };
 }
 
 //==============================================================================
@@ -628,9 +638,18 @@ juce::String KvJuce_UniversalPatchManager::getCurrentPatchName() const
     return currentMetadata["name"].toString();
 }
 
-void KvJuce_UniversalPatchManager::rebuildLibrary (KvJuce_AlertWithThread* task)
+void KvJuce_UniversalPatchManager::rebuildLibrary (KvJuce_TaskRun* run)
 {
-    library->rebuild (task, directoryList, scanList, legacyFilter);
+    library->rebuild (run, directoryList, scanList, legacyFilter);
+}
+
+KvJuce_TaskRun::Work KvJuce_UniversalPatchManager::prepareLibraryRebuild()
+{
+    return [this, folders = directoryList, filter = legacyFilter] (KvJuce_TaskRun& run) mutable
+    {
+        juce::Array<juce::File> scanned;
+        library->rebuild (&run, folders, scanned, filter);
+    };
 }
 
 //==============================================================================

@@ -564,8 +564,9 @@ protected:
     juce::ImageComponent logo;
     NativeBrowserFileChooser fileChooser;
     KvJuce_UPB_QuickSave quickSaver;
-    // Destroyed before the panels its completion refreshes; waits for a running rename.
-    ThreadTasks::RenameCollectionTask renameTask { &alertManager };
+    // Destroyed before the panels its completion refreshes; a running rename
+    // finishes alone on the library's background work.
+    ThreadTasks::RenameCollectionTask renameTask { &alertManager, &library.getBackgroundWork() };
     BrowserBorder frame;
     int auditionNotePlaying = -1;
 
