@@ -455,6 +455,11 @@ KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollection (cons
     return importCollectionTree (KvJuce_UPB_CollectionFile::read (file), imported, invalid, duplicates);
 }
 
+KvJuce_TaskRun::Work KvJuce_UPB_MDL_Manager::prepareImport (const juce::File&, std::shared_ptr<ImportOutcome>)
+{
+    return {};
+}
+
 KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionData (const void* data, size_t size, int& imported,
                                                                                 int& invalid, int& duplicates)
 {

@@ -107,6 +107,20 @@ public:
         counters are only added to. Message thread. */
     virtual ErrorFlag importCollection (const juce::File& file, int& imported, int& invalid, int& duplicates);
 
+    /** What an import found, for the browser's alerts. */
+    struct ImportOutcome
+    {
+        ErrorFlag result = noError;
+        int imported = 0, invalid = 0, duplicates = 0;
+        bool reported = false; // the reason went to the error channel
+    };
+
+    /** Message thread: the work of an import that runs on a task's worker
+        (the instrument's sample archives), or null for a file that
+        importCollection takes at once. The work reads only what it is
+        handed here and delivers its outcome to the message thread. */
+    virtual KvJuce_TaskRun::Work prepareImport (const juce::File& file, std::shared_ptr<ImportOutcome> outcome);
+
     /** The same for a collection already read, or for a file's bytes. */
     ErrorFlag importCollectionTree (const juce::ValueTree& collection, int& imported, int& invalid, int& duplicates);
     ErrorFlag importCollectionData (const void* data, size_t size, int& imported, int& invalid, int& duplicates);

@@ -197,6 +197,59 @@ TEST_F (CollectionPanel, AnUnwritableExportFolderGivesOneAlertAndNoFile)
     EXPECT_EQ (desktop().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
 }
 
+// A sample archive is imported behind the busy alert: checked, copied (the
+// user's file stays where it is) and its factory patches counted on the
+// worker; the summary follows once the copy is in place. An archive that does
+// not open gives the library's own report as the one alert.
+TEST_F (CollectionPanel, AnArchiveIsCopiedOnTheBusyTaskBehindItsAlert)
+{
+    const auto archive = desktop().getChildFile ("Dusk_Tapes.cpt2");
+    archive.getParentDirectory().createDirectory();
+    ASSERT_TRUE (root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2").moveFileTo (archive));
+    processor->getPatchManager().rebuildLibrary (nullptr);
+
+    const auto fake = desktop().getChildFile ("Broken.cpt2");
+    fake.replaceWithText ("not an archive");
+
+    struct Case { juce::File file; const char* summary; juce::String alert; };
+    const Case cases[] = {
+        { archive, "2/0/0", {} },
+        { fake, "", "ERROR: The sample archive " + fake.getFullPathName().quoted() + " cannot be imported: " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        finished.clear();
+        const auto answered = chooser.answered;
+        panel.importButton.triggerClick();
+        chooser.answer (c.file);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return chooser.answered == answered + 1; }));
+
+        // The chooser's answer only launched the work.
+        EXPECT_TRUE (panel.importTask.isBusy());
+        ASSERT_NE (alerts->getNewestAlert(), nullptr);
+        EXPECT_EQ (alerts->getNewestAlert()->getTitle(), KvJuce_UPB_ImpExp_Collection::importTitle);
+        EXPECT_NE (alerts->getNewestAlert()->getProgressBar(), nullptr);
+        EXPECT_TRUE (finished.isEmpty());
+
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! panel.importTask.isBusy(); }));
+        EXPECT_EQ (finished.joinIntoString (","), c.summary);
+        const auto shown = openAlerts();
+        EXPECT_EQ (shown.size(), c.alert.isEmpty() ? 0 : 1);
+        if (c.alert.isNotEmpty() && shown.size() == 1)
+        {
+            EXPECT_TRUE (shown[0].startsWith (c.alert)) << shown[0];
+        }
+        while (alerts->getNewestAlert() != nullptr)
+            press (0);
+    }
+
+    EXPECT_TRUE (archive.existsAsFile());
+    EXPECT_EQ (root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2").getSize(), archive.getSize());
+    EXPECT_FALSE (root.libraryFolder().getChildFile ("Broken.cpt2").exists());
+}
+
 /** Answers every import with a set code, reporting first when asked, as the
     library does for its failures. */
 struct CollectionPanelStandInLibrary : KvJuce_UPB_MDL_Manager
