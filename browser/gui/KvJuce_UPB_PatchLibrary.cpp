@@ -278,8 +278,24 @@ void KvJuce_UPB_PatchLibrary::showAndOrMode (juce::TextButton& button)
 }
 
 //==============================================================================
+void KvJuce_UPB_PatchLibrary::requestRefresh()
+{
+    if (refreshTask.isBusy())
+        refreshAgain = true;
+    else
+        refreshTask.launchThread();
+}
+
 void KvJuce_UPB_PatchLibrary::finishRefresh (bool offerLegacy)
 {
+    // The alerts wait for the refresh that follows.
+    if (offerLegacy && std::exchange (refreshAgain, false))
+    {
+        rebuildLibraryColumns();
+        refreshTask.launchThread();
+        return;
+    }
+
     rebuildLibraryColumns();
     collectionList.selectAndMark (0, true);
 

@@ -415,8 +415,9 @@ protected:
             directoriesPanel.hideMenu();
 
             if (directoriesPanel.directoriesChanged())
-                libraryView.refreshTask.launchThread();
+                libraryView.requestRefresh();
         };
+        directoriesPanel.onChangedWhileClosed = [this] { libraryView.requestRefresh(); };
 
         bottomBar.progChangeButton.onClick = [this] { toggleProgramChangeView(); };
 
