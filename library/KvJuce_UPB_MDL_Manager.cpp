@@ -14,6 +14,8 @@
 namespace
 {
 const juce::Identifier selectedID { "selected" };
+// On "MD_LIB": the factory folder's content the library was built from.
+const juce::Identifier factoryContentID { "factoryContent" };
 const juce::Identifier nameID { "name" };
 const juce::Identifier pathID { "path" };
 
@@ -332,11 +334,37 @@ void KvJuce_UPB_MDL_Manager::prepareRebuild (juce::Array<juce::File>&) {}
 bool KvJuce_UPB_MDL_Manager::acceptsPatch (const juce::ValueTree&)     { return true; }
 juce::String KvJuce_UPB_MDL_Manager::getRebuildScanPattern() const     { return patchFileWildcard; }
 
+juce::String KvJuce_UPB_MDL_Manager::describeFactoryContent (const juce::Array<juce::File>& folders) const
+{
+    const auto folder = folders.isEmpty() ? juce::File() : folders.getFirst();
+
+    if (folder == juce::File() || ! folder.isDirectory())
+        return "none";
+
+    juce::StringArray lines;
+    const auto wildcard = patchFileWildcard.isNotEmpty() ? patchFileWildcard : juce::String ("*.xml");
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, wildcard, juce::File::findFiles | juce::File::ignoreHiddenFiles))
+        lines.add (entry.getFile().getRelativePathFrom (folder) + "|" + juce::String (entry.getFileSize()) + "|"
+                   + juce::String (entry.getModificationTime().toMilliseconds()));
+
+    lines.sort (false);
+    return juce::String (lines.size()) + ":" + juce::String::toHexString (lines.joinIntoString ("\n").hashCode64());
+}
+
+bool KvJuce_UPB_MDL_Manager::isOutOfDateWith (const juce::Array<juce::File>& folders) const
+{
+    return library[factoryContentID].toString() != describeFactoryContent (folders);
+}
+
 void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& folders,
                                       juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter)
 {
     ScanResult result;
     prepareRebuild (folders);
+
+    // Taken before the scan: a file added meanwhile makes the next start scan again.
+    result.library.setProperty (factoryContentID, describeFactoryContent (folders), nullptr);
 
     if (run != nullptr)
         run->progress = 0.0;
@@ -434,6 +462,7 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
 void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
 {
     library.removeAllChildren (nullptr);
+    library.copyPropertiesFrom (found.library, nullptr);
     selectedEntry = {};
 
     while (found.library.getNumChildren() > 0)

@@ -94,6 +94,17 @@ public:
     virtual void rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& directoryList,
                           juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
 
+    /** True when the first folder of the list (the factory folder) holds
+        patch files other than those the library was built from, or changed
+        since: the library was rebuilt before the factory content was
+        installed or updated. A library built by no rebuild of this version
+        counts as out of date. */
+    bool isOutOfDateWith (const juce::Array<juce::File>& directoryList) const;
+
+    /** What isOutOfDateWith compares: the factory folder's patch files, their
+        sizes and times, as one short text ("none" without the folder). */
+    juce::String describeFactoryContent (const juce::Array<juce::File>& directoryList) const;
+
     /** Where the browser's long jobs on this library run; stopped (and waited
         for) by the library's owner before it goes. */
     KvJuce_BackgroundWork& getBackgroundWork() noexcept { return backgroundWork; }

@@ -80,7 +80,9 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
     library->setErrorChannel (&errors);
 
     // A missing library file is rebuilt from the patch folders, and so is a
-    // damaged one (a copy of it kept): an instance never starts empty.
+    // damaged one (a copy of it kept): an instance never starts empty. So is
+    // one built before the factory content was installed or updated (a host
+    // may scan the plug-in first), or installing it would never show.
     if (! library->loadLibrary())
     {
         const auto damaged = libraryFile.existsAsFile();
@@ -88,6 +90,10 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
 
         if (damaged)
             report ("The patch library was rebuilt from the patch folders.");
+    }
+    else if (library->isOutOfDateWith (directoryList))
+    {
+        library->rebuild (nullptr, directoryList, scanList, legacyFilter);
     }
 
     library->addListener (this);
