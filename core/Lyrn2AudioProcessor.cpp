@@ -112,9 +112,9 @@ bool Lyrn2AudioProcessor::loadStartPatch()
         const auto folders = patchManager.getDirectoryList();
         const auto factory = folders.isEmpty() ? juce::String() : folders.getFirst().getFullPathName();
         patchManager.getErrorChannel().report (juce::String ("The start patch \"") + factoryPatchName
-                                               + "\" is not in the patch library, so no sample bank is loaded and the instrument"
-                                                 " stays silent. Check that the factory patches are installed in \"" + factory
-                                               + "\", then refresh the library in the patch browser.");
+                                               + "\" is not in the patch library, so no bank is loaded and the instrument is silent."
+                                                 " Install the factory patches and refresh the library in the patch browser"
+                                                 " (factory folder: \"" + factory + "\").");
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
+#include "browser/gui/KvJuce_UPB_Alert.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_ImpExp_Collection.h"
 #include "core/Trash.h"
@@ -226,11 +227,18 @@ TEST_F (CollectionPanel, AnArchiveIsCopiedOnTheBusyTaskBehindItsAlert)
         chooser.answer (c.file);
         ASSERT_TRUE (lyrntest::pumpUntil ([&] { return chooser.answered == answered + 1; }));
 
-        // The chooser's answer only launched the work.
+        // The chooser's answer only launched the work, behind the busy alert
+        // (a failure's report may already be over it).
         EXPECT_TRUE (panel.importTask.isBusy());
-        ASSERT_NE (alerts->getNewestAlert(), nullptr);
-        EXPECT_EQ (alerts->getNewestAlert()->getTitle(), KvJuce_UPB_ImpExp_Collection::importTitle);
-        EXPECT_NE (alerts->getNewestAlert()->getProgressBar(), nullptr);
+        const auto busyAlertUp = [this]
+        {
+            for (const auto& p : alerts->getPanels())
+                if (auto* alert = dynamic_cast<KvJuce_UPB_Alert*> (p.get()))
+                    if (alert->getTitle() == KvJuce_UPB_ImpExp_Collection::importTitle && alert->getProgressBar() != nullptr)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE (busyAlertUp());
         EXPECT_TRUE (finished.isEmpty());
 
         ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! panel.importTask.isBusy(); }));
