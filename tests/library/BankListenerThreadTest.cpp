@@ -37,28 +37,49 @@ struct SlowDecoder : Lyrn2_BankManager::Listener
 };
 
 struct Bystander : Lyrn2_BankManager::Listener {};
+
+/** A manager over the generated banks with the slow decoder listening, its
+    first load started and held in the decode. */
+struct BankListenerThread : ::testing::Test
+{
+    BankListenerThread()
+    {
+        juce::Timer::callPendingTimersSynchronously();
+        lyrntest::GeneratedBanks::install();
+        manager = std::make_unique<Lyrn2_BankManager> (lyrntest::GeneratedBanks::folders(), undo);
+        manager->addListener (&decoder);
+    }
+
+    ~BankListenerThread() override
+    {
+        decoder.released.signal();
+        manager->removeListener (&decoder);
+    }
+
+    void startHeldDecode()
+    {
+        const auto bank = manager->getLibrary().getChild (0);
+        ASSERT_TRUE (manager->selectBank (bank["cpt"].toString(), bank["path"].toString(), 0));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return decoder.decoding.load(); }, 60000));
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+    juce::UndoManager undo;
+    SlowDecoder decoder;
+    std::unique_ptr<Lyrn2_BankManager> manager;
+};
 } // namespace
 
 // What the editor does on the message thread while a bank decodes (open and
 // close: add and remove listeners; the arrows: step the bank) returns at once.
-TEST (BankListenerThread, TheMessageThreadNeverWaitsForADecode)
+TEST_F (BankListenerThread, TheMessageThreadNeverWaitsForADecode)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    lyrntest::TempDataRoot root;
-    juce::Timer::callPendingTimersSynchronously();
-    lyrntest::GeneratedBanks::install();
-
-    juce::UndoManager undo;
-    Lyrn2_BankManager manager (lyrntest::GeneratedBanks::folders(), undo);
-    SlowDecoder decoder;
     Bystander editorPart, otherPart;
-    manager.addListener (&decoder);
-    manager.addListener (&otherPart);
-
-    const auto banks = manager.getLibrary();
+    manager->addListener (&otherPart);
+    const auto banks = manager->getLibrary();
     ASSERT_GE (banks.getNumChildren(), 3);
-    ASSERT_TRUE (manager.selectBank (banks.getChild (0)["cpt"].toString(), banks.getChild (0)["path"].toString(), 0));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return decoder.decoding.load(); }, 60000));
+    startHeldDecode();
 
     struct Call
     {
@@ -67,11 +88,11 @@ TEST (BankListenerThread, TheMessageThreadNeverWaitsForADecode)
     };
 
     const Call calls[] = {
-        { "addListener",            [&] { manager.addListener (&editorPart); } },
-        { "stepBank",               [&] { manager.stepBank (0, 1); } },
-        { "removeListener",         [&] { manager.removeListener (&editorPart); } },
-        { "removeListener (other)", [&] { manager.removeListener (&otherPart); } },
-        { "stepBank again",         [&] { manager.stepBank (0, 1); } },
+        { "addListener",            [&] { manager->addListener (&editorPart); } },
+        { "stepBank",               [&] { manager->stepBank (0, 1); } },
+        { "removeListener",         [&] { manager->removeListener (&editorPart); } },
+        { "removeListener (other)", [&] { manager->removeListener (&otherPart); } },
+        { "stepBank again",         [&] { manager->stepBank (0, 1); } },
     };
 
     for (const auto& call : calls)
@@ -89,31 +110,18 @@ TEST (BankListenerThread, TheMessageThreadNeverWaitsForADecode)
 
     decoder.released.signal();
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return decoder.finished; }, 60000));
-    EXPECT_EQ (manager.getSelectedBank (0)["path"], banks.getChild (2)["path"]);
-    manager.removeListener (&decoder);
+    EXPECT_EQ (manager->getSelectedBank (0)["path"], banks.getChild (2)["path"]);
 }
 
 // The one wait left: removing the listener that is being called returns
 // only once that call has ended, so nothing calls a listener its owner has
 // removed and may destroy. Its own call (it removes itself) is not waited for.
-TEST (BankListenerThread, RemovingTheListenerBeingCalledWaitsForThatCall)
+TEST_F (BankListenerThread, RemovingTheListenerBeingCalledWaitsForThatCall)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    lyrntest::TempDataRoot root;
-    juce::Timer::callPendingTimersSynchronously();
-    lyrntest::GeneratedBanks::install();
-
-    juce::UndoManager undo;
-    Lyrn2_BankManager manager (lyrntest::GeneratedBanks::folders(), undo);
-    SlowDecoder decoder;
-    manager.addListener (&decoder);
-
-    const auto bank = manager.getLibrary().getChild (0);
-    ASSERT_TRUE (manager.selectBank (bank["cpt"].toString(), bank["path"].toString(), 0));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return decoder.decoding.load(); }, 60000));
+    startHeldDecode();
 
     std::atomic<bool> removed { false };
-    std::thread remover ([&] { manager.removeListener (&decoder); removed = true; });
+    std::thread remover ([&] { manager->removeListener (&decoder); removed = true; });
     juce::Thread::sleep (50);
     EXPECT_FALSE (removed.load());
 
@@ -121,17 +129,16 @@ TEST (BankListenerThread, RemovingTheListenerBeingCalledWaitsForThatCall)
     remover.join();
     EXPECT_FALSE (decoder.decoding.load());
 
-    // Removing itself from inside its own call does not wait for that call.
     struct SelfRemover : Lyrn2_BankManager::Listener
     {
-        explicit SelfRemover (Lyrn2_BankManager& m) : manager (m) {}
-        void layerBankLoaded (Lyrn2_BankManager*, int) override { manager.removeListener (this); ++calls; }
-        Lyrn2_BankManager& manager;
+        explicit SelfRemover (Lyrn2_BankManager& m) : banks (m) {}
+        void layerBankLoaded (Lyrn2_BankManager*, int) override { banks.removeListener (this); ++calls; }
+        Lyrn2_BankManager& banks;
         std::atomic<int> calls { 0 };
-    } selfRemover (manager);
+    } selfRemover (*manager);
 
-    manager.addListener (&selfRemover);
-    const auto next = manager.getLibrary().getChild (1);
-    ASSERT_TRUE (manager.selectBank (next["cpt"].toString(), next["path"].toString(), 0));
+    manager->addListener (&selfRemover);
+    const auto next = manager->getLibrary().getChild (1);
+    ASSERT_TRUE (manager->selectBank (next["cpt"].toString(), next["path"].toString(), 0));
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return selfRemover.calls.load() == 1; }, 60000));
 }

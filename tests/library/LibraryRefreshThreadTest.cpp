@@ -55,6 +55,25 @@ protected:
     }
 
     KvJuce_UniversalPatchManager& manager() { return processor->getPatchManager(); }
+
+    /** The browser's refresh, or its legacy conversion, on the library's background work. */
+    std::unique_ptr<ThreadTasks::FunctionTask> makeTask (bool conversion)
+    {
+        std::unique_ptr<ThreadTasks::FunctionTask> task;
+
+        if (conversion)
+        {
+            task = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, &manager().getBackgroundWork());
+            task->workFunction = [this] { return manager().prepareLegacyImport ({}); };
+        }
+        else
+        {
+            task = std::make_unique<ThreadTasks::RefreshPatchesClass> (nullptr, &manager().getBackgroundWork());
+            task->workFunction = [this] { return manager().prepareLibraryRebuild(); };
+        }
+
+        return task;
+    }
     juce::ValueTree libraryTree() { return manager().getLibraryTree(); }
     juce::ValueTree storedLibrary() { return corvane::loadCompressedValueTree (manager().getLibrary().getLibraryFile()); }
 
@@ -86,18 +105,7 @@ TEST_F (LibraryRefreshThread, AScanCutShortNeverReplacesTheLibrary)
         hold.install (manager(), 3);
         bool completed = false;
 
-        std::unique_ptr<ThreadTasks::FunctionTask> task;
-
-        if (c.conversion)
-        {
-            task = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, &manager().getBackgroundWork());
-            task->workFunction = [this] { return manager().prepareLegacyImport ({}); };
-        }
-        else
-        {
-            task = std::make_unique<ThreadTasks::RefreshPatchesClass> (nullptr, &manager().getBackgroundWork());
-            task->workFunction = [this] { return manager().prepareLibraryRebuild(); };
-        }
+        auto task = makeTask (c.conversion);
 
         task->completionFunction = [&completed] { completed = true; };
         task->launchThread();
@@ -124,11 +132,10 @@ TEST_F (LibraryRefreshThread, AScanCutShortNeverReplacesTheLibrary)
     }
 
     // Left to finish, the same refresh lists the new patches.
-    ThreadTasks::RefreshPatchesClass refresh (nullptr, &manager().getBackgroundWork());
-    refresh.workFunction = [this] { return manager().prepareLibraryRebuild(); };
+    auto refresh = makeTask (false);
     bool completed = false;
-    refresh.completionFunction = [&completed] { completed = true; };
-    refresh.launchThread();
+    refresh->completionFunction = [&completed] { completed = true; };
+    refresh->launchThread();
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return completed; }));
     EXPECT_EQ (libraryTree().getNumChildren(), liveBefore.getNumChildren() + 3);
     EXPECT_EQ (storedLibrary().getNumChildren(), liveBefore.getNumChildren() + 3);
@@ -157,18 +164,7 @@ TEST_F (LibraryRefreshThread, TheCompletionRunsOnlyOnceTheRebuiltLibraryIsInPlac
         ScanHold slow;
         slow.install (manager(), -1, 3 * KvJuce_AlertWithThread::pollIntervalMs);
 
-        std::unique_ptr<ThreadTasks::FunctionTask> task;
-
-        if (c.conversion)
-        {
-            task = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, &manager().getBackgroundWork());
-            task->workFunction = [this] { return manager().prepareLegacyImport ({}); };
-        }
-        else
-        {
-            task = std::make_unique<ThreadTasks::RefreshPatchesClass> (nullptr, &manager().getBackgroundWork());
-            task->workFunction = [this] { return manager().prepareLibraryRebuild(); };
-        }
+        auto task = makeTask (c.conversion);
 
         int entriesAtCompletion = -1;
         size_t duplicatesAtCompletion = 0, legacyAtCompletion = 0;
