@@ -67,8 +67,6 @@ public:
     double getProgress() const noexcept { return run != nullptr ? run->progress.load() : 0.0; }
     juce::String getStatusText() const { return run != nullptr ? run->getStatusText() : juce::String(); }
 
-    /** The run under way or last finished; null before the first launch. */
-    const std::shared_ptr<KvJuce_TaskRun>& getRun() const noexcept { return run; }
 
     static constexpr int pollIntervalMs = 100;
     static constexpr int stopWaitMs = 100;
