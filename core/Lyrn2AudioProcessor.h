@@ -132,6 +132,11 @@ public:
     /** The patch every new instance starts with (under AAX the editor loads it). */
     static constexpr const char* factoryPatchName = "Z Evizev Ivevid";
 
+    /** Loads the start patch; when the library has none of that name, says
+        so through the error channel (the instance would otherwise stay
+        silent without a word). False when it was not loaded. */
+    bool loadStartPatch();
+
     static constexpr int numRootNotes = 49;
     static constexpr int firstRootNote = 48;
     static constexpr int voicesPerLayer = 64;

@@ -78,6 +78,12 @@ public:
     /** The save-location button: the save panel's folder chooser, set by the shell. */
     std::function<void()> onChooseSaveFolder;
 
+    /** The list changed while the panel was closed: the desktop's folder
+        chooser leaves the window usable, so its answer may come after the
+        panel has gone. Set by the shell, which refreshes the library as a
+        close with a changed list would. */
+    std::function<void()> onChangedWhileClosed;
+
     KvJuce_UPB_BottomBar* bottomBar = nullptr;
     KvJuce_UPB_Saving* savingPanel = nullptr;
 

@@ -14,6 +14,7 @@
 #include "tests/gui/support/ReferenceImages.h"
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
+#include "tools/ContentGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,10 @@ std::vector<juce::Point<int>> browserClicks (EditorStates::BrowserPanel panel)
 }
 
 /** The data root the host reads: the test's own, with the generated banks
-    and, unless left out, the resource container installed. */
+    and factory patches installed, so that the instance starts on its start
+    patch as an installed one does (without it, it reports the missing
+    patch over the GUI), and the resource container unless the state leaves
+    it out. */
 void installContent (bool withContainer = true)
 {
     if (withContainer)
@@ -66,6 +70,13 @@ void installContent (bool withContainer = true)
     }
 
     lyrntest::GeneratedBanks::install();
+    const juce::File factory (corvane::getFactoryPatchesFolder());
+    juce::StringArray written;
+
+    if (! factory.isDirectory())
+    {
+        EXPECT_TRUE (content::ContentGenerator::writeFactoryPatches (factory, written));
+    }
 }
 
 /** A host state chunk (as JUCE's VST3 hosting writes it) around the plug-in's own state. */
@@ -95,11 +106,11 @@ juce::File damagedChunk() { return writeChunk (lyrntest::EditorStates::damagedSt
 struct State
 {
     const char* name;
-    bool withContainer; // the banks are always installed
+    bool withContainer; // the banks and factory patches are always installed
     std::function<juce::File()> prepare; // a state chunk to load, or none
     std::vector<juce::Point<int>> clicks;
     std::vector<int> widths;             // of 1040, 1560, 2600
-    bool withPatches = false;            // a data root of its own with the generated factory patches
+    bool withPatches = false;            // the factory patches in a data root of its own (its paths are drawn)
 };
 
 const std::vector<int> allSizes { 1040, 1560, 2600 };
@@ -219,6 +230,7 @@ TEST_F (DisplayHostedEditor, ControlsReachTheHost)
     installContent();
     HostedEditor host (corvane::getDataRoot(), { 1560, 1052 });
     ASSERT_TRUE (host.open()) << host.problem();
+    ASSERT_TRUE (host.stillFrame().isValid()) << "the window never held still"; // the start patch's banks have loaded
 
     struct Row
     {
@@ -227,7 +239,7 @@ TEST_F (DisplayHostedEditor, ControlsReachTheHost)
         const char* parameter;
     };
     const Row rows[] = {
-        { "Voice.Level", { 0, -120 }, "Layer A Level" },
+        { "Voice.Level", { 0, 120 }, "Layer A Level" }, // down: the start patch has it at its top
         { "Voice.Pan", { 90, 0 }, "Layer A Pan" },
         { "AmpEnvelope.Attack", { 0, -100 }, "Layer A Amp Envelope Attack" },
         { "LFO.Sync", {}, "Layer A LFO Sync" },
