@@ -92,6 +92,9 @@ int sizeIndexFor (std::size_t bytes) noexcept
 void* ForkSafeHeap::allocate (std::size_t size, std::size_t alignment)
 {
    #if LYRN_HEAP_FOR_SANITIZER
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return ::operator new (size);
+
     return ::operator new (size, std::align_val_t (alignment));
    #else
     const auto bytes = std::max ({ size, alignment, smallestBlock });
@@ -123,7 +126,12 @@ void ForkSafeHeap::release (void* block, std::size_t size, std::size_t alignment
         return;
 
    #if LYRN_HEAP_FOR_SANITIZER
-    ::operator delete (block, size, std::align_val_t (alignment));
+    (void) size;
+
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete (block);
+    else
+        ::operator delete (block, std::align_val_t (alignment));
    #else
     const auto bytes = std::max ({ size, alignment, smallestBlock });
 
