@@ -16,57 +16,87 @@
 
 namespace corvane
 {
+#if ! LYRN_HEAP_FOR_SANITIZER
 namespace
 {
 constexpr std::size_t smallestBlock = 16;
-constexpr int numSizes = 8; // 16 to 2048 bytes
+constexpr int numSmallSizes = 8; // 16 to 2048 bytes
+constexpr std::size_t largestRun = 64; // pages
+constexpr std::size_t slabPages = 256;
 
-static_assert ((smallestBlock << (numSizes - 1)) == ForkSafeHeap::largestSharedBlock);
-
-#if ! LYRN_HEAP_FOR_SANITIZER
-constexpr std::size_t slabBytes = 64 * 1024;
-
-std::size_t wholePages (std::size_t bytes) noexcept
-{
-    const auto page = ForkSafeMemory::pageSize();
-    return (bytes + page - 1) / page * page;
-}
+static_assert ((smallestBlock << (numSmallSizes - 1)) == ForkSafeHeap::largestSharedBlock);
 
 struct FreeBlock
 {
     FreeBlock* next;
 };
 
+/** Small blocks by size, runs of whole pages by their length, all carved from
+    slabs; what is given back waits in its list for the next of its kind. Mapping
+    and unmapping costs system calls and a fault a page: an instance built where
+    another was destroyed takes none. */
 struct SharedPages
 {
     std::mutex lock;
-    FreeBlock* freeBlocks[numSizes] {};
+    FreeBlock* smallBlocks[numSmallSizes] {};
+    FreeBlock* runs[largestRun + 1] {};
     char* slab = nullptr;
-    std::size_t slabLeft = 0;
+    std::size_t slabLeft = 0; // pages
 
-    /** Fills the free list of one size with a fresh page's worth. */
-    void carvePage (int sizeIndex)
+    static void push (FreeBlock*& list, void* block) noexcept
+    {
+        auto* freed = static_cast<FreeBlock*> (block);
+        freed->next = list;
+        list = freed;
+    }
+
+    static void* pop (FreeBlock*& list) noexcept
+    {
+        auto* block = list;
+        list = block->next;
+        return block;
+    }
+
+    char* takePages (std::size_t count)
     {
         const auto page = ForkSafeMemory::pageSize();
 
-        if (slabLeft == 0)
+        if (slabLeft < count)
         {
-            const auto bytes = wholePages (std::max (slabBytes, page));
-            slab = static_cast<char*> (ForkSafeMemory::allocate (bytes));
-            slabLeft = bytes;
+            auto* fresh = static_cast<char*> (ForkSafeMemory::allocate (slabPages * page));
+
+            // What is left of the old slab serves as a run of its length.
+            if (slabLeft > 0)
+                push (runs[slabLeft], slab);
+
+            slab = fresh;
+            slabLeft = slabPages;
         }
 
-        const auto blockSize = smallestBlock << sizeIndex;
+        auto* pages = slab;
+        slab += count * page;
+        slabLeft -= count;
+        return pages;
+    }
 
-        for (auto offset = page; offset >= blockSize; offset -= blockSize)
+    void* takeSmall (int sizeIndex)
+    {
+        if (smallBlocks[sizeIndex] == nullptr)
         {
-            auto* block = reinterpret_cast<FreeBlock*> (slab + offset - blockSize);
-            block->next = freeBlocks[sizeIndex];
-            freeBlocks[sizeIndex] = block;
+            const auto page = ForkSafeMemory::pageSize();
+            const auto blockSize = smallestBlock << sizeIndex;
+            auto* pages = takePages (1);
+
+            for (auto offset = page; offset >= blockSize; offset -= blockSize)
+                push (smallBlocks[sizeIndex], pages + offset - blockSize);
         }
 
-        slab += page;
-        slabLeft -= page;
+        return pop (smallBlocks[sizeIndex]);
+    }
+
+    void* takeRun (std::size_t count)
+    {
+        return runs[count] != nullptr ? pop (runs[count]) : takePages (count);
     }
 };
 
@@ -86,8 +116,14 @@ int sizeIndexFor (std::size_t bytes) noexcept
 
     return index;
 }
-#endif
+
+std::size_t pagesFor (std::size_t bytes) noexcept
+{
+    const auto page = ForkSafeMemory::pageSize();
+    return (bytes + page - 1) / page;
+}
 } // namespace
+#endif
 
 void* ForkSafeHeap::allocate (std::size_t size, std::size_t alignment)
 {
@@ -99,24 +135,17 @@ void* ForkSafeHeap::allocate (std::size_t size, std::size_t alignment)
    #else
     const auto bytes = std::max ({ size, alignment, smallestBlock });
 
-    if (bytes > largestSharedBlock)
-    {
-        if (alignment > ForkSafeMemory::pageSize())
-            throw std::bad_alloc();
+    if (bytes > largestSharedBlock && alignment > ForkSafeMemory::pageSize())
+        throw std::bad_alloc();
 
-        return ForkSafeMemory::allocate (wholePages (bytes));
-    }
+    const auto pages = pagesFor (bytes);
 
-    const auto index = sizeIndexFor (bytes);
-    auto& pages = sharedPages();
-    const std::lock_guard<std::mutex> guard (pages.lock);
+    if (pages > largestRun)
+        return ForkSafeMemory::allocate (pages * ForkSafeMemory::pageSize());
 
-    if (pages.freeBlocks[index] == nullptr)
-        pages.carvePage (index);
-
-    auto* block = pages.freeBlocks[index];
-    pages.freeBlocks[index] = block->next;
-    return block;
+    auto& shared = sharedPages();
+    const std::lock_guard<std::mutex> guard (shared.lock);
+    return bytes <= largestSharedBlock ? shared.takeSmall (sizeIndexFor (bytes)) : shared.takeRun (pages);
    #endif
 }
 
@@ -134,19 +163,17 @@ void ForkSafeHeap::release (void* block, std::size_t size, std::size_t alignment
         ::operator delete (block, std::align_val_t (alignment));
    #else
     const auto bytes = std::max ({ size, alignment, smallestBlock });
+    const auto pages = pagesFor (bytes);
 
-    if (bytes > largestSharedBlock)
+    if (pages > largestRun)
     {
-        ForkSafeMemory::release (block, wholePages (bytes));
+        ForkSafeMemory::release (block, pages * ForkSafeMemory::pageSize());
         return;
     }
 
-    const auto index = sizeIndexFor (bytes);
-    auto& pages = sharedPages();
-    const std::lock_guard<std::mutex> guard (pages.lock);
-    auto* freed = static_cast<FreeBlock*> (block);
-    freed->next = pages.freeBlocks[index];
-    pages.freeBlocks[index] = freed;
+    auto& shared = sharedPages();
+    const std::lock_guard<std::mutex> guard (shared.lock);
+    SharedPages::push (bytes <= largestSharedBlock ? shared.smallBlocks[sizeIndexFor (bytes)] : shared.runs[pages], block);
    #endif
 }
 } // namespace corvane

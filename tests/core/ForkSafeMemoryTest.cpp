@@ -103,13 +103,14 @@ TEST (ForkSafeMemory, AForkLeavesThePagesWritableAndGivesTheChildNone)
 }
 #endif
 
-// Blocks of every size class and beyond a page, taken and given back by several
-// threads at once: each is aligned as asked and none overlaps another.
+// Blocks of every small size, runs of pages and blocks mapped on their own, taken
+// and given back by several threads at once: each is aligned as asked and none
+// overlaps another.
 TEST (ForkSafeHeap, BlocksAreAlignedAndApartUnderConcurrentUse)
 {
     struct Request { std::size_t size, alignment; };
     const Request requests[] = { { 1, 16 }, { 16, 16 }, { 17, 16 }, { 24, 8 }, { 100, 64 }, { 1000, 16 },
-                                 { 2048, 16 }, { 2049, 16 }, { 3000, 256 }, { 70000, 16 } };
+                                 { 2048, 16 }, { 2049, 16 }, { 3000, 256 }, { 70000, 16 }, { 300000, 16 } };
 
     constexpr int numThreads = 4, rounds = 40;
     std::vector<std::thread> threads;
