@@ -36,6 +36,14 @@ inline long childrensPageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+/** Host automation of one parameter, as the plug-in clients deliver it on the
+    audio thread before a block. */
+inline void automate (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
+}
+
 /** A host's audio thread: 128-sample blocks at 48 kHz in real time on a thread of
     its own, with overlapping chords, pitch bend and host automation of two
     parameters a block (delivered before the block, as the plug-in clients do).
@@ -130,12 +138,7 @@ private:
             const auto cpuBefore = threadCpuMs();
 
             for (int k = 0; k < 2; ++k)
-            {
-                auto* p = params[(n * 2 + k) % params.size()];
-                const float v = random.nextFloat();
-                p->setValue (v);
-                p->sendValueChangedMessageToListeners (v);
-            }
+                automate (*params[(n * 2 + k) % params.size()], random.nextFloat());
 
             processor.processBlock (buffer, midi);
 
