@@ -14,17 +14,6 @@
 using lyrn::validation::InstrumentRig;
 using lyrntest::RealtimeHost;
 
-namespace
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature (address_sanitizer) || __has_feature (thread_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-} // namespace
-
 // The instrument plays notes and automation in real time while the host forks a
 // child that runs `true`, three times: in the hundred callbacks after each fork
 // the audio thread takes (almost) no page fault and no callback uses more CPU
@@ -61,9 +50,8 @@ TEST (ForkRealtime, AForkInTheHostCostsTheAudioThreadNoPageFault)
         std::printf ("[ figures  ] %d callbacks after fork %d: %ld page faults, worst %.3f ms CPU, %d over\n",
                      measured, (int) f + 1, after.faults, after.worstMs, after.over);
 
-        // The sanitizers write their shadow memory on every call: neither figure means
-        // anything under them, but the forks and the render must still go through.
-        if (sanitized)
+        // Under the sanitizers only the forks and the render must go through.
+        if (lyrntest::underSanitizers)
             continue;
 
         SCOPED_TRACE ("fork " + std::to_string (f + 1));
