@@ -11,8 +11,8 @@ namespace corvane
     After a fork in the host's process every page of the host thread's stack is
     write-protected too: each page that the render's frames reach below the host's
     would take a copy-on-write fault. On this stack they take none. Where there is
-    no fork (and under the sanitizers, which keep books on every stack), the
-    caller's own stack serves.
+    no fork, where the switch is not written (it is for x86-64), and under the
+    sanitizers, which keep books on every stack, the caller's own stack serves.
 
     Construct and destroy it on any thread but the audio thread. */
 class ForkSafeStack
