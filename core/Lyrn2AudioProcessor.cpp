@@ -252,6 +252,11 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
 
 void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    renderStack.run ([&] { renderBlock (buffer, midi); });
+}
+
+void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
     const juce::ScopedNoDenormals noDenormals;
     const corvane::AudioThread::ScopedMark onAudioThread;
     const int n = buffer.getNumSamples();
