@@ -2,21 +2,29 @@
 
 #include <utility>
 
-KvJuce_AlertWithThread::KvJuce_AlertWithThread (const juce::String& alertTitle, KvJuce_BusyAlertHost* manager)
-    : juce::Thread ("KvJuce_AlertWithThread"), hasAlertHost (manager != nullptr), alertManager (manager), title (alertTitle)
+KvJuce_AlertWithThread::KvJuce_AlertWithThread (const juce::String& alertTitle, KvJuce_BusyAlertHost* manager,
+                                                KvJuce_BackgroundWork* workKeeper)
+    : hasAlertHost (manager != nullptr), alertManager (manager), keeper (workKeeper), title (alertTitle)
 {
 }
 
 KvJuce_AlertWithThread::~KvJuce_AlertWithThread()
 {
-    stopWorker();
     stopTimer();
-    takeAlertDown();
-}
 
-void KvJuce_AlertWithThread::stopWorker()
-{
-    stopThread (-1);
+    if (run != nullptr)
+    {
+        if (! run->hasFinished())
+        {
+            run->signalThreadShouldExit();
+            run->waitForFinish (stopWaitMs);
+        }
+
+        // What the work delivered, or will, still reaches the library.
+        run->letGo();
+    }
+
+    takeAlertDown();
 }
 
 void KvJuce_AlertWithThread::launchThread (int)
@@ -26,12 +34,25 @@ void KvJuce_AlertWithThread::launchThread (int)
         return;
 
     interrupted = false;
-    startThread();
+    auto work = prepareWork();
+    const auto lastProgress = getProgress();
+
+    if (run != nullptr)
+        run->letGo();
+
+    run = std::make_shared<KvJuce_TaskRun>();
+    run->progress = lastProgress;
+
     startTimer (pollIntervalMs);
     alertShowing = true;
 
     if (auto* host = alertManager.get())
-        alert = host->showBusyAlert (title, getStatusText(), progress);
+        alert = host->showBusyAlert (title, {}, lastProgress);
+
+    if (keeper != nullptr)
+        keeper->start (run, std::move (work));
+    else
+        KvJuce_BackgroundWork::startUnkept (run, std::move (work));
 }
 
 void KvJuce_AlertWithThread::threadComplete (bool) {}
@@ -53,6 +74,17 @@ bool KvJuce_AlertWithThread::isAlertShowing() const
     return host != nullptr && host->isBusyAlertActive (alert);
 }
 
+void KvJuce_AlertWithThread::signalThreadShouldExit()
+{
+    if (run != nullptr)
+        run->signalThreadShouldExit();
+}
+
+bool KvJuce_AlertWithThread::threadShouldExit() const
+{
+    return run != nullptr && run->threadShouldExit();
+}
+
 void KvJuce_AlertWithThread::takeAlertDown()
 {
     alertShowing = false;
@@ -62,42 +94,40 @@ void KvJuce_AlertWithThread::takeAlertDown()
         host->dismissBusyAlert (shown);
 }
 
-void KvJuce_AlertWithThread::setStatusText (const juce::String& text)
-{
-    const juce::ScopedLock guard (statusLock);
-    statusText = text;
-}
-
-juce::String KvJuce_AlertWithThread::getStatusText() const
-{
-    const juce::ScopedLock guard (statusLock);
-    return statusText;
-}
-
 void KvJuce_AlertWithThread::timerCallback()
 {
-    const bool running = isThreadRunning();
+    if (run == nullptr)
+    {
+        stopTimer();
+        return;
+    }
 
-    if (running && ! interrupted && isAlertShowing())
+    const bool working = ! run->hasFinished();
+
+    if (working && ! interrupted && isAlertShowing())
     {
         if (auto* host = alertManager.get())
-            host->updateBusyAlert (alert, getStatusText(), progress);
+            host->updateBusyAlert (alert, run->getStatusText(), run->progress);
 
         return;
     }
 
-    if (running)
+    if (working)
     {
         // The alert has gone while the work runs: ask it to stop and wait for
-        // it here, a poll at a time, rather than kill it.
+        // it here, a poll at a time.
         interrupted = true;
-        signalThreadShouldExit();
-        notify();
+        run->signalThreadShouldExit();
         takeAlertDown();
         return;
     }
 
     stopTimer();
     takeAlertDown();
+
+    // The result is in place before the completion looks at it.
+    for (auto& delivery : run->takeDeliveries())
+        delivery();
+
     threadComplete (std::exchange (interrupted, false));
 }

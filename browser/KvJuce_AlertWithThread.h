@@ -1,70 +1,81 @@
 #pragma once
 
+#include "browser/KvJuce_BackgroundWork.h"
 #include "browser/KvJuce_BusyAlertHost.h"
+#include "browser/KvJuce_TaskRun.h"
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
+#include <memory>
 
 /** One long browser job (library refresh, legacy conversion, collection
-    rename) on a worker thread of its own, watched by a 100 ms poll on the
-    message thread while a busy alert with a progress bar covers the owner.
+    rename, archive import, file count) on a worker thread, watched by a
+    100 ms poll on the message thread while a busy alert with a progress bar
+    covers the owner.
 
-    Subclasses supply run(); the work reads threadShouldExit() between files
-    and may write progress (0 to 1). Once the thread has ended the poll takes
-    the alert down and calls threadComplete on the message thread. When the
-    alert goes while the work still runs, the poll asks the work to stop and
-    keeps polling until it has returned; only then threadComplete (true).
+    Each launch prepares the run's work on the message thread (prepareWork):
+    the work takes copies of what it reads there and owns them, so that it
+    may go on alone after the task has gone. Once the work has returned, the
+    poll takes the alert down, runs what the work delivered for the message
+    thread, then calls threadComplete there. When the alert goes while the
+    work still runs, the poll asks the work to stop and keeps polling until
+    it has returned; only then threadComplete (true).
 
-    A worker is never killed: killing it could leave a lock it holds taken
-    and a half-written temporary file behind. Stopping waits as long as the
-    work takes to notice threadShouldExit(); the work must therefore never
-    wait for the message thread.
-
-    Without an alert host the busy alert is only a flag: dismissAlert() takes
-    it down, as the alert going away would. */
-class KvJuce_AlertWithThread : public juce::Thread,
-                               private juce::Timer
+    Destroying the task (closing the editor) asks a running work to stop and
+    waits for it at most stopWaitMs: a work inside a long file or a slow
+    file-system call then finishes alone, and what it delivers still reaches
+    the library. The work runs on the keeper given (the metadata library's,
+    which waits for it before the library goes), or, without one, on a
+    thread nobody waits for. */
+class KvJuce_AlertWithThread : private juce::Timer
 {
 public:
-    KvJuce_AlertWithThread (const juce::String& title, KvJuce_BusyAlertHost* alertManager = nullptr);
+    using Work = KvJuce_TaskRun::Work;
 
-    /** Stops a running worker (signal, then wait however long it takes) and
-        takes the alert down; no completion is called. */
+    KvJuce_AlertWithThread (const juce::String& title, KvJuce_BusyAlertHost* alertManager = nullptr,
+                            KvJuce_BackgroundWork* keeper = nullptr);
+
+    /** Asks a running work to stop, waits for it at most stopWaitMs, lets it
+        finish alone, and takes the alert down; no completion is called. */
     ~KvJuce_AlertWithThread() override;
 
-    /** Message thread: starts the worker, the poll and the busy alert. Does
-        nothing while a run is under way. The argument is not used. */
+    /** Message thread: prepares the work, starts it, the poll and the busy
+        alert. Does nothing while a run is under way. The argument is not used. */
     void launchThread (int unused = 0);
 
     /** Message thread, after a run: interrupted is true when the alert went
-        away while the worker was still running. */
+        away while the work was still running. */
     virtual void threadComplete (bool interrupted);
 
-    /** Message thread: takes the busy alert down; the next poll stops the worker. */
+    /** Message thread: takes the busy alert down; the next poll stops the work. */
     void dismissAlert();
     bool isAlertShowing() const;
 
     /** Between launchThread and the call of threadComplete. */
     bool isBusy() const noexcept { return isTimerRunning(); }
+    /** The last run's work has not returned yet. */
+    bool isWorkRunning() const noexcept { return run != nullptr && ! run->hasFinished(); }
+
+    /** Asks the current run's work to stop (any thread while it runs). */
+    void signalThreadShouldExit();
+    bool threadShouldExit() const;
 
     const juce::String& getTitle() const noexcept { return title; }
     KvJuce_BusyAlertHost* getAlertManager() const noexcept { return alertManager.get(); }
 
-    /** The text shown under the title while the work runs; any thread. */
-    void setStatusText (const juce::String& text);
-    juce::String getStatusText() const;
+    /** The last run's progress (0 to 1); a new run starts from it. */
+    double getProgress() const noexcept { return run != nullptr ? run->progress.load() : 0.0; }
+    juce::String getStatusText() const { return run != nullptr ? run->getStatusText() : juce::String(); }
 
-    /** Written by the work, copied into the alert's progress bar by the poll. */
-    std::atomic<double> progress { 0.0 };
 
     static constexpr int pollIntervalMs = 100;
+    static constexpr int stopWaitMs = 100;
 
 protected:
-    /** Signals the worker and waits for it to return, without a time-out.
-        Subclasses call it first in their destructors, before the members
-        that run() uses are destroyed. */
-    void stopWorker();
+    /** Message thread, at each launch: the work of this run. It runs on the
+        worker and must own what it uses, or use only what the keeper's owner
+        keeps alive; null runs nothing. */
+    virtual Work prepareWork() = 0;
 
 private:
     void timerCallback() override;
@@ -72,11 +83,11 @@ private:
 
     const bool hasAlertHost;
     juce::WeakReference<KvJuce_BusyAlertHost> alertManager;
+    KvJuce_BackgroundWork* keeper;
     KvJuce_UPB_Alert* alert = nullptr;
     juce::String title;
-    juce::String statusText;
-    juce::CriticalSection statusLock;
-    std::atomic<bool> alertShowing { false };
+    std::shared_ptr<KvJuce_TaskRun> run;
+    bool alertShowing = false;
     bool interrupted = false;
 
     JUCE_DECLARE_NON_COPYABLE (KvJuce_AlertWithThread)

@@ -2,25 +2,8 @@
 
 namespace ThreadTasks
 {
-RefreshPatchesClass::RefreshPatchesClass (KvJuce_BusyAlertHost* alertManager, const juce::String& title)
-    : KvJuce_AlertWithThread (title, alertManager)
+RefreshPatchesClass::RefreshPatchesClass (KvJuce_BusyAlertHost* alertManager, KvJuce_BackgroundWork* keeper, const juce::String& title)
+    : FunctionTask (title, alertManager, keeper)
 {
-}
-
-RefreshPatchesClass::~RefreshPatchesClass()
-{
-    stopWorker();
-}
-
-void RefreshPatchesClass::run()
-{
-    if (workFunction != nullptr)
-        workFunction();
-}
-
-void RefreshPatchesClass::threadComplete (bool)
-{
-    if (completionFunction != nullptr)
-        completionFunction();
 }
 } // namespace ThreadTasks

@@ -2,123 +2,134 @@
 
 #include "browser/BrowserKeys.h"
 
+#include <atomic>
 #include <map>
 
 namespace ThreadTasks
 {
-RenameCollectionTask::RenameCollectionTask (KvJuce_BusyAlertHost* alertManager, const juce::String& title)
-    : KvJuce_AlertWithThread (title, alertManager)
+struct RenameCollectionTask::Job
 {
-    workFunction = [this] { rewriteSnapshot(); };
+    juce::String newName;
+    std::vector<juce::ValueTree> snapshot; // copies, each carrying the new name
+    std::vector<bool> rewritten;
+    std::atomic<int> visitedCount { 0 }, rewrittenCount { 0 };
+    std::function<bool (const juce::ValueTree&)> rewritePatchFile;
+    std::function<void (const std::function<void (juce::ValueTree&)>&)> updateAndSave;
+    std::function<void (int)> onFileDone;
+
+    /** Worker: rewrites the snapshot's files in order until asked to stop. */
+    void rewrite (KvJuce_TaskRun& run)
+    {
+        const auto total = snapshot.size();
+
+        for (size_t i = 0; i < total; ++i)
+        {
+            if (run.threadShouldExit())
+                return;
+
+            if (rewritePatchFile != nullptr && rewritePatchFile (snapshot[i]))
+            {
+                rewritten[i] = true;
+                ++rewrittenCount;
+            }
+
+            visitedCount = (int) i + 1;
+            run.progress = (double) (i + 1) / (double) total;
+
+            if (onFileDone != nullptr)
+                onFileDone ((int) i + 1);
+        }
+    }
+
+    /** Message thread: the entries whose files were rewritten take the new
+        name, and the library is saved; nothing when no file changed. */
+    void updateLibrary() const
+    {
+        if (rewrittenCount.load() == 0 || updateAndSave == nullptr)
+            return;
+
+        std::map<juce::String, juce::String> renamedPaths; // name -> path
+
+        for (size_t i = 0; i < snapshot.size(); ++i)
+            if (rewritten[i])
+                renamedPaths[snapshot[i][BrowserKeys::name].toString()] = snapshot[i][BrowserKeys::path].toString();
+
+        updateAndSave ([this, &renamedPaths] (juce::ValueTree& entries)
+        {
+            for (auto entry : entries)
+            {
+                const auto found = renamedPaths.find (entry[BrowserKeys::name].toString());
+
+                if (found != renamedPaths.end() && found->second == entry[BrowserKeys::path].toString())
+                    entry.setProperty (BrowserKeys::collection, newName, nullptr);
+            }
+        });
+    }
+};
+
+RenameCollectionTask::RenameCollectionTask (KvJuce_BusyAlertHost* alertManager, KvJuce_BackgroundWork* keeper, const juce::String& title)
+    : KvJuce_AlertWithThread (title, alertManager, keeper)
+{
 }
 
-RenameCollectionTask::~RenameCollectionTask()
-{
-    stopWorker();
-}
-
-bool RenameCollectionTask::startRename (Library libraryToUse, const juce::String& newCollection, const juce::String& oldCollection,
+bool RenameCollectionTask::startRename (Library library, const juce::String& newCollection, const juce::String& oldCollection,
                                         const juce::ValueTree& guiProperties)
 {
     if (isBusy())
         return false;
 
-    library = std::move (libraryToUse);
     newName = newCollection;
     oldName = oldCollection;
     savedGuiProperties = guiProperties.createCopy();
-    takeSnapshot (library.entries);
-    launchThread();
-    return true;
-}
 
-void RenameCollectionTask::takeSnapshot (const juce::ValueTree& libraryEntries)
-{
-    snapshot.clear();
+    job = std::make_shared<Job>();
+    job->newName = newName;
+    job->rewritePatchFile = std::move (library.rewritePatchFile);
+    job->updateAndSave = std::move (library.updateAndSave);
+    job->onFileDone = onFileDone;
 
-    for (const auto& entry : libraryEntries)
+    for (const auto& entry : library.entries)
     {
         if (entry[BrowserKeys::collection].toString() == oldName)
         {
             auto copy = entry.createCopy();
             copy.setProperty (BrowserKeys::collection, newName, nullptr);
-            snapshot.push_back (copy);
+            job->snapshot.push_back (copy);
         }
     }
 
-    rewritten.assign (snapshot.size(), false);
-    visitedCount = 0;
-    rewrittenCount = 0;
+    job->rewritten.assign (job->snapshot.size(), false);
+    launchThread();
+    return true;
 }
 
-void RenameCollectionTask::run()
+KvJuce_AlertWithThread::Work RenameCollectionTask::prepareWork()
 {
-    if (workFunction != nullptr)
-        workFunction();
-}
-
-void RenameCollectionTask::rewriteSnapshot()
-{
-    const auto total = snapshot.size();
-
-    for (size_t i = 0; i < total; ++i)
+    return [renaming = job] (KvJuce_TaskRun& run)
     {
-        if (threadShouldExit())
-            return;
-
-        const auto& entry = snapshot[i];
-        const auto folder = juce::File (entry[BrowserKeys::path].toString()).getParentDirectory().getFullPathName();
-
-        if (library.rewritePatchFile != nullptr && library.rewritePatchFile (entry, folder))
-        {
-            rewritten[i] = true;
-            ++rewrittenCount;
-        }
-
-        visitedCount = (int) i + 1;
-        progress = (double) (i + 1) / (double) total;
-
-        if (onFileDone != nullptr)
-            onFileDone ((int) i + 1);
-    }
-}
-
-void RenameCollectionTask::updateLibrary()
-{
-    if (wasCutShort())
-    {
-        if (library.rebuild != nullptr)
-            library.rebuild();
-
-        return;
-    }
-
-    if (rewrittenCount.load() == 0)
-        return;
-
-    std::map<juce::String, juce::String> renamedPaths; // name -> path
-
-    for (size_t i = 0; i < snapshot.size(); ++i)
-        if (rewritten[i])
-            renamedPaths[snapshot[i][BrowserKeys::name].toString()] = snapshot[i][BrowserKeys::path].toString();
-
-    for (auto entry : library.entries)
-    {
-        const auto found = renamedPaths.find (entry[BrowserKeys::name].toString());
-
-        if (found != renamedPaths.end() && found->second == entry[BrowserKeys::path].toString())
-            entry.setProperty (BrowserKeys::collection, newName, nullptr);
-    }
-
-    if (library.save != nullptr)
-        library.save();
+        renaming->rewrite (run);
+        run.deliver ([renaming] { renaming->updateLibrary(); });
+    };
 }
 
 void RenameCollectionTask::threadComplete (bool)
 {
-    updateLibrary();
-
     if (completionFunction != nullptr)
         completionFunction();
+}
+
+int RenameCollectionTask::getNumToRewrite() const noexcept
+{
+    return job != nullptr ? (int) job->snapshot.size() : 0;
+}
+
+int RenameCollectionTask::getNumRewritten() const noexcept
+{
+    return job != nullptr ? job->rewrittenCount.load() : 0;
+}
+
+bool RenameCollectionTask::wasCutShort() const noexcept
+{
+    return job != nullptr && job->visitedCount.load() < (int) job->snapshot.size();
 }
 } // namespace ThreadTasks

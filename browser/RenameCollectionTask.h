@@ -5,40 +5,43 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ThreadTasks
 {
 /** Gives a collection a new name: the work rewrites the collection's patch
-    files with the new name, the completion updates the library and then
-    calls the owner's completion, which refreshes the browser.
+    files with the new name, then the library's entries of the files it
+    rewrote take the new name, and the owner's completion refreshes the
+    browser.
 
     The worker never reads the live library, which the message thread keeps
     using (a program change or a MIDI "NextPatch" selects entries while the
     busy alert is up): startRename takes copies of the entries to change on
     the message thread, and the worker rewrites only their files, one at a
     time (each file is replaced whole), looking at threadShouldExit between
-    files. The library is changed on the message thread afterwards; a run cut
-    short leaves some files renamed and some not, so the library is rebuilt
-    from the files then. */
+    files. The entries whose files it rewrote, and only those, then take the
+    new name on the message thread, however the run ended: cut short by the
+    alert going or by the task's destruction (the editor closing), the
+    library still matches the files, and nothing is rescanned. */
 class RenameCollectionTask : public KvJuce_AlertWithThread
 {
 public:
     /** What the rename needs of the metadata library and the patch manager. */
     struct Library
     {
-        juce::ValueTree entries;   // the live "MD_LIB", message thread only
-        /** Rewrites an entry's patch file into folder with the entry's
-            collection; any thread. */
-        std::function<bool (const juce::ValueTree& entry, const juce::String& folder)> rewritePatchFile;
-        std::function<bool()> save;
-        std::function<void()> rebuild;
+        /** The live "MD_LIB", read on the message thread when the rename starts. */
+        juce::ValueTree entries;
+        /** Rewrites an entry's own patch file with the entry's collection;
+            the worker's thread. */
+        std::function<bool (const juce::ValueTree& entry)> rewritePatchFile;
+        /** Message thread: hands the live entries to the change, then saves
+            the library; does nothing once the library has gone. */
+        std::function<void (const std::function<void (juce::ValueTree& entries)>& change)> updateAndSave;
     };
 
-    explicit RenameCollectionTask (KvJuce_BusyAlertHost* alertManager = nullptr, const juce::String& title = defaultTitle);
-
-    /** Waits for the worker before the functions it may be running go. */
-    ~RenameCollectionTask() override;
+    explicit RenameCollectionTask (KvJuce_BusyAlertHost* alertManager = nullptr, KvJuce_BackgroundWork* keeper = nullptr,
+                                   const juce::String& title = defaultTitle);
 
     /** Message thread: keeps the names and a copy of the view state, takes the
         snapshot and launches the work. False (nothing done) while a run is
@@ -46,44 +49,31 @@ public:
     bool startRename (Library library, const juce::String& newName, const juce::String& oldName,
                       const juce::ValueTree& guiProperties);
 
-    void run() override;
-    /** Updates the library, then calls the completion function. */
+    /** Calls the owner's completion (the library is up to date by then). */
     void threadComplete (bool interrupted) override;
 
-    /** The rename work by default (the rewrite of the snapshot). */
-    std::function<void()> workFunction;
     /** The owner's: runs after the library was updated. */
     std::function<void()> completionFunction;
 
     juce::String newName, oldName;
     juce::ValueTree savedGuiProperties;
 
-    //==============================================================================
-    /** Message thread: copies of the entries of oldName, each carrying newName. */
-    void takeSnapshot (const juce::ValueTree& libraryEntries);
-
-    /** Worker: rewrites the snapshot's files in order until asked to stop. */
-    void rewriteSnapshot();
-
-    /** Message thread, after the work: gives the entries whose files were
-        rewritten the new name and saves, or rebuilds after a run cut short.
-        Nothing is saved when no file changed. */
-    void updateLibrary();
-
-    int getNumToRewrite() const noexcept                 { return (int) snapshot.size(); }
-    int getNumRewritten() const noexcept                 { return rewrittenCount.load(); }
+    int getNumToRewrite() const noexcept;
+    int getNumRewritten() const noexcept;
     /** True when the last run stopped before it had been through every file. */
-    bool wasCutShort() const noexcept                    { return visitedCount.load() < (int) snapshot.size(); }
+    bool wasCutShort() const noexcept;
 
     /** Called on the worker after each file (tests stop a run part-way). */
     std::function<void (int filesDone)> onFileDone;
 
     static constexpr const char* defaultTitle = "RENAMING...";
 
+protected:
+    Work prepareWork() override;
+
 private:
-    Library library;
-    std::vector<juce::ValueTree> snapshot;
-    std::vector<bool> rewritten;
-    std::atomic<int> visitedCount { 0 }, rewrittenCount { 0 };
+    /** One rename's data, shared by the task and its worker. */
+    struct Job;
+    std::shared_ptr<Job> job;
 };
 } // namespace ThreadTasks

@@ -2,25 +2,8 @@
 
 namespace ThreadTasks
 {
-ScanLegacyPatchesClass::ScanLegacyPatchesClass (KvJuce_BusyAlertHost* alertManager, const juce::String& title)
-    : KvJuce_AlertWithThread (title, alertManager)
+ScanLegacyPatchesClass::ScanLegacyPatchesClass (KvJuce_BusyAlertHost* alertManager, KvJuce_BackgroundWork* keeper, const juce::String& title)
+    : FunctionTask (title, alertManager, keeper)
 {
-}
-
-ScanLegacyPatchesClass::~ScanLegacyPatchesClass()
-{
-    stopWorker();
-}
-
-void ScanLegacyPatchesClass::run()
-{
-    if (workFunction != nullptr)
-        workFunction();
-}
-
-void ScanLegacyPatchesClass::threadComplete (bool)
-{
-    if (completionFunction != nullptr)
-        completionFunction();
 }
 } // namespace ThreadTasks

@@ -1,31 +1,17 @@
 #pragma once
 
-#include "browser/KvJuce_AlertWithThread.h"
-
-#include <functional>
+#include "browser/FunctionTask.h"
 
 namespace ThreadTasks
 {
-/** The legacy-preset conversion: the work converts the legacy presets the last
-    rebuild found with this task as its task, the completion refreshes the
-    browser's lists.
-
-    The owner sets both functions once and launches the task for each run;
-    the work runs on the task's thread, the completion on the message thread
-    (interrupted or not). */
-class ScanLegacyPatchesClass : public KvJuce_AlertWithThread
+/** The legacy-preset conversion: the work converts the legacy presets the
+    last rebuild found and rebuilds the library, the completion refreshes the
+    browser's lists once the rebuilt library is in place. */
+class ScanLegacyPatchesClass : public FunctionTask
 {
 public:
-    explicit ScanLegacyPatchesClass (KvJuce_BusyAlertHost* alertManager = nullptr, const juce::String& title = defaultTitle);
-
-    /** Waits for the worker before the functions it may be running go. */
-    ~ScanLegacyPatchesClass() override;
-
-    void run() override;
-    void threadComplete (bool interrupted) override;
-
-    std::function<void()> workFunction;
-    std::function<void()> completionFunction;
+    explicit ScanLegacyPatchesClass (KvJuce_BusyAlertHost* alertManager = nullptr, KvJuce_BackgroundWork* keeper = nullptr,
+                                     const juce::String& title = defaultTitle);
 
     static constexpr const char* defaultTitle = "CONVERTING...";
 };

@@ -45,7 +45,7 @@ void AsyncAudioParameterListener::store (float normalised)
     if (integral)
         x = std::round (x);
 
-    value.store (x, std::memory_order_relaxed);
+    value->store (x, std::memory_order_relaxed);
 }
 
 void AsyncAudioParameterListener::parameterValueChanged (int, float newValue)

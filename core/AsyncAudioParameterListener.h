@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeBox.h"
 #include "core/PolledUpdate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,7 +31,7 @@ public:
     /** Calls the callback with the latest value (message thread). */
     void handleAsyncUpdate();
 
-    float getValue() const noexcept { return value.load (std::memory_order_relaxed); }
+    float getValue() const noexcept { return value->load (std::memory_order_relaxed); }
 
 private:
     void store (float normalised);
@@ -39,7 +40,7 @@ private:
     std::function<void (float)> callback;
     juce::RangedAudioParameter* parameter = nullptr;
     ProcessorParameterBase* blockable = nullptr;
-    std::atomic<float> value { 0.0f };
+    ForkSafeBox<std::atomic<float>> value { 0.0f }; // the audio thread stores it
     bool integral = false;
     PolledUpdate update { [this] { handleAsyncUpdate(); } };
 

@@ -102,7 +102,25 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
     bankManager.setErrorChannel (&patchManager.getErrorChannel());
 
     if (wrapperType != wrapperType_AAX)
-        patchManager.selectPatchByName (factoryPatchName);
+        loadStartPatch();
+}
+
+bool Lyrn2AudioProcessor::loadStartPatch()
+{
+    if (! patchManager.getLibraryTree().getChildWithProperty ("name", factoryPatchName).isValid())
+    {
+        const auto folders = patchManager.getDirectoryList();
+        const auto factory = folders.isEmpty() ? juce::String() : folders.getFirst().getFullPathName();
+        patchManager.getErrorChannel().report (juce::String ("The start patch \"") + factoryPatchName
+                                               + "\" is not in the patch library, so no bank is loaded and the instrument is silent."
+                                                 " Install the factory patches and refresh the library in the patch browser"
+                                                 " (factory folder: \"" + factory + "\").");
+        return false;
+    }
+
+    // A file that cannot be read has been reported by the load itself.
+    patchManager.selectPatchByName (factoryPatchName);
+    return patchManager.getCurrentPatchName() == factoryPatchName;
 }
 
 Lyrn2AudioProcessor::~Lyrn2AudioProcessor()
@@ -233,6 +251,11 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
 }
 
 void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderStack.run ([&] { renderBlock (buffer, midi); });
+}
+
+void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
     const corvane::AudioThread::ScopedMark onAudioThread;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/AudioProcessorBase.h"
+#include "core/ForkSafe.h"
+#include "core/ForkSafeAudioBuffer.h"
+#include "core/ForkSafeStack.h"
 #include "core/LayerStateStore.h"
 #include "core/Lyrn2_MidiCCManager.h"
 #include "core/LyrnIV_MidiKeyboardState.h"
@@ -29,11 +32,13 @@
 #include <atomic>
 #include <memory>
 
-/** The root object of one plug-in instance. */
+/** The root object of one plug-in instance. It holds its DSP units inline, and the
+    audio thread writes them: its memory is fork-safe. */
 class Lyrn2AudioProcessor : public juce::AudioProcessor,
                             public corvane::AudioProcessorBase,
                             public juce::ValueTree::Listener,
-                            public KvJuce_UniversalPatchManager::Listener
+                            public KvJuce_UniversalPatchManager::Listener,
+                            public corvane::ForkSafe
 {
 public:
     Lyrn2AudioProcessor();
@@ -114,6 +119,9 @@ public:
     const CDSPLFWarmth& getWarmth() const noexcept       { return warmth; }
     const CDSPWaveshaper& getWaveshaper() const noexcept { return waveshaper; }
 
+    /** The stack the callback renders on. */
+    const corvane::ForkSafeStack& getRenderStack() const noexcept { return renderStack; }
+
     /** True while the effect chain is stopped: nothing sounds through it, and it
         outputs exact zeros until a voice or the layers' output reaches it again. */
     bool isEffectChainStopped() const noexcept { return chainGate.isStopped(); }
@@ -132,6 +140,11 @@ public:
     /** The patch every new instance starts with (under AAX the editor loads it). */
     static constexpr const char* factoryPatchName = "Z Evizev Ivevid";
 
+    /** Loads the start patch; when the library has none of that name, says
+        so through the error channel (the instance would otherwise stay
+        silent without a word). False when it was not loaded. */
+    bool loadStartPatch();
+
     static constexpr int numRootNotes = 49;
     static constexpr int firstRootNote = 48;
     static constexpr int voicesPerLayer = 64;
@@ -141,6 +154,7 @@ private:
     void registerMidiActions();
     void resendProperties (juce::ValueTree& tree);
     void bindOwnParameters();
+    void renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&);
     void runTempoJob();
     void runVoicesIdleJob();
     void renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
@@ -156,6 +170,7 @@ private:
     void restorePerInstanceSettings (const juce::ValueTree& storedSettings);
 
     //==============================================================================
+    corvane::ForkSafeStack renderStack;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree perInstanceSettings { "PerInstanceSettings" };
@@ -185,7 +200,7 @@ private:
     bool chainQuiet = true; // every sub-block of this block so far
     bool idleStopping = true;
 
-    juce::AudioBuffer<float> workBuffer, layerABuffer, layerBBuffer;
+    corvane::ForkSafeAudioBuffer workBuffer, layerABuffer, layerBBuffer;
     corvane::StaticParameter layerAFXState, layerBFXState, phaserState, chorusState, ensembleState, reverbState;
     corvane::RampedQueueableParameter masterGain;
     float gain = 1.0f, previousGain = 1.0f;

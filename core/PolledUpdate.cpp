@@ -16,7 +16,7 @@ PolledUpdate::~PolledUpdate()
 
 void PolledUpdate::handleIfPending()
 {
-    if (pending.exchange (false, std::memory_order_acq_rel) && callback)
+    if (pending->exchange (false, std::memory_order_acq_rel) && callback)
         callback();
 }
 } // namespace corvane

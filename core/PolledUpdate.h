@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeBox.h"
 #include "core/UpdatePoller.h"
 
 #include <juce_events/juce_events.h>
@@ -34,14 +35,14 @@ public:
     /** Any thread: the callback runs at the next tick. */
     void trigger() noexcept
     {
-        pending.store (true, std::memory_order_release);
+        pending->store (true, std::memory_order_release);
         poller->noteRequest();
     }
 
     /** Any thread: a request not yet run is dropped. */
-    void cancel() noexcept { pending.store (false, std::memory_order_release); }
+    void cancel() noexcept { pending->store (false, std::memory_order_release); }
 
-    bool isPending() const noexcept { return pending.load (std::memory_order_acquire); }
+    bool isPending() const noexcept { return pending->load (std::memory_order_acquire); }
 
     /** Message thread: runs the callback now when it was asked for. */
     void handleIfPending();
@@ -52,7 +53,7 @@ public:
 
 private:
     std::function<void()> callback;
-    std::atomic<bool> pending { false };
+    ForkSafeBox<std::atomic<bool>> pending { false }; // the audio thread sets it
     juce::SharedResourcePointer<UpdatePoller> poller;
 };
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafe.h"
 #include "core/ProcessorParameterBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,7 +12,8 @@ namespace corvane
 /** A bool host parameter that behaves as juce::AudioParameterBool, can be
     blocked, and always stores exactly 0 or 1. */
 class ProcessorParameterBool : public juce::RangedAudioParameter,
-                               public ProcessorParameterBase
+                               public ProcessorParameterBase,
+                               public ForkSafe
 {
 public:
     using ValueToText = std::function<juce::String (bool, int)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafe.h"
 #include "core/ProcessorParameterBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,7 +11,8 @@ namespace corvane
 {
 /** A float host parameter that behaves as juce::AudioParameterFloat and can be blocked. */
 class ProcessorParameterFloat : public juce::RangedAudioParameter,
-                                public ProcessorParameterBase
+                                public ProcessorParameterBase,
+                                public ForkSafe
 {
 public:
     using ValueToText = std::function<juce::String (float, int)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafe.h"
 #include "core/ProcessorParameterBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,7 +13,8 @@ namespace corvane
     blocked, and reports itself discrete. Choices are int parameters whose
     value text names each value. */
 class ProcessorParameterInt : public juce::RangedAudioParameter,
-                              public ProcessorParameterBase
+                              public ProcessorParameterBase,
+                              public ForkSafe
 {
 public:
     using ValueToText = std::function<juce::String (int, int)>;

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 
-/** Large pixel buffers straight from the system: one header, one source per
-    platform (SystemMemoryLinux.cpp, SystemMemoryWindows.cpp). */
+/** Memory straight from the system, for what the allocator should not serve:
+    large pixel buffers, and the pages the audio thread writes
+    (ForkSafeMemory). One header, one source per platform
+    (SystemMemoryLinux.cpp, SystemMemoryWindows.cpp). Any thread but the
+    audio thread. */
 namespace corvane
 {
 /** Memory aligned to `alignment` (a power of two, a multiple of the pointer
@@ -12,9 +15,18 @@ namespace corvane
 void* allocateAlignedMemory (std::size_t bytes, std::size_t alignment) noexcept;
 void freeAlignedMemory (void* memory) noexcept;
 
+/** The size of the system's pages. */
+std::size_t systemPageSize() noexcept;
+
 /** Whole pages of their own, reading as zero, handed back to the system
     when freed. nullptr when there are none. Freed with unmapPages and the
     same size. */
 void* mapPages (std::size_t bytes) noexcept;
 void unmapPages (void* memory, std::size_t bytes) noexcept;
+
+/** Leaves mapped pages out of the process's forks: a fork neither copies nor
+    write-protects them, so writing them never faults on a fork's account.
+    Call before the pages are first written. Nothing where there is no fork,
+    or when the system refuses (the pages still serve). */
+void keepOutOfForks (void* pages, std::size_t bytes) noexcept;
 } // namespace corvane

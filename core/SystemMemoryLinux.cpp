@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace corvane
 {
@@ -24,6 +25,12 @@ void freeAlignedMemory (void* memory) noexcept
     std::free (memory);
 }
 
+std::size_t systemPageSize() noexcept
+{
+    static const auto size = static_cast<std::size_t> (sysconf (_SC_PAGESIZE));
+    return size;
+}
+
 void* mapPages (std::size_t bytes) noexcept
 {
     auto* mapped = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -34,5 +41,10 @@ void unmapPages (void* memory, std::size_t bytes) noexcept
 {
     if (memory != nullptr)
         munmap (memory, bytes);
+}
+
+void keepOutOfForks (void* pages, std::size_t bytes) noexcept
+{
+    madvise (pages, bytes, MADV_DONTFORK);
 }
 } // namespace corvane

@@ -16,6 +16,18 @@ void freeAlignedMemory (void* memory) noexcept
     _aligned_free (memory);
 }
 
+std::size_t systemPageSize() noexcept
+{
+    static const auto size = []
+    {
+        SYSTEM_INFO info {};
+        GetSystemInfo (&info);
+        return static_cast<std::size_t> (info.dwPageSize);
+    }();
+
+    return size;
+}
+
 void* mapPages (std::size_t bytes) noexcept
 {
     return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
@@ -26,4 +38,7 @@ void unmapPages (void* memory, std::size_t) noexcept
     if (memory != nullptr)
         VirtualFree (memory, 0, MEM_RELEASE);
 }
+
+// Windows has no fork.
+void keepOutOfForks (void*, std::size_t) noexcept {}
 } // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ForkSafe.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -22,7 +24,8 @@ class PolledUpdate;
     The list is guarded by a lock that the audio thread never takes (it only
     sets flags). A callback may trigger, create or destroy updates, its own
     included. */
-class UpdatePoller : private juce::Timer
+class UpdatePoller : private juce::Timer,
+                     public ForkSafe // the audio thread notes its requests
 {
 public:
     static constexpr int intervalMs = 30;

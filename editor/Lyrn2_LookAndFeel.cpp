@@ -1,5 +1,7 @@
 #include "editor/Lyrn2_LookAndFeel.h"
 
+#include "gui_lib/Fonts.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -96,5 +98,5 @@ juce::Font Lyrn2_LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHe
 
 juce::Font Lyrn2_LookAndFeel::getLabelFont (juce::Label&)
 {
-    return juce::Font ("Sintony", labelFontHeight, juce::Font::plain);
+    return corvane::gui::Fonts::named ("Sintony", labelFontHeight);
 }

@@ -53,7 +53,7 @@ Lyrn2_Main_Section::Lyrn2_Main_Section (juce::AudioProcessorValueTreeState& para
     auto& patches = processor.getPatchManager();
 
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && ! patches.getCurrentPatch().isValid())
-        patches.selectPatchByName (Lyrn2AudioProcessor::factoryPatchName);
+        processor.loadStartPatch();
 
     clickCatcher.opacity = 0.0f;
     clickCatcher.cornerSize = 0.0f;

@@ -154,12 +154,12 @@ void Lyrn2_Parameter_Display::showSliderValue (juce::Slider& slider)
 
 void Lyrn2_Parameter_Display::handleAsyncUpdate()
 {
-    auto* parameter = lastParameter.load();
+    auto* parameter = latest->parameter.load();
 
     if (parameter == nullptr)
         return;
 
-    auto text = getValueText (*parameter, lastValue.load());
+    auto text = getValueText (*parameter, latest->value.load());
 
     if (const auto unit = parameter->getLabel(); unit.isNotEmpty())
         text << " " << unit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeAllocator.h"
 #include "core/RampedQueueableParameter.h"
 #include "engine/CDSPBase.h"
 #include "engine/CDSPModulation.h"
@@ -65,7 +66,7 @@ private:
     std::unique_ptr<CDSPModulation> wetPhaser;
     CDSPOnePoleFreq vintageLeft, vintageRight;
 
-    std::vector<float> tempLeft, tempRight, wetLeft, wetRight;
+    corvane::ForkSafeVector<float> tempLeft, tempRight, wetLeft, wetRight;
     std::int32_t bufferCapacity = initialCapacity;
 
     bool bypassed = false;

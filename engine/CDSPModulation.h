@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ForkSafe.h"
+#include "core/ForkSafeAllocator.h"
 #include "engine/CDSPBase.h"
 #include "engine/CDSPHiPassMono.h"
 #include "engine/CDSPOnePoleFreq.h"
@@ -15,7 +17,8 @@
     7 left phase, 8 right phase, 9 high-pass Hz, 10 rising delay, 11 tone (0..1 gives 750 Hz
     to 15 kHz). Delays and corner frequencies are held in ms and Hz, so the block sounds the
     same at every sample rate. */
-class CDSPModulation : public CDSPBase
+class CDSPModulation : public CDSPBase,
+                       public corvane::ForkSafe
 {
 public:
     enum Form { plainNoFeedback = 0, plainDelay = 1, phaser = 2, amplitude = 3 };
@@ -56,7 +59,7 @@ public:
 private:
     struct Ring
     {
-        std::vector<float> data;
+        corvane::ForkSafeVector<float> data;
         std::uint32_t writeIndex = 0;
         std::uint32_t mask = 0;
 

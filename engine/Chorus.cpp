@@ -38,22 +38,15 @@ void Chorus::TwoPole::flush() noexcept
 
 //==============================================================================
 Chorus::Chorus()
+    : ringStorage ((std::size_t) ringStorageFrames * 2, 0.0f), ring (ringStorage.data())
 {
-    ring = static_cast<float*> (std::calloc ((std::size_t) ringStorageFrames * 2, sizeof (float)));
-
-    if (ring == nullptr)
-        throw std::bad_alloc();
-
     const float smoothing = (float) (1.0 - std::exp (-2.0 * pi * 1.5 / (double) sampleRate));
 
     for (auto& s : smoothers)
         s.coefficient = smoothing;
 }
 
-Chorus::~Chorus()
-{
-    std::free (ring);
-}
+Chorus::~Chorus() = default;
 
 void Chorus::processChunked (const float* input, float* output, std::int32_t units)
 {

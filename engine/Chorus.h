@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/AlignedNew.h"
+#include "core/ForkSafe.h"
+#include "core/ForkSafeAllocator.h"
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@
     The engine keeps a 65536-frame ring of the high-passed input, written at decreasing
     indices so that a 16.16 delay added to the write position addresses the past. Derived
     classes supply the delay modulation and the tap routing. */
-class Chorus : public AlignedNew
+class Chorus : public corvane::ForkSafe
 {
 public:
     /** Second-order high-pass: a resonator followed by a double zero at DC. The state is
@@ -110,7 +111,8 @@ protected:
     /** Flushes near-denormal filter states to zero. */
     void flushStates() noexcept;
 
-    float* ring = nullptr;                // ringStorageFrames x {right, left}
+    corvane::ForkSafeVector<float> ringStorage;
+    float* ring = nullptr;                // ringStorageFrames x {right, left}, in ringStorage
     std::uint16_t writeIndex = 1;
     float dryGain = 1.0f, dryStep = 0.0f;
     std::int32_t mode = 0;

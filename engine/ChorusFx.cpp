@@ -16,10 +16,10 @@ ChorusFx::ChorusFx (juce::AudioProcessorValueTreeState& parameterTree, float)
     initialiseParameter (mix, [this] (float v) { engine->setMix (mixToPercent (v)); }, "ChorusMix");
     initialiseParameter (state, [this] (float v)
     {
-        if (v == 0.0f && engineInput != nullptr)
+        if (v == 0.0f && ! engineInput.empty())
         {
-            juce::FloatVectorOperations::clear (engineInput.get(), interleavedSize);
-            juce::FloatVectorOperations::clear (engineOutput.get(), interleavedSize);
+            juce::FloatVectorOperations::clear (engineInput.data(), interleavedSize);
+            juce::FloatVectorOperations::clear (engineOutput.data(), interleavedSize);
         }
     }, "ChorusState");
 
@@ -61,8 +61,8 @@ void ChorusFx::prepare (int maximumBlockSize)
     oversampler->initProcessing ((size_t) maxBlockSize);
     oversampler->reset();
 
-    engineInput.allocate ((size_t) interleavedSize, true);
-    engineOutput.allocate ((size_t) interleavedSize, true);
+    engineInput.assign ((size_t) interleavedSize, 0.0f);
+    engineOutput.assign ((size_t) interleavedSize, 0.0f);
 }
 
 float ChorusFx::getLatencyInSamples() const noexcept
@@ -119,7 +119,7 @@ void ChorusFx::processPiece (int startSample, int n, int channels, juce::AudioBu
 
     float* left = up.getChannelPointer (0);
     float* right = channels > 1 ? up.getChannelPointer (1) : left;
-    float* in = engineInput.get();
+    float* in = engineInput.data();
 
     for (int i = 0; i < frames; ++i)
     {
@@ -127,9 +127,9 @@ void ChorusFx::processPiece (int startSample, int n, int channels, juce::AudioBu
         in[2 * i + 1] = right[i];
     }
 
-    engine->process (in, engineOutput.get(), n);
+    engine->process (in, engineOutput.data(), n);
 
-    const float* out = engineOutput.get();
+    const float* out = engineOutput.data();
 
     for (int i = 0; i < frames; ++i)
     {

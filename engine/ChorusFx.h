@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioProcessorBase.h"
+#include "core/ForkSafeAllocator.h"
 #include "core/RampedQueueableParameter.h"
 #include "core/StaticParameter.h"
 #include "engine/ChorusIntReference.h"
@@ -67,7 +68,7 @@ private:
 
     std::unique_ptr<ChorusIntReference> engine;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    juce::HeapBlock<float> engineInput, engineOutput;
+    corvane::ForkSafeVector<float> engineInput, engineOutput;
     int maxBlockSize = 0;
     int interleavedSize = 0;
     int blockLength = 0;

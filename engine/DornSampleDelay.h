@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeAllocator.h"
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
 
 private:
     std::uint32_t length;
-    std::vector<float> buffer;
+    corvane::ForkSafeVector<float> buffer;
     std::uint32_t readIndex = 0;
     std::uint32_t writeIndex = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ForkSafeAudioBuffer.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** Switches one effect unit in and out of the bus without a click.
@@ -71,7 +73,7 @@ private:
     void beginFade (bool on, juce::AudioBuffer<float>& bus, int start, int m, int channels) noexcept;
     void endFade (bool on, juce::AudioBuffer<float>& bus, int start, int m, int channels) noexcept;
 
-    juce::AudioBuffer<float> dry;
+    corvane::ForkSafeAudioBuffer dry;
     int fadeLength = 1;
     float step = 1.0f;
     float inputGain = 1.0f, outputGain = 0.0f;

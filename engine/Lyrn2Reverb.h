@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioProcessorBase.h"
+#include "core/ForkSafeAllocator.h"
 #include "core/RampedQueueableParameter.h"
 #include "engine/EffectTrace.h"
 #include "engine/ReverbNetwork.h"
@@ -85,7 +86,7 @@ private:
     float modulationPhase = 0.0f;
     float modulationIncrement = 0.0f;
 
-    std::vector<float> gainScratch, modulationScratch;
+    corvane::ForkSafeVector<float> gainScratch, modulationScratch;
     int scratchCapacity = 0;
 
     juce::dsp::DryWetMixer<float> mixer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafe.h"
 #include "engine/ReferenceCountedBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,7 +15,8 @@
     blocks playback. A buffer swapped out while an oscillator still reads it is
     kept aside and freed by a later load on the loader's thread, never by the
     audio thread. */
-class Lyrn2Sound : public juce::SynthesiserSound
+class Lyrn2Sound : public juce::SynthesiserSound,
+                   public corvane::ForkSafe
 {
 public:
     struct SampleInfo

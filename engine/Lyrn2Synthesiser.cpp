@@ -56,7 +56,7 @@ Lyrn2Voice* Lyrn2Synthesiser::addLayerVoice (Lyrn2Voice* voice)
     }
 
     const juce::ScopedLock sl (stealLock);
-    stealCandidates.ensureStorageAllocated (voices.size() + 1);
+    stealCandidates.reserve ((size_t) voices.size() + 1);
     return voice;
 }
 
@@ -80,7 +80,7 @@ void Lyrn2Synthesiser::collectSoundsAndVoices()
     }
 
     const juce::ScopedLock sl (stealLock);
-    stealCandidates.ensureStorageAllocated (voices.size() + 1);
+    stealCandidates.reserve ((size_t) voices.size() + 1);
 }
 
 void Lyrn2Synthesiser::setMidiChannel (int channel) noexcept
@@ -242,7 +242,7 @@ juce::SynthesiserVoice* Lyrn2Synthesiser::findVoiceToSteal (juce::SynthesiserSou
     const juce::ScopedLock sl (stealLock);
 
     // Oldest first; the lowest and highest notes still held are protected.
-    stealCandidates.clearQuick();
+    stealCandidates.clear(); // keeps its storage
     juce::SynthesiserVoice* low = nullptr;
     juce::SynthesiserVoice* top = nullptr;
 
@@ -251,12 +251,12 @@ juce::SynthesiserVoice* Lyrn2Synthesiser::findVoiceToSteal (juce::SynthesiserSou
         if (! voice->canPlaySound (soundToPlay))
             continue;
 
-        int index = stealCandidates.size();
+        auto index = stealCandidates.size();
 
-        while (index > 0 && voice->wasStartedBefore (*stealCandidates.getUnchecked (index - 1)))
+        while (index > 0 && voice->wasStartedBefore (*stealCandidates[index - 1]))
             --index;
 
-        stealCandidates.insert (index, voice);
+        stealCandidates.insert (stealCandidates.begin() + (std::ptrdiff_t) index, voice);
 
         if (! voice->isPlayingButReleased())
         {

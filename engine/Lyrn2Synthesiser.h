@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioProcessorBase.h"
+#include "core/ForkSafeAllocator.h"
 #include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
 #include "engine/CDSPLFOSin.h"
@@ -129,7 +130,7 @@ public:
     // Inspection.
     const juce::Array<Lyrn2Sound*>& getLayerSounds() const noexcept { return layerSounds; }
     const juce::Array<Lyrn2Voice*>& getLayerVoices() const noexcept { return layerVoices; }
-    const std::vector<int>& getHeldKeys() const noexcept { return heldKeys; }
+    std::vector<int> getHeldKeys() const { return { heldKeys.begin(), heldKeys.end() }; }
     float getWowValue() const noexcept { return wowValue; }
     float getDrift() const noexcept { return drift; }
     int getDriftPeriod() const noexcept { return driftPeriod; }
@@ -179,12 +180,12 @@ private:
     float drift = 1.0f;
     float driftStep = 0.0f;
 
-    std::vector<int> heldKeys; // a std::vector never shrinks on removal
+    corvane::ForkSafeVector<int> heldKeys; // a std::vector never shrinks on removal
     juce::Array<Lyrn2Sound*> layerSounds;
     juce::Array<Lyrn2Voice*> layerVoices;
 
     mutable juce::CriticalSection stealLock;
-    mutable juce::Array<juce::SynthesiserVoice*> stealCandidates;
+    mutable corvane::ForkSafeVector<juce::SynthesiserVoice*> stealCandidates;
 
     static constexpr size_t maxVoices = 64;
     bool filtersTogether = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioProcessorBase.h"
+#include "core/ForkSafe.h"
 #include "core/RampedQueueableParameter.h"
 #include "core/StaticParameter.h"
 #include "engine/FilterStage.h"
@@ -24,7 +25,8 @@ class Lyrn2Sound;
     note started meanwhile waits for the fade and starts when it ends, and a
     release that arrives for it meanwhile is applied right after that start. */
 class Lyrn2Voice : public juce::SynthesiserVoice,
-                   public corvane::AudioProcessorBase
+                   public corvane::AudioProcessorBase,
+                   public corvane::ForkSafe
 {
 public:
     static constexpr int maxBlockSize = 64;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/ForkSafe.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** One decoded sample, shared by its sound and by every oscillator reading it;
-    the last reference frees it. */
-class ReferenceCountedBuffer : public juce::ReferenceCountedObject
+    the last reference frees it. The audio thread counts references: the object is
+    fork-safe, its samples (only read there) are not. */
+class ReferenceCountedBuffer : public juce::ReferenceCountedObject,
+                               public corvane::ForkSafe
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<ReferenceCountedBuffer>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeAllocator.h"
 #include <vector>
 
 /** One channel of the reverb: eight modulated delay lines fed back through an
@@ -45,7 +46,7 @@ private:
     void processLinesTogether (float* samples, int numSamples, const float* gain, const float* modulation,
                                const float* baseSamples, float offset) noexcept;
 
-    std::vector<float> lines[numLines];
+    corvane::ForkSafeVector<float> lines[numLines];
     int length = 0;     // maxDelay + 2, the same for every line
     int maxDelay = 0;
     int writeIndex = 0; // the lines advance together

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeAllocator.h"
 #include <vector>
 
 /** A whole-sample delay of up to one second ahead of a reverb network. */
@@ -20,7 +21,7 @@ public:
     int getMaxDelay() const noexcept { return maxDelay; }
 
 private:
-    std::vector<float> buffer;
+    corvane::ForkSafeVector<float> buffer;
     int writeIndex = 0;
     int maxDelay = 0;
     float sampleRate = 0.0f;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/AudioProcessorBase.h"
+#include "core/ForkSafe.h"
+#include "core/ForkSafeAllocator.h"
 #include "core/RampedQueueableParameter.h"
 #include "engine/KvlLFO.h"
 
@@ -10,7 +12,8 @@
 /** One line of the first ensemble: a delay swept sinusoidally around its
     centre by its own LFO, the swing set by "EnsembleDetune". The ring is a
     power of two long enough for the longest swing at the present rate. */
-class TrwEnsDly : public corvane::AudioProcessorBase
+class TrwEnsDly : public corvane::AudioProcessorBase,
+                  public corvane::ForkSafe
 {
 public:
     static constexpr int maxBlockSize = 64;
@@ -47,7 +50,7 @@ public:
 private:
     void resizeRing (float rate);
 
-    std::vector<float> ring;
+    corvane::ForkSafeVector<float> ring;
     std::uint32_t mask = 0;
     std::uint32_t writeIndex = 0;
     float baseDelay = 0.0f;

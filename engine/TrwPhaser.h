@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/ForkSafe.h"
 #include "engine/KvlLFO.h"
 
 /** One channel of the phaser: a chain of 6 or 12 first-order all-pass stages
     whose centre frequency its own sine LFO sweeps once per call, mixed with
     feedback into the dry signal. Reads its settings through pointers to the
     owner's floats. */
-class TrwPhaser
+class TrwPhaser : public corvane::ForkSafe
 {
 public:
     static constexpr int maxBlockSize = 64;

@@ -19,16 +19,10 @@ void fillFramedFace (juce::Graphics& g, float w, float h, juce::Colour face)
     g.setColour (face);
     g.fillRoundedRectangle (w * 0.005f, w * 0.005f, w - w * 0.01f, h - w * 0.01f, w * 0.01f);
 }
-// "Oswald" from our own font data, whichever look-and-feel is the default
-// (JUCE asks the default one for a font named only by its typeface name).
+// "Oswald" from our own font data, whichever look-and-feel is the default.
 juce::Font oswald (float height)
 {
-    const juce::Font named ("Oswald", height, juce::Font::plain);
-
-    if (auto face = Fonts::find (named))
-        return juce::Font (face).withHeight (height);
-
-    return named;
+    return Fonts::named ("Oswald", height);
 }
 } // namespace
 

@@ -23,13 +23,13 @@ juce::Typeface::Ptr DialogLF::getTypefaceForFont (const juce::Font& font)
     return Fonts::getTypefaceForFont (font);
 }
 
-juce::Font DialogLF::getTextButtonFont (juce::TextButton&, int)   { return juce::Font ("Oswald", 24.0f, juce::Font::plain); }
-juce::Font DialogLF::getLabelFont (juce::Label&)                  { return juce::Font ("Oswald", 24.0f, juce::Font::plain); }
-juce::Font DialogLF::getPopupMenuFont()                           { return juce::Font ("Sintony", 14.0f, juce::Font::plain); }
+juce::Font DialogLF::getTextButtonFont (juce::TextButton&, int)   { return Fonts::named ("Oswald", 24.0f); }
+juce::Font DialogLF::getLabelFont (juce::Label&)                  { return Fonts::named ("Oswald", 24.0f); }
+juce::Font DialogLF::getPopupMenuFont()                           { return Fonts::named ("Sintony", 14.0f); }
 
 juce::Font DialogLF::getComboBoxFont (juce::ComboBox& box)
 {
-    return juce::Font ("Oswald", (float) box.getHeight(), juce::Font::plain);
+    return Fonts::named ("Oswald", (float) box.getHeight());
 }
 
 void DialogLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,

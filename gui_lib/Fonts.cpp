@@ -67,6 +67,19 @@ juce::Typeface::Ptr Fonts::find (const juce::Font& font)
     return nullptr;
 }
 
+juce::Font Fonts::named (const juce::String& name, float height, int styleFlags)
+{
+    const juce::Font request (name, height, styleFlags);
+    const auto face = find (request);
+
+    if (face == nullptr)
+        return request;
+
+    auto font = juce::Font (face).withHeight (height);
+    font.setUnderline ((styleFlags & juce::Font::underlined) != 0); // keeps the face; a style change would drop it
+    return font;
+}
+
 juce::Typeface::Ptr Fonts::getTypefaceForFont (const juce::Font& font)
 {
     if (auto face = find (font))

@@ -33,6 +33,16 @@ public:
         look-and-feel of ours calls it when it is made. */
     static void loadEmbeddedFaces();
 
+    /** A font of that name, height and style, bound to our face from the
+        start when the name is ours, so that which look-and-feel is the
+        default when it is first drawn does not matter. A "Sintony" first
+        drawn under a host's look took the system's face, and JUCE's glyph
+        cache, which tells fonts apart by name, style and height only, then
+        drew that face's glyphs for every "Sintony" of that height at
+        Sintony's advances: a "W" ran into the next letter. Any other name
+        gives the plain named font. */
+    static juce::Font named (const juce::String& name, float height, int styleFlags = juce::Font::plain);
+
     /** A typeface from font file data; nullptr when it is not a font that loads. */
     static juce::Typeface::Ptr load (const void* data, size_t size);
 };

@@ -1,5 +1,7 @@
 #include "gui_lib/HeaderComponent_LookAndFeel.h"
 
+#include "gui_lib/Fonts.h"
+
 namespace corvane::gui
 {
 HeaderComponent_LookAndFeel::HeaderComponent_LookAndFeel()
@@ -42,7 +44,7 @@ juce::Font HeaderComponent_LookAndFeel::getTextButtonFont (juce::TextButton&, in
 
 juce::Font HeaderComponent_LookAndFeel::getLabelFont (juce::Label&)
 {
-    return juce::Font ("Sintony", UPB_StyleSheet::defaultFontHeight, juce::Font::plain);
+    return Fonts::named ("Sintony", UPB_StyleSheet::defaultFontHeight);
 }
 
 void HeaderComponent_LookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int height, float, float, float,
@@ -67,7 +69,7 @@ void HeaderComponent_LookAndFeel::drawRotarySlider (juce::Graphics& g, int, int,
     }
 
     const juce::String text ((int) slider.getValue());
-    const juce::Font font ("Sintony", (float) height * 0.8f, juce::Font::plain);
+    const auto font = Fonts::named ("Sintony", (float) height * 0.8f);
     const int textWidth = juce::jmin (font.getStringWidth (text), w - a);
 
     g.setFont (font);

@@ -21,7 +21,7 @@ KvJuce_UPB_LookAndFeel::~KvJuce_UPB_LookAndFeel()
 
 juce::Font KvJuce_UPB_LookAndFeel::getBrowserOswaldFont()
 {
-    return juce::Font ("Oswald", 39.0f * browserFontScale, juce::Font::plain);
+    return corvane::gui::Fonts::named ("Oswald", 39.0f * browserFontScale);
 }
 
 juce::Typeface::Ptr KvJuce_UPB_LookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -438,8 +438,11 @@ void KvJuce_UPB_LookAndFeel::drawDirectoryListRow (int row, juce::Graphics& g, i
     g.setColour (textColour);
     g.setFont (font);
 
+    // The text ends short of the strip at the row's end: paths ran over it
+    // into the column divider.
     const int inset = juce::jmin (w, 30);
-    auto area = juce::Rectangle<int> (inset - 1, 0, w - inset, height);
+    const int stripX = (int) ((float) w * 0.975f);
+    auto area = juce::Rectangle<int> (inset - 1, 0, juce::jmax (0, stripX - 6 - (inset - 1)), height);
     const auto name = text.upToFirstOccurrenceOf ("|", false, false);
     const auto rest = text.fromFirstOccurrenceOf ("|", false, false);
     const int nameWidth = juce::jmin (area.getWidth(), juce::jmax ((int) std::ceil (font.getStringWidthFloat (name)),

@@ -65,8 +65,8 @@ void Parameter_Display::showSliderValue (juce::Slider& slider)
 
 void Parameter_Display::store (juce::RangedAudioParameter& parameter, double value) noexcept
 {
-    lastParameter.exchange (&parameter);
-    lastValue.exchange (value);
+    latest->parameter.exchange (&parameter);
+    latest->value.exchange (value);
 }
 
 void Parameter_Display::parameterChanged (const juce::String& parameterID, float newValue)
@@ -134,8 +134,8 @@ void Parameter_Display::showValue (juce::RangedAudioParameter& parameter, const 
 
 void Parameter_Display::handleAsyncUpdate()
 {
-    if (auto* parameter = lastParameter.load())
-        showValue (*parameter, getValueText (*parameter, lastValue.load()), editHoldMs);
+    if (auto* parameter = latest->parameter.load())
+        showValue (*parameter, getValueText (*parameter, latest->value.load()), editHoldMs);
 }
 
 void Parameter_Display::resized()

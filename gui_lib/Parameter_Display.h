@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForkSafeBox.h"
 #include "core/PolledUpdate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -127,8 +128,15 @@ protected:
     juce::AudioProcessorValueTreeState& tree;
     juce::Label nameLabel;
     std::atomic<bool> busy { false };
-    std::atomic<juce::RangedAudioParameter*> lastParameter { nullptr };
-    std::atomic<double> lastValue { 0.0 };
+
+    struct Latest
+    {
+        std::atomic<juce::RangedAudioParameter*> parameter { nullptr };
+        std::atomic<double> value { 0.0 };
+    };
+
+    corvane::ForkSafeBox<Latest> latest; // the audio thread stores it
+
     juce::String restingText;
     juce::Font labelFont;
     int holdTime = 4000;

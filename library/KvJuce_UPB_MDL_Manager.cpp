@@ -2,7 +2,6 @@
 #include "core/SafeXml.h"
 #include "core/MessageThreadUndo.h"
 
-#include "browser/KvJuce_AlertWithThread.h"
 #include "browser/KvJuce_UPB_CollectionFile.h"
 #include "core/CompressedValueTree.h"
 #include "core/ErrorChannel.h"
@@ -15,6 +14,8 @@
 namespace
 {
 const juce::Identifier selectedID { "selected" };
+// On "MD_LIB": the factory folder's content the library was built from.
+const juce::Identifier factoryContentID { "factoryContent" };
 const juce::Identifier nameID { "name" };
 const juce::Identifier pathID { "path" };
 
@@ -27,11 +28,6 @@ juce::ValueTree firstEntryNamed (const juce::ValueTree& library, const juce::var
     return {};
 }
 
-bool onMessageThreadOrWithout()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager();
-}
 } // namespace
 
 KvJuce_UPB_MDL_Manager::KvJuce_UPB_MDL_Manager (juce::File file, juce::UndoManager* undo)
@@ -338,14 +334,40 @@ void KvJuce_UPB_MDL_Manager::prepareRebuild (juce::Array<juce::File>&) {}
 bool KvJuce_UPB_MDL_Manager::acceptsPatch (const juce::ValueTree&)     { return true; }
 juce::String KvJuce_UPB_MDL_Manager::getRebuildScanPattern() const     { return patchFileWildcard; }
 
-void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<juce::File>& folders,
+juce::String KvJuce_UPB_MDL_Manager::describeFactoryContent (const juce::Array<juce::File>& folders) const
+{
+    const auto folder = folders.isEmpty() ? juce::File() : folders.getFirst();
+
+    if (folder == juce::File() || ! folder.isDirectory())
+        return "none";
+
+    juce::StringArray lines;
+    const auto wildcard = patchFileWildcard.isNotEmpty() ? patchFileWildcard : juce::String ("*.xml");
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, wildcard, juce::File::findFiles | juce::File::ignoreHiddenFiles))
+        lines.add (entry.getFile().getRelativePathFrom (folder) + "|" + juce::String (entry.getFileSize()) + "|"
+                   + juce::String (entry.getModificationTime().toMilliseconds()));
+
+    lines.sort (false);
+    return juce::String (lines.size()) + ":" + juce::String::toHexString (lines.joinIntoString ("\n").hashCode64());
+}
+
+bool KvJuce_UPB_MDL_Manager::isOutOfDateWith (const juce::Array<juce::File>& folders) const
+{
+    return library[factoryContentID].toString() != describeFactoryContent (folders);
+}
+
+void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& folders,
                                       juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter)
 {
     ScanResult result;
     prepareRebuild (folders);
 
-    if (task != nullptr)
-        task->progress = 0.0;
+    // Taken before the scan: a file added meanwhile makes the next start scan again.
+    result.library.setProperty (factoryContentID, describeFactoryContent (folders), nullptr);
+
+    if (run != nullptr)
+        run->progress = 0.0;
 
     // Every folder is listed first, so that the progress runs over exactly the
     // files that are read.
@@ -371,26 +393,39 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_AlertWithThread* task, juce::Array<
 
         for (const auto& file : listing)
         {
-            if (task != nullptr)
+            if (run != nullptr)
             {
-                if (task->threadShouldExit())
-                    break;
+                // Part of a library is no library: what was there stays.
+                if (run->threadShouldExit())
+                    return;
 
                 ++done;
-                task->progress = juce::jlimit (0.0, 1.0, (double) done / (double) total);
+                run->progress = juce::jlimit (0.0, 1.0, (double) done / (double) total);
             }
 
             scanFile (file, result, legacyFilter);
         }
     }
 
-    if (! corvane::saveCompressedValueTree (result.library, libraryFile))
-        report ("The patch library could not be saved to \"" + libraryFile.getFullPathName() + "\".");
+    if (run == nullptr)
+    {
+        // At once on the caller's thread, which expects the result when this
+        // returns (the patch manager's constructor looks up the start patch
+        // next); hosts build instances off the message thread too.
+        publish (result);
+        saveLibrary();
+        return;
+    }
 
-    // A rebuild without a task runs on its caller's thread, which expects the
-    // result when it returns (the patch manager's constructor looks up the
-    // factory patch next); hosts build instances off the message thread too.
-    publish (std::move (result), task == nullptr);
+    auto found = std::make_shared<ScanResult> (std::move (result));
+    run->deliver ([weakThis = juce::WeakReference<KvJuce_UPB_MDL_Manager> (this), found]
+    {
+        if (auto* self = weakThis.get())
+        {
+            self->publish (*found);
+            self->saveLibrary();
+        }
+    });
 }
 
 void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter)
@@ -424,37 +459,22 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
         result.library.appendChild (makeEntry (patch, file.getFullPathName()), nullptr);
 }
 
-void KvJuce_UPB_MDL_Manager::publish (ScanResult result, bool atOnce)
+void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
 {
-    auto apply = [] (KvJuce_UPB_MDL_Manager& self, ScanResult& found)
+    library.removeAllChildren (nullptr);
+    library.copyPropertiesFrom (found.library, nullptr);
+    selectedEntry = {};
+
+    while (found.library.getNumChildren() > 0)
     {
-        self.library.removeAllChildren (nullptr);
-        self.selectedEntry = {};
-
-        while (found.library.getNumChildren() > 0)
-        {
-            auto entry = found.library.getChild (0);
-            found.library.removeChild (0, nullptr);
-            self.library.appendChild (entry, nullptr);
-        }
-
-        self.invalidList = std::move (found.invalid);
-        self.legacyList = std::move (found.legacy);
-        self.duplicateList = std::move (found.duplicates);
-    };
-
-    if (atOnce || onMessageThreadOrWithout())
-    {
-        apply (*this, result);
-        return;
+        auto entry = found.library.getChild (0);
+        found.library.removeChild (0, nullptr);
+        library.appendChild (entry, nullptr);
     }
 
-    auto shared = std::make_shared<ScanResult> (std::move (result));
-    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<KvJuce_UPB_MDL_Manager> (this), shared, apply]
-    {
-        if (auto* self = weakThis.get())
-            apply (*self, *shared);
-    });
+    invalidList = std::move (found.invalid);
+    legacyList = std::move (found.legacy);
+    duplicateList = std::move (found.duplicates);
 }
 
 //==============================================================================
@@ -462,6 +482,11 @@ KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollection (cons
                                                                             int& invalid, int& duplicates)
 {
     return importCollectionTree (KvJuce_UPB_CollectionFile::read (file), imported, invalid, duplicates);
+}
+
+KvJuce_TaskRun::Work KvJuce_UPB_MDL_Manager::prepareImport (const juce::File&, std::shared_ptr<ImportOutcome>)
+{
+    return {};
 }
 
 KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionData (const void* data, size_t size, int& imported,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/KvJuce_BackgroundWork.h"
 #include "core/ListenerArray.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -7,8 +8,6 @@
 
 #include <functional>
 #include <vector>
-
-class KvJuce_AlertWithThread;
 
 namespace corvane { class ErrorChannel; }
 
@@ -19,8 +18,11 @@ namespace corvane { class ErrorChannel; }
     Selecting an entry (setting its "selected" to true) tells the listeners
     patchSelected; the patch manager, a listener, then loads the entry's file.
     Message thread, except rebuild(), which may also run on a task's worker
-    thread: it builds the new library aside and publishes it on the message
-    thread. */
+    thread: it builds the new library aside and hands it to the message
+    thread, which puts it in place and saves it. A rebuild that was asked to
+    stop before it had read every file changes neither the library nor its
+    file. The browser's long jobs run on this library's background work,
+    which the library's owner stops, waiting for them, before it goes. */
 class KvJuce_UPB_MDL_Manager : public juce::ValueTree::Listener
 {
 public:
@@ -84,10 +86,28 @@ public:
     virtual void deletePatches (const juce::StringArray& names, bool notify);
 
     /** Scans the folders for patch files and replaces the library with what it
-        found, then saves it. With a task, stops early when it is asked to and
-        reports progress (0 to 1) over the files it reads. */
-    virtual void rebuild (KvJuce_AlertWithThread* task, juce::Array<juce::File>& directoryList,
+        found, then saves it. Without a run, at once on this thread. With a
+        run (a task's worker), reports progress (0 to 1) over the files it
+        reads and delivers the result to the message thread, where it replaces
+        the library and is saved before the task's completion; a run asked to
+        stop before the scan has read every file delivers nothing. */
+    virtual void rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& directoryList,
                           juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
+
+    /** True when the first folder of the list (the factory folder) holds
+        patch files other than those the library was built from, or changed
+        since: the library was rebuilt before the factory content was
+        installed or updated. A library built by no rebuild of this version
+        counts as out of date. */
+    bool isOutOfDateWith (const juce::Array<juce::File>& directoryList) const;
+
+    /** What isOutOfDateWith compares: the factory folder's patch files, their
+        sizes and times, as one short text ("none" without the folder). */
+    juce::String describeFactoryContent (const juce::Array<juce::File>& directoryList) const;
+
+    /** Where the browser's long jobs on this library run; stopped (and waited
+        for) by the library's owner before it goes. */
+    KvJuce_BackgroundWork& getBackgroundWork() noexcept { return backgroundWork; }
 
     /** Writes the patches of an exported collection into the user folder
         (directory list entry 1), each under its own legal name; the library
@@ -97,6 +117,20 @@ public:
         ever replaced); a failed write is reported and not counted. The
         counters are only added to. Message thread. */
     virtual ErrorFlag importCollection (const juce::File& file, int& imported, int& invalid, int& duplicates);
+
+    /** What an import found, for the browser's alerts. */
+    struct ImportOutcome
+    {
+        ErrorFlag result = noError;
+        int imported = 0, invalid = 0, duplicates = 0;
+        bool reported = false; // the reason went to the error channel
+    };
+
+    /** Message thread: the work of an import that runs on a task's worker
+        (the instrument's sample archives), or null for a file that
+        importCollection takes at once. The work reads only what it is
+        handed here and delivers its outcome to the message thread. */
+    virtual KvJuce_TaskRun::Work prepareImport (const juce::File& file, std::shared_ptr<ImportOutcome> outcome);
 
     /** The same for a collection already read, or for a file's bytes. */
     ErrorFlag importCollectionTree (const juce::ValueTree& collection, int& imported, int& invalid, int& duplicates);
@@ -151,8 +185,8 @@ protected:
 
     /** Scans one file into the result. */
     void scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter);
-    /** Replaces the live library and lists (message thread, or posted there). */
-    void publish (ScanResult result, bool atOnce);
+    /** Replaces the live library and lists with a whole scan's. */
+    void publish (ScanResult& result);
 
     void report (const juce::String& message) const;
     void notifyDeleted (juce::ValueTree entry);
@@ -169,6 +203,9 @@ protected:
 
 private:
     bool selectingQuietly = false;
+
+    // Last: the work it keeps goes before anything the work may touch.
+    KvJuce_BackgroundWork backgroundWork;
 
     // Tests count the listeners an editor leaves behind.
     friend struct ListenerCountTestAccess;

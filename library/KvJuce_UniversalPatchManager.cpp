@@ -81,7 +81,9 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
     library->setErrorChannel (&errors);
 
     // A missing library file is rebuilt from the patch folders, and so is a
-    // damaged one (a copy of it kept): an instance never starts empty.
+    // damaged one (a copy of it kept): an instance never starts empty. So is
+    // one built before the factory content was installed or updated (a host
+    // may scan the plug-in first), or installing it would never show.
     if (! library->loadLibrary())
     {
         const auto damaged = libraryFile.existsAsFile();
@@ -90,6 +92,10 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
         if (damaged)
             report ("The patch library was rebuilt from the patch folders.");
     }
+    else if (library->isOutOfDateWith (directoryList))
+    {
+        library->rebuild (nullptr, directoryList, scanList, legacyFilter);
+    }
 
     library->addListener (this);
     libraryTree = library->getLibraryTree();
@@ -97,6 +103,8 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
 
 KvJuce_UniversalPatchManager::~KvJuce_UniversalPatchManager()
 {
+    // A job the browser left running finishes before what it uses goes.
+    library->getBackgroundWork().stopAndWait();
     library->removeListener (this);
     programChangeReceiver.callback = nullptr;
     cancelPendingUpdate();
@@ -257,11 +265,11 @@ void KvJuce_UniversalPatchManager::patchSelected (juce::ValueTree& entry)
 //==============================================================================
 void KvJuce_UniversalPatchManager::onPatchSaving (juce::ValueTree, juce::ValueTree) {}
 void KvJuce_UniversalPatchManager::onPatchApplied (juce::ValueTree) {}
-void KvJuce_UniversalPatchManager::importLegacyPatches (KvJuce_AlertWithThread*, juce::String) {}
+void KvJuce_UniversalPatchManager::importLegacyPatches (KvJuce_TaskRun*, juce::String) {}
 
-std::function<void()> KvJuce_UniversalPatchManager::prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder)
+KvJuce_TaskRun::Work KvJuce_UniversalPatchManager::prepareLegacyImport (juce::String folder)
 {
-    return [this, task, folder] { importLegacyPatches (task, folder); };
+    return [this, folder] (KvJuce_TaskRun& run) { importLegacyPatches (&run, folder); };
 }
 juce::StringArray KvJuce_UniversalPatchManager::getDefaultPatchNames() { return { "Init" }; }
 
@@ -493,26 +501,55 @@ bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce:
     return true;
 }
 
-bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder)
+juce::ValueTree KvJuce_UniversalPatchManager::readEntryWithCollection (const juce::ValueTree& entry)
 {
     const auto path = entry["path"].toString();
 
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return false;
+        return {};
 
     auto xml = corvane::parseXmlFile (juce::File (path));
 
     if (xml == nullptr)
-        return false;
+        return {};
 
     auto patch = juce::ValueTree::fromXml (*xml);
     patch.getChildWithName ("metadata").setProperty ("collection", entry["collection"], nullptr);
+    return patch;
+}
+
+bool KvJuce_UniversalPatchManager::copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder)
+{
+    const auto patch = readEntryWithCollection (entry);
+
+    if (! patch.isValid())
+        return false;
 
     const auto file = getPatchFileFor (entry["name"].toString(), folder);
 
     if (file == juce::File() || ! writePatchFile (patch, file))
     {
         report ("The patch \"" + entry["name"].toString() + "\" could not be written into \"" + folder + "\".");
+        return false;
+    }
+
+    return true;
+}
+
+bool KvJuce_UniversalPatchManager::rewriteCollection (const juce::ValueTree& entry)
+{
+    const auto patch = readEntryWithCollection (entry);
+
+    if (! patch.isValid())
+        return false;
+
+    // The entry's own file: its name need not be the patch's, and another
+    // file may carry the patch's name.
+    const juce::File file (entry["path"].toString());
+
+    if (! writePatchFile (patch, file))
+    {
+        report ("The patch \"" + entry["name"].toString() + "\" could not be rewritten in \"" + file.getFullPathName() + "\".");
         return false;
     }
 
@@ -568,10 +605,18 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
 
 ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()
 {
+    const juce::WeakReference<KvJuce_UPB_MDL_Manager> weakLibrary (library.get());
+
     return { libraryTree,
-             [this] (const juce::ValueTree& entry, const juce::String& folder) { return copyPatchToFolder (entry, folder); },
-             [this] { return library->saveLibrary(); },
-             [this] { rebuildLibrary (nullptr); } };
+             [this] (const juce::ValueTree& entry) { return rewriteCollection (entry); },
+             [weakLibrary] (const std::function<void (juce::ValueTree&)>& change)
+             {
+                 if (auto* lib = weakLibrary.get())
+                 {
+                     change (lib->getLibraryTree());
+                     lib->saveLibrary();
+                 }
+             } };
 }
 
 //==============================================================================
@@ -615,9 +660,18 @@ juce::String KvJuce_UniversalPatchManager::getCurrentPatchName() const
     return currentMetadata["name"].toString();
 }
 
-void KvJuce_UniversalPatchManager::rebuildLibrary (KvJuce_AlertWithThread* task)
+void KvJuce_UniversalPatchManager::rebuildLibrary (KvJuce_TaskRun* run)
 {
-    library->rebuild (task, directoryList, scanList, legacyFilter);
+    library->rebuild (run, directoryList, scanList, legacyFilter);
+}
+
+KvJuce_TaskRun::Work KvJuce_UniversalPatchManager::prepareLibraryRebuild()
+{
+    return [this, folders = directoryList, filter = legacyFilter] (KvJuce_TaskRun& run) mutable
+    {
+        juce::Array<juce::File> scanned;
+        library->rebuild (&run, folders, scanned, filter);
+    };
 }
 
 //==============================================================================

@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 
-class KvJuce_AlertWithThread;
-
 /** Loads, applies and saves patch files and keeps the current patch.
 
     A patch file is one XML document:
@@ -45,6 +43,8 @@ public:
                                   juce::File libraryFile,
                                   std::unique_ptr<KvJuce_UPB_MDL_Manager> library,
                                   std::function<bool (juce::File)> legacyFilter = {});
+    /** Stops the library's background work first, waiting for a job the
+        browser left running. */
     ~KvJuce_UniversalPatchManager() override;
 
     void addListener (Listener* listener);
@@ -71,6 +71,10 @@ public:
     /** Rewrites the entry's patch file into folder with the entry's collection. */
     bool copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder);
 
+    /** Rewrites the entry's own file (its "path") with the entry's
+        collection; false (reported) when it could not. Any thread. */
+    bool rewriteCollection (const juce::ValueTree& entry);
+
     /** Sets the favourite flag in the entry's patch file and in the library,
         and in the current patch's metadata when the entry names the current
         patch; then saves the library. The patch's name, or empty when nothing
@@ -78,8 +82,9 @@ public:
         as it is), or a write that failed (reported). */
     juce::String setPatchFavourite (const juce::ValueTree& entry, bool favourite);
 
-    /** What a collection rename needs: the library, copyPatchToFolder (any
-        thread), the library's save, and a rebuild of the directory list. */
+    /** What a collection rename needs: the library, rewriteCollection (the
+        worker's thread), and the library's update and save (message thread,
+        through a weak reference: the rename may end after its window). */
     ThreadTasks::RenameCollectionTask::Library getRenameAccess();
 
     /** Selects the first library entry of that name, which loads its file. */
@@ -98,8 +103,16 @@ public:
 
     juce::String getCurrentPatchName() const;
 
-    /** Scans the directory list into the library (the browser's refresh). */
-    void rebuildLibrary (KvJuce_AlertWithThread* task);
+    /** Scans the directory list into the library, at once without a run. */
+    void rebuildLibrary (KvJuce_TaskRun* run);
+
+    /** Message thread: the browser's refresh, to run on a task's worker. It
+        scans a copy of the directory list as it is now (the browser may edit
+        the list meanwhile) and delivers the rebuilt library. */
+    KvJuce_TaskRun::Work prepareLibraryRebuild();
+
+    /** The background work the browser's tasks run on (the library's). */
+    KvJuce_BackgroundWork& getBackgroundWork() noexcept { return library->getBackgroundWork(); }
 
     //==============================================================================
     virtual void onPatchSaving (juce::ValueTree patch, juce::ValueTree input);
@@ -110,12 +123,12 @@ public:
     /** The browser state, with its missing standard children and properties
         given their defaults and the directory list written into it first. */
     virtual std::shared_ptr<juce::ValueTree>& getUPBProps();
-    virtual void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder);
+    virtual void importLegacyPatches (KvJuce_TaskRun* run, juce::String folder);
     /** Message thread: takes what a legacy conversion reads from the live
         state (its target folder, the legacy list, the library's names, the
-        folders to scan) and returns the work that converts, to run on the
-        task's thread (KvJuce_AlertWithThread::workFunction). */
-    virtual std::function<void()> prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder);
+        folders to scan) and returns the work that converts, to run on a
+        task's worker. */
+    virtual KvJuce_TaskRun::Work prepareLegacyImport (juce::String folder);
     virtual void setPatchFileWildcard();
 
     void setCurrentPatch (const juce::ValueTree& patch);
@@ -189,6 +202,10 @@ protected:
         names no file). */
     juce::ValueTree readPatchToLoad (const juce::String& path);
     void applyLoadedPatch (const juce::ValueTree& patch, const juce::String& path);
+
+    /** The patch in the entry's file with the entry's collection, or an
+        invalid tree when the file is missing or no XML. */
+    static juce::ValueTree readEntryWithCollection (const juce::ValueTree& entry);
 
     /** Sets the listed parameters; skips blocked ones when asked, and values
         that are no finite numbers always. Nothing during an undo or redo. */

@@ -8,6 +8,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+
 namespace
 {
 bool isSampleName (const juce::String& name)
@@ -108,26 +110,79 @@ Lyrn2_BankManager::~Lyrn2_BankManager()
 //==============================================================================
 void Lyrn2_BankManager::addListener (Listener* listener)
 {
-    const juce::ScopedLock guard (listenerLock);
+    const std::lock_guard<std::mutex> guard (listenerLock);
     listeners.addIfNotAlreadyThere (listener);
 }
 
 void Lyrn2_BankManager::removeListener (Listener* listener)
 {
-    const juce::ScopedLock guard (listenerLock);
+    std::unique_lock<std::mutex> guard (listenerLock);
     listeners.removeFirstMatchingValue (listener);
+
+    const auto self = std::this_thread::get_id();
+    callEnded.wait (guard, [this, listener, self]
+    {
+        return std::none_of (callsInProgress.begin(), callsInProgress.end(), [listener, self] (const CallInProgress& c)
+        {
+            return c.listener == listener && c.thread != self;
+        });
+    });
 }
 
 void Lyrn2_BankManager::notifyListeners (const std::function<void (Listener&)>& call)
 {
     // Last registered first; one removed during the sweep is skipped, one
-    // added during it is not visited.
-    const juce::ScopedLock guard (listenerLock);
-    const auto snapshot = listeners;
+    // added during it is not visited. The lock is let go for each call: a
+    // decode on the pool thread must not hold up the message thread.
+    juce::Array<Listener*> snapshot;
+
+    {
+        const std::lock_guard<std::mutex> guard (listenerLock);
+        snapshot = listeners;
+    }
+
+    const auto self = std::this_thread::get_id();
 
     for (int i = snapshot.size(); --i >= 0;)
-        if (listeners.contains (snapshot.getUnchecked (i)))
-            call (*snapshot.getUnchecked (i));
+    {
+        auto* listener = snapshot.getUnchecked (i);
+
+        {
+            const std::lock_guard<std::mutex> guard (listenerLock);
+
+            if (! listeners.contains (listener))
+                continue;
+
+            callsInProgress.push_back ({ listener, self });
+        }
+
+        // Ends the call's record however the call returns.
+        const struct CallRecord
+        {
+            Lyrn2_BankManager& manager;
+            Listener* listener;
+            std::thread::id thread;
+
+            ~CallRecord()
+            {
+                {
+                    const std::lock_guard<std::mutex> guard (manager.listenerLock);
+                    auto& calls = manager.callsInProgress;
+                    const auto found = std::find_if (calls.begin(), calls.end(), [this] (const CallInProgress& c)
+                    {
+                        return c.listener == listener && c.thread == thread;
+                    });
+
+                    if (found != calls.end())
+                        calls.erase (found);
+                }
+
+                manager.callEnded.notify_all();
+            }
+        } record { *this, listener, self };
+
+        call (*listener);
+    }
 }
 
 void Lyrn2_BankManager::postToListeners (std::function<void (Listener&)> call)

@@ -7,9 +7,11 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 /** Lists the installed sample banks and loads a layer's instrument in the background.
@@ -29,14 +31,25 @@
     once for the lookups, which any thread may call. The trees the GUI sees
     (library, browse list, selection) change only on the message thread: a
     scan made elsewhere is published there. Selection happens on the message
-    thread; the sample lists belong to the pool thread. */
+    thread; the sample lists belong to the pool thread.
+
+    Listeners: the list has its own lock, held only to read or change the
+    list, never while a listener is called. A notification on the pool thread
+    (layerBankLoaded, which decodes a whole bank in a synthesiser) therefore
+    never holds up addListener, removeListener or a notification on the
+    message thread (stepBank and selectBank notify bankLoadStarted). The one
+    wait: removeListener waits while that same listener is being called on
+    another thread, so that no listener is called after its removal has
+    returned. */
 class Lyrn2_BankManager : public juce::ValueTree::Listener,
                           public KvJuce_UniversalPatchManager::Listener,
                           private juce::Timer
 {
 public:
-    /** Told last registered first, with the listener lock held for the whole
-        sweep (a long layerBankLoaded delays add/removeListener). */
+    /** Told last registered first. A listener removed during a sweep is
+        not called by it any more; one added during it is not visited. Two
+        sweeps on different threads may call one listener at the same time
+        (layerBankLoaded on the pool thread, the others on the message thread). */
     class Listener
     {
     public:
@@ -107,7 +120,11 @@ public:
     Lyrn2_BankManager (juce::StringArray bankFolders, juce::UndoManager& undoManager);
     ~Lyrn2_BankManager() override;
 
+    /** Any thread; never waits for a notification. */
     void addListener (Listener* listener);
+    /** Any thread. Returns once no call of the listener is under way on
+        another thread (a call on this thread, the one removing itself, is
+        not waited for); no call of it starts after that. */
     void removeListener (Listener* listener);
 
     /** The patch and bank folders of the props file (or the defaults), as paths. */
@@ -230,8 +247,18 @@ private:
 
     juce::UndoManager& undo;
 
-    juce::CriticalSection listenerLock;
+    // Guards the list and the calls under way; never held during a call.
+    std::mutex listenerLock;
+    std::condition_variable callEnded;
     juce::Array<Listener*> listeners;
+
+    struct CallInProgress
+    {
+        Listener* listener;
+        std::thread::id thread;
+    };
+
+    std::vector<CallInProgress> callsInProgress;
 
     mutable std::mutex scanLock;
     juce::StringArray bankFolders;

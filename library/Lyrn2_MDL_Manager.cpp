@@ -89,86 +89,170 @@ juce::String Lyrn2_MDL_Manager::archiveDeletedWith (const juce::StringArray& nam
     return stem == Lyrn2_BankManager::mainLibraryName ? juce::String() : stem;
 }
 
+bool Lyrn2_MDL_Manager::isArchive (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".cpt2");
+}
+
 KvJuce_UPB_MDL_Manager::ErrorFlag Lyrn2_MDL_Manager::importCollection (const juce::File& file, int& imported,
                                                                        int& invalid, int& duplicates)
 {
-    if (! file.getFileExtension().equalsIgnoreCase (".cpt2"))
+    if (! isArchive (file))
         return KvJuce_UPB_MDL_Manager::importCollection (file, imported, invalid, duplicates);
 
+    auto outcome = std::make_shared<ImportOutcome>();
+    KvJuce_TaskRun run;
+    prepareImport (file, outcome) (run);
+
+    for (auto& delivery : run.takeDeliveries())
+        delivery();
+
+    imported += outcome->imported;
+    invalid += outcome->invalid;
+    return outcome->result;
+}
+
+namespace
+{
+/** Copies source to target through a hidden file beside the target, which
+    takes the target's name only once it is whole. False, with nothing left
+    behind, when reading or writing fails or the run is asked to stop. */
+bool copyWhole (const juce::File& source, const juce::File& target, KvJuce_TaskRun& run, double progressShare)
+{
+    juce::FileInputStream in (source);
+
+    if (! in.openedOk())
+        return false;
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        auto out = temp.getFile().createOutputStream();
+
+        if (out == nullptr)
+            return false;
+
+        const auto total = juce::jmax ((juce::int64) 1, in.getTotalLength());
+        juce::HeapBlock<char> buffer (1 << 20);
+        juce::int64 copied = 0;
+
+        while (! in.isExhausted())
+        {
+            if (run.threadShouldExit())
+                return false;
+
+            const auto n = in.read (buffer.get(), 1 << 20);
+
+            if (n <= 0 || ! out->write (buffer.get(), (size_t) n))
+                return false;
+
+            copied += n;
+            run.progress = progressShare * (double) copied / (double) total;
+        }
+
+        out->flush();
+
+        if (out->getStatus().failed() || copied != in.getTotalLength())
+            return false;
+    }
+
+    return temp.getFile().moveFileTo (target);
+}
+} // namespace
+
+KvJuce_TaskRun::Work Lyrn2_MDL_Manager::prepareImport (const juce::File& file, std::shared_ptr<ImportOutcome> outcome)
+{
+    if (! isArchive (file))
+        return {};
+
     const auto stem = file.getFileNameWithoutExtension();
-    const auto quoted = file.getFullPathName().quoted();
+    auto alreadyListed = false;
 
     for (const auto& entry : library)
         if (entry.hasProperty ("cpt") && entry["cpt"].toString() == stem)
-            return collectionExists;
+            alreadyListed = true;
 
-    // An archive that the reader refuses would only be skipped by every
-    // later scan: it never reaches the library folder.
-    try
-    {
-        const Pellar4_kvlCPTFile archive (file.getFullPathName());
-    }
-    catch (const corvane::kvl::Exception& e)
-    {
-        report ("The sample archive " + quoted + " cannot be imported: " + e.getMessage());
-        return importFailed;
-    }
-    catch (const std::exception& e)
-    {
-        report ("The sample archive " + quoted + " cannot be imported: " + juce::String (e.what()));
-        return importFailed;
-    }
-
+    // What the work reads, taken here: the browser may edit the list meanwhile.
     const auto folder = directoryList != nullptr && directoryList->size() > 2 ? (*directoryList)[2] : juce::File();
-
-    if (folder == juce::File() || ! folder.isDirectory())
-    {
-        report ("The sample archive " + quoted + " cannot be imported: the library folder "
-                + (folder == juce::File() ? juce::String ("is not set") : folder.getFullPathName().quoted() + " does not exist") + ".");
-        return importFailed;
-    }
-
-    const auto target = folder.getChildFile (file.getFileName());
-
-    if (target.exists())
-    {
-        report ("The library folder already holds " + target.getFullPathName().quoted() + "; it was left as it is.");
-        return collectionExists;
-    }
-
-    // With no file at the target, a move renames, or copies and removes the
-    // original only once the copy is whole.
-    if (! file.moveFileTo (target))
-    {
-        report ("The sample archive " + quoted + " could not be moved into " + folder.getFullPathName().quoted() + ".");
-        return importFailed;
-    }
-
     const juce::File factoryFolder (corvane::getFactoryPatchesFolder());
 
-    if (factoryFolder.isDirectory())
+    return [this, file, stem, alreadyListed, folder, factoryFolder, outcome] (KvJuce_TaskRun& run)
     {
-        for (const auto& patchFile : factoryFolder.findChildFiles (juce::File::findFiles, true, "*.xml"))
+        ImportOutcome found;
+        const auto quoted = file.getFullPathName().quoted();
+        const auto fail = [this, &found, &run, outcome] (ErrorFlag code, const juce::String& message)
         {
-            const auto patch = loadValidPatch (patchFile);
+            report (message);
+            found.result = code;
+            found.reported = true;
+            run.deliver ([outcome, found] { *outcome = found; });
+        };
 
-            if (! patch.isValid())
-            {
-                ++invalid;
-                continue;
-            }
+        if (alreadyListed)
+        {
+            found.result = collectionExists;
+            run.deliver ([outcome, found] { *outcome = found; });
+            return;
+        }
 
-            for (const auto& child : patch)
+        // An archive that the reader refuses would only be skipped by every
+        // later scan: it never reaches the library folder.
+        try
+        {
+            const Pellar4_kvlCPTFile archive (file.getFullPathName());
+        }
+        catch (const corvane::kvl::Exception& e)
+        {
+            return fail (importFailed, "The sample archive " + quoted + " cannot be imported: " + e.getMessage());
+        }
+        catch (const std::exception& e)
+        {
+            return fail (importFailed, "The sample archive " + quoted + " cannot be imported: " + juce::String (e.what()));
+        }
+
+        if (folder == juce::File() || ! folder.isDirectory())
+            return fail (importFailed, "The sample archive " + quoted + " cannot be imported: the library folder "
+                                           + (folder == juce::File() ? juce::String ("is not set") : folder.getFullPathName().quoted() + " does not exist") + ".");
+
+        const auto target = folder.getChildFile (file.getFileName());
+
+        if (target.exists())
+            return fail (collectionExists, "The library folder already holds " + target.getFullPathName().quoted() + "; it was left as it is.");
+
+        // Copied, never moved: the archive the user chose is theirs.
+        constexpr double copyShare = 0.9;
+
+        if (! copyWhole (file, target, run, copyShare))
+            return fail (importFailed, run.threadShouldExit()
+                                           ? "The import of the sample archive " + quoted + " was stopped before it was copied; nothing was imported."
+                                           : "The sample archive " + quoted + " could not be copied into " + folder.getFullPathName().quoted() + ".");
+
+        if (factoryFolder.isDirectory())
+        {
+            const auto patches = factoryFolder.findChildFiles (juce::File::findFiles, true, "*.xml");
+
+            for (int i = 0; i < patches.size() && ! run.threadShouldExit(); ++i)
             {
-                if (child.hasProperty ("cpt") && child["cpt"].toString() == stem)
+                run.progress = copyShare + (1.0 - copyShare) * (double) (i + 1) / (double) patches.size();
+                const auto patch = loadValidPatch (patches[i]);
+
+                if (! patch.isValid())
                 {
-                    ++imported;
-                    break;
+                    ++found.invalid;
+                    continue;
+                }
+
+                for (const auto& child : patch)
+                {
+                    if (child.hasProperty ("cpt") && child["cpt"].toString() == stem)
+                    {
+                        ++found.imported;
+                        break;
+                    }
                 }
             }
         }
-    }
 
-    juce::ignoreUnused (duplicates);
-    return noError;
+        run.deliver ([outcome, found] { *outcome = found; });
+    };
 }

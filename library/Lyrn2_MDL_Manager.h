@@ -22,11 +22,20 @@ public:
     juce::String archiveDeletedWith (const juce::StringArray& names) const;
 
     /** A ".cpt2" (any case) is an expansion archive: it must open as one, and
-        it is moved into the library folder (directory list entry 2) unless an
-        archive of that name is there already; on any failure it stays where
-        it was, and the reason is reported. "imported" and "invalid" then count
-        the factory patches that belong to it. Other files are collections. */
+        it is copied into the library folder (directory list entry 2) unless an
+        archive of that name is there already; the user's file stays where it
+        is, and nothing is left in the library folder unless the copy is
+        whole. On any failure the reason is reported. "imported" and "invalid"
+        then count the factory patches that belong to it. Other files are
+        collections. At once on this thread: the browser runs the work of
+        prepareImport on a task instead. */
     ErrorFlag importCollection (const juce::File& file, int& imported, int& invalid, int& duplicates) override;
+
+    /** For a ".cpt2": the library is asked on the message thread whether it
+        has the archive already; the archive check, the copy (heeding a stop,
+        which leaves nothing behind) and the count of its factory patches are
+        the work's. Other files: null. */
+    KvJuce_TaskRun::Work prepareImport (const juce::File& file, std::shared_ptr<ImportOutcome> outcome) override;
 
     /** Asked, with the archive's name, before an archive is deleted; without
         it no archive is. */
@@ -41,6 +50,7 @@ protected:
 
 private:
     void trashArchives (const juce::String& stem);
+    static bool isArchive (const juce::File& file);
 
     Lyrn2_BankManager& banks;
 };

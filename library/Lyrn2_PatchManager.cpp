@@ -1,6 +1,5 @@
 #include "library/Lyrn2_PatchManager.h"
 
-#include "browser/KvJuce_AlertWithThread.h"
 #include "core/DataFolders.h"
 #include "core/ProcessorParameterBase.h"
 #include "library/Lyrn2_BankManager.h"
@@ -32,7 +31,11 @@ Lyrn2_PatchManager::Lyrn2_PatchManager (juce::AudioProcessorValueTreeState& para
 {
 }
 
-Lyrn2_PatchManager::~Lyrn2_PatchManager() = default;
+Lyrn2_PatchManager::~Lyrn2_PatchManager()
+{
+    // A conversion left running uses this class's converter: it ends first.
+    getBackgroundWork().stopAndWait();
+}
 
 juce::ValueTree Lyrn2_PatchManager::getParameterData()
 {
@@ -87,24 +90,27 @@ bool Lyrn2_PatchManager::isLegacyCandidate (juce::File file)
 }
 
 //==============================================================================
-namespace
-{
 /** What one conversion reads, copied on the message thread. */
-struct LegacyImportJob
+struct Lyrn2_PatchManager::LegacyImportJob
 {
     juce::String folder;
     std::vector<juce::String> legacy;
-    Lyrn2_PatchManager::TakenNames taken;
+    TakenNames taken;
     juce::Array<juce::File> directories, scanList;
+    std::function<bool (juce::File)> filter;
 };
-} // namespace
 
-void Lyrn2_PatchManager::importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder)
+void Lyrn2_PatchManager::importLegacyPatches (KvJuce_TaskRun* run, juce::String folder)
 {
-    prepareLegacyImport (task, std::move (folder))();
+    convertLegacyPatches (prepareLegacyJob (std::move (folder)), run);
 }
 
-std::function<void()> Lyrn2_PatchManager::prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder)
+KvJuce_TaskRun::Work Lyrn2_PatchManager::prepareLegacyImport (juce::String folder)
+{
+    return [this, job = prepareLegacyJob (std::move (folder))] (KvJuce_TaskRun& run) { convertLegacyPatches (job, &run); };
+}
+
+std::shared_ptr<Lyrn2_PatchManager::LegacyImportJob> Lyrn2_PatchManager::prepareLegacyJob (juce::String folder)
 {
     auto job = std::make_shared<LegacyImportJob>();
 
@@ -116,84 +122,87 @@ std::function<void()> Lyrn2_PatchManager::prepareLegacyImport (KvJuce_AlertWithT
     job->legacy = library->getLegacyList();
     job->directories = directoryList;
     job->scanList = scanList;
+    job->filter = legacyFilter;
 
     for (const auto& entry : library->getLibraryTree())
         job->taken.add (entry["name"].toString());
 
-    return [this, task, job]
+    return job;
+}
+
+void Lyrn2_PatchManager::convertLegacyPatches (const std::shared_ptr<LegacyImportJob>& job, KvJuce_TaskRun* run)
+{
+    const auto& target = job->folder;
+
+    if (! juce::File::isAbsolutePath (target))
     {
-        const auto& target = job->folder;
+        report ("The legacy presets could not be converted: there is no folder to save them in.");
+        return;
+    }
 
-        if (! juce::File::isAbsolutePath (target))
+    int count = 0;
+
+    for (const auto& path : job->legacy)
+        if (juce::File::createFileWithoutCheckingPath (path).hasFileExtension (".dorn;.aupreset"))
+            ++count;
+
+    if (run != nullptr)
+        run->progress = 0.0;
+
+    juce::StringArray unconverted, unwritten;
+    int done = 0;
+
+    for (const auto& path : job->legacy)
+    {
+        if (run != nullptr)
         {
-            report ("The legacy presets could not be converted: there is no folder to save them in.");
-            return;
+            if (run->threadShouldExit())
+                return; // the library stays as it was; the files written so far enter it at the next refresh
+
+            ++done;
+            run->progress = count > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) count) : 1.0;
         }
 
-        int count = 0;
+        const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 
-        for (const auto& path : job->legacy)
-            if (juce::File::createFileWithoutCheckingPath (path).hasFileExtension (".dorn;.aupreset"))
-                ++count;
+        // The list is as old as the last rebuild: the file may have changed since.
+        auto patch = LegacyPatchConverter::isLegacyPatchFile (source) ? legacyConverter.convertLegacyPatch (source) : juce::ValueTree();
 
-        if (task != nullptr)
-            task->progress = 0.0;
-
-        juce::StringArray unconverted, unwritten;
-        int done = 0;
-
-        for (const auto& path : job->legacy)
+        if (! patch.isValid())
         {
-            if (task != nullptr)
-            {
-                if (task->threadShouldExit())
-                    return; // a rebuild now would read nothing and leave the library empty
-
-                ++done;
-                task->progress = count > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) count) : 1.0;
-            }
-
-            const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-
-            // The list is as old as the last rebuild: the file may have changed since.
-            auto patch = LegacyPatchConverter::isLegacyPatchFile (source) ? legacyConverter.convertLegacyPatch (source) : juce::ValueTree();
-
-            if (! patch.isValid())
-            {
-                unconverted.add (path.quoted());
-                continue;
-            }
-
-            auto metadata = patch.getChildWithName ("metadata");
-            metadata.setProperty ("collection", "User", nullptr);
-
-            auto name = makeLegalPatchName (metadata["name"].toString());
-
-            if (name.isEmpty())
-                name = makeLegalPatchName (juce::File::createLegalFileName (metadata["name"].toString()));
-
-            const auto file = getPatchFileFor (name, target);
-
-            if (file == juce::File())
-            {
-                unconverted.add (path.quoted());
-                continue;
-            }
-
-            metadata.setProperty ("name", name, nullptr);
-
-            if (! writeImportedPatch (patch, file, job->taken))
-                unwritten.add (name.quoted());
+            unconverted.add (path.quoted());
+            continue;
         }
 
-        if (! unconverted.isEmpty())
-            report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
+        auto metadata = patch.getChildWithName ("metadata");
+        metadata.setProperty ("collection", "User", nullptr);
 
-        if (! unwritten.isEmpty())
-            report ("These converted presets could not be saved into " + target.quoted() + ": " + unwritten.joinIntoString (", ") + ".");
+        auto name = makeLegalPatchName (metadata["name"].toString());
 
-        library->rebuild (task, job->directories, job->scanList, legacyFilter);
-    };
+        if (name.isEmpty())
+            name = makeLegalPatchName (juce::File::createLegalFileName (metadata["name"].toString()));
+
+        const auto file = getPatchFileFor (name, target);
+
+        if (file == juce::File())
+        {
+            unconverted.add (path.quoted());
+            continue;
+        }
+
+        metadata.setProperty ("name", name, nullptr);
+
+        if (! writeImportedPatch (patch, file, job->taken))
+            unwritten.add (name.quoted());
+    }
+
+    if (! unconverted.isEmpty())
+        report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
+
+    if (! unwritten.isEmpty())
+        report ("These converted presets could not be saved into " + target.quoted() + ": " + unwritten.joinIntoString (", ") + ".");
+
+    library->rebuild (run, job->directories, job->scanList, job->filter);
 }
 
 bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken)

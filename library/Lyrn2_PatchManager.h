@@ -3,6 +3,7 @@
 #include "library/KvJuce_UniversalPatchManager.h"
 #include "library/LegacyPatchConverter.h"
 
+#include <memory>
 #include <unordered_set>
 
 class Lyrn2_BankManager;
@@ -35,15 +36,16 @@ public:
         enter it. The presets stay as they are; those that no longer convert,
         and patches that could not be written, are reported. With a task:
         progress over the presets, then over the rebuild; a stop request ends
-        the conversion and leaves the library as it was. Message thread: a
-        task runs the work of prepareLegacyImport instead. */
-    void importLegacyPatches (KvJuce_AlertWithThread* task, juce::String folder) override;
+        the conversion and leaves the library as it was, and so does one
+        during the rebuild. Message thread: a task runs the work of
+        prepareLegacyImport instead. */
+    void importLegacyPatches (KvJuce_TaskRun* run, juce::String folder) override;
 
     /** Everything the conversion reads is copied here, on the message thread:
         the worker never reads the library, whose entries a program change or
         "NextPatch" may select meanwhile, nor the directory list the browser
         edits. */
-    std::function<void()> prepareLegacyImport (KvJuce_AlertWithThread* task, juce::String folder) override;
+    KvJuce_TaskRun::Work prepareLegacyImport (juce::String folder) override;
 
     /** Names a patch may not take: the library's, and those converted so far. */
     struct TakenNames
@@ -66,6 +68,10 @@ public:
     Lyrn2_BankManager& getBankManager() noexcept { return banks; }
 
 private:
+    struct LegacyImportJob;
+    std::shared_ptr<LegacyImportJob> prepareLegacyJob (juce::String folder);
+    void convertLegacyPatches (const std::shared_ptr<LegacyImportJob>& job, KvJuce_TaskRun* run);
+
     juce::ValueTree& settings;
     Lyrn2_BankManager& banks;
     LegacyPatchConverter legacyConverter;

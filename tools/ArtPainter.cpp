@@ -12,6 +12,9 @@ using Cut = ArtManifest::Cut;
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
+// Oswald's capitals stand 0.547 of the font's height.
+constexpr float capHeightRatio = 0.547f;
+
 // The instrument's palette.
 const juce::Colour ink (0xfffaebd7);        // titles and captions
 const juce::Colour panelTop (0xff2c2f34), panelBottom (0xff222428);
@@ -208,6 +211,19 @@ ButtonState stateOf (const Entry& e, int k)
     }
 }
 
+// The layer FX buttons' boxes overlap by 10 px and their bodies, drawn in
+// full, nearly touched, their lit glows crossing: each keeps 3 px further from
+// the other.
+juce::Rectangle<float> toggleArea (const Entry& e, juce::Rectangle<float> frame)
+{
+    if (e.name == "buttons/a-small.png")
+        return frame.withTrimmedRight (3.0f);
+    if (e.name == "buttons/b-small.png")
+        return frame.withTrimmedLeft (3.0f);
+
+    return frame;
+}
+
 void paintToggle (juce::Graphics& g, juce::Rectangle<float> frame, ButtonState s, const juce::String& text,
                   juce::Font f, juce::Colour tint)
 {
@@ -315,22 +331,26 @@ void paintWidthIcon (juce::Graphics& g, juce::Rectangle<float> frame, bool lit, 
     }
 }
 
+// A padlock standing on the foot of its frame, the open shackle included
+// below the frame's top fifth: the effect panels' frames run through the top
+// of their lock boxes.
 void paintLock (juce::Graphics& g, juce::Rectangle<float> frame, bool closed, juce::Colour tint)
 {
-    const auto body = juce::Rectangle<float> (frame.getWidth() * 0.56f, frame.getHeight() * 0.4f)
-                          .withCentre ({ frame.getCentreX(), frame.getY() + frame.getHeight() * 0.66f });
+    const auto w = frame.getWidth(), h = frame.getHeight();
+    const auto body = juce::Rectangle<float> (w * 0.5f, h * 0.36f)
+                          .withCentre ({ frame.getCentreX(), frame.getBottom() - h * 0.05f - h * 0.18f });
     const auto shackleWidth = body.getWidth() * 0.62f;
-    const auto lift = closed ? 0.0f : frame.getHeight() * 0.1f;
+    const auto lift = closed ? 0.0f : h * 0.08f;
     const auto shift = closed ? 0.0f : body.getWidth() * 0.3f;
+    const auto arcY = body.getY() - body.getHeight() * 0.35f - lift;
 
     juce::Path shackle;
-    shackle.startNewSubPath (body.getCentreX() - shackleWidth * 0.5f + shift, body.getY() + 1.0f - (closed ? 0.0f : lift));
-    shackle.lineTo (body.getCentreX() - shackleWidth * 0.5f + shift, body.getY() - body.getHeight() * 0.35f - lift);
-    shackle.addCentredArc (body.getCentreX() + shift, body.getY() - body.getHeight() * 0.35f - lift,
-                           shackleWidth * 0.5f, shackleWidth * 0.5f, 0.0f, -0.5f * pi, 0.5f * pi, false);
+    shackle.startNewSubPath (body.getCentreX() - shackleWidth * 0.5f + shift, body.getY() + 1.0f - lift);
+    shackle.lineTo (body.getCentreX() - shackleWidth * 0.5f + shift, arcY);
+    shackle.addCentredArc (body.getCentreX() + shift, arcY, shackleWidth * 0.5f, shackleWidth * 0.5f, 0.0f, -0.5f * pi, 0.5f * pi, false);
     shackle.lineTo (body.getCentreX() + shackleWidth * 0.5f + shift, body.getY() + 1.0f);
     g.setColour (tint);
-    g.strokePath (shackle, juce::PathStrokeType (frame.getWidth() * 0.075f));
+    g.strokePath (shackle, juce::PathStrokeType (w * 0.075f));
 
     g.fillRoundedRectangle (body, 2.5f);
     g.setColour (juce::Colour (0xff15171a));
@@ -408,52 +428,120 @@ bool isPictureBox (const LayoutBoxes::Box& box)
     return box.kind != Kind::area && box.kind != Kind::panel && box.kind != Kind::helper && box.kind != Kind::caption;
 }
 
-// A panel's title sits at its top, as tall as the room above the controls
-// under it allows: centred, or over whichever control leaves more room.
-void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
-{
-    constexpr float tallest = 26.0f, top = 7.0f;
-    const auto r = toFloat (panel);
-    const auto halfWidth = titleFont.withHeight (tallest).getStringWidthFloat (panel.caption) * 0.5f + 4.0f;
+// Type sizes, in background pixels. Captions are as tall as the smallest
+// place one has allows (the voices label, 18 high): capitals of 15 px, 6 px
+// at the first-open width of 1040. Titles are a little larger, in the bold face.
+constexpr float captionFontHeight = 28.0f, titleFontHeight = 33.0f;
 
-    auto roomAt = [&] (float centre)
+// Where a picture box's art actually reaches: a knob's round body and arc (its
+// caption band and corners stay empty), a vertical slider's thumb at either
+// end of its travel, a screen's bezel; other pictures fill their box.
+juce::Rectangle<float> drawnArea (const LayoutBoxes::Box& box)
+{
+    using Kind = LayoutBoxes::Kind;
+    const auto r = toFloat (box);
+
+    switch (box.kind)
     {
-        auto room = tallest;
+        case Kind::knob:
+        {
+            const auto area = r.withTrimmedBottom (knobCaptionBand (r.getHeight()));
+            const auto side = juce::jmin (area.getWidth(), area.getHeight()) - 6.0f;
+            return area.withSizeKeepingCentre (side, side);
+        }
+        case Kind::slider:
+            return box.h > box.w ? r.reduced (0.0f, r.getWidth() * 0.29f - 3.0f) : r;
+        case Kind::screen:
+            return r.expanded (3.0f);
+        case Kind::keyboard:
+            return r.expanded (12.0f, 16.0f);
+        default:
+            return r;
+    }
+}
+
+// A panel's frame: inside its box, and ending above any panel that starts
+// within it (the effect row overlaps the bottom of the panels above it), so
+// that no frame runs into another.
+juce::Rectangle<float> panelFrame (const LayoutBoxes::Box& panel)
+{
+    auto r = toFloat (panel).reduced (5.0f);
+
+    for (auto& other : LayoutBoxes::boxes)
+    {
+        const bool overlapsAcross = other.x < panel.getRight() - 5 && other.getRight() > panel.x + 5;
+
+        if (other.kind == LayoutBoxes::Kind::panel && &other != &panel && overlapsAcross && other.y > panel.y && other.y < panel.getBottom())
+            r = r.withBottom (juce::jmin (r.getBottom(), (float) other.y - 2.0f));
+    }
+
+    return r;
+}
+
+// A panel's title: one height in every panel, at the top of its frame,
+// centred on the panel, or, where a control's art reaches into the top band
+// there, at the free place nearest the centre. Returns where its capitals go.
+juce::Rectangle<float> titlePlace (const LayoutBoxes::Box& panel, juce::Font titleFont)
+{
+    const auto frame = panelFrame (panel);
+    const auto capHeight = titleFontHeight * capHeightRatio;
+    const auto capTop = frame.getY() + 6.0f;
+    const auto textWidth = titleFont.withHeight (titleFontHeight).getStringWidthFloat (panel.caption);
+    const auto width = textWidth + 12.0f;
+
+    auto isFree = [&] (float centre)
+    {
+        const juce::Rectangle<float> band (centre - width * 0.5f, capTop - 3.0f, width, capHeight + 6.0f);
+
+        if (band.getX() < frame.getX() + 12.0f || band.getRight() > frame.getRight() - 12.0f)
+            return false;
 
         for (auto& box : LayoutBoxes::boxes)
-        {
-            const bool inside = box.x >= panel.x && box.getRight() <= panel.getRight() && box.y >= panel.y && box.y < panel.getBottom();
-            const bool under = (float) box.x < centre + halfWidth && (float) box.getRight() > centre - halfWidth;
+            if (isPictureBox (box) && drawnArea (box).intersects (band))
+                return false;
 
-            if (isPictureBox (box) && inside && under)
-                room = juce::jmin (room, (float) (box.y - panel.y) - top - 3.0f);
-        }
-
-        return room;
+        return true;
     };
 
-    auto centre = r.getCentreX();
-    auto height = roomAt (centre);
+    // The free place nearest the centre; off the centre, the middle of the
+    // free stretch it starts, so that the title keeps clear of both sides.
+    auto centre = frame.getCentreX();
 
-    for (auto& box : LayoutBoxes::boxes)
+    for (float d = 0.0f; d < frame.getWidth() * 0.5f; d += 1.0f)
     {
-        const auto x = (float) box.x + (float) box.w * 0.5f;
-
-        if (isPictureBox (box) && x - halfWidth > r.getX() + 12.0f && x + halfWidth < r.getRight() - 12.0f && roomAt (x) > height)
+        for (const float step : { -1.0f, 1.0f })
         {
-            centre = x;
-            height = roomAt (x);
+            const auto first = frame.getCentreX() + step * d;
+
+            if (isFree (first))
+            {
+                auto last = first;
+                while (d > 0.0f && isFree (last + step))
+                    last += step;
+
+                centre = 0.5f * (first + last);
+                d = frame.getWidth();
+                break;
+            }
         }
     }
 
-    height = juce::jmax (16.0f, height);
-    drawFitted (g, panel.caption, { centre - halfWidth, r.getY() + top, halfWidth * 2.0f, height + 2.0f },
-                titleFont.withHeight (height), ink.withAlpha (0.88f));
+    centre = (float) juce::roundToInt (centre);
+    return { centre - textWidth * 0.5f, capTop, textWidth, capHeight };
+}
+
+void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
+{
+    const auto place = titlePlace (panel, titleFont);
+    g.setColour (ink.withAlpha (0.88f));
+    g.setFont (titleFont.withHeight (titleFontHeight));
+    g.drawSingleLineText (panel.caption, juce::roundToInt (place.getCentreX()), juce::roundToInt (place.getBottom()),
+                          juce::Justification::horizontallyCentred);
 }
 
 void paintPanel (juce::Graphics& g, const LayoutBoxes::Box& box, juce::Font titleFont)
 {
-    const auto r = toFloat (box).reduced (5.0f);
+    const auto r = panelFrame (box);
     g.setColour (panelShade);
     g.fillRoundedRectangle (r.expanded (2.0f).translated (0.0f, 2.0f), 11.0f);
     fillGradient (g, r, panelTop, panelBottom, 10.0f);
@@ -510,34 +598,84 @@ void paintBezel (juce::Graphics& g, const LayoutBoxes::Box& box)
     g.drawRoundedRectangle (r.reduced (0.5f), 8.0f, 1.0f);
 }
 
-// Where the background prints a box's caption, by its kind; empty for none.
-juce::Rectangle<float> captionArea (const LayoutBoxes::Box& box)
+// A caption the background prints: its text, the centre of its capitals and
+// the width it may take.
+struct CaptionPlace
+{
+    const LayoutBoxes::Box* box;
+    juce::String text;
+    float centreX, line, maxWidth;
+};
+
+// Where a box's caption sits by itself (the centre line of its capitals): in a
+// knob's bottom band, under a slider or a screen, in a caption box; a caption
+// box taller than 60 px holds a faint title instead.
+bool naturalCaption (const LayoutBoxes::Box& box, CaptionPlace& place)
 {
     using Kind = LayoutBoxes::Kind;
     const auto r = toFloat (box);
+    place = { &box, box.caption, r.getCentreX(), 0.0f, r.getWidth() + 20.0f };
 
     switch (box.kind)
     {
-        case Kind::knob:    return r.withTop (r.getBottom() - knobCaptionBand (r.getHeight()));
-        case Kind::slider:  return { r.getX() - 10.0f, r.getBottom() + 1.0f, r.getWidth() + 20.0f, box.h > box.w ? 26.0f : 22.0f };
-        case Kind::screen:  return { r.getX() - 12.0f, r.getBottom() + 4.0f, r.getWidth() + 24.0f, 24.0f };
-        case Kind::caption: return r;
-        default:            return {};
+        case Kind::knob:    place.line = r.getBottom() - knobCaptionBand (r.getHeight()) * 0.5f; break;
+        case Kind::slider:  place.line = r.getBottom() + 14.0f; break;
+        case Kind::screen:  place.line = r.getBottom() + 16.0f; place.maxWidth = r.getWidth() + 30.0f; break;
+        case Kind::caption: place.line = r.getCentreY(); place.maxWidth = r.getWidth(); break;
+        default:            return false;
     }
+
+    return *box.caption != 0 && (box.kind != Kind::caption || r.getHeight() <= 60.0f);
 }
 
-void paintCaption (juce::Graphics& g, const LayoutBoxes::Box& box, juce::Font f)
+// Every control caption, with captions that sit within 24 px of each other
+// by themselves (across panels) moved down onto one line: a row of controls
+// reads on one line. Down, never up, so no caption moves into its control.
+std::vector<CaptionPlace> captionPlaces()
 {
-    const auto area = captionArea (box);
+    std::vector<CaptionPlace> places;
 
-    if (*box.caption == 0 || area.isEmpty())
-        return;
+    for (auto& box : LayoutBoxes::boxes)
+        if (CaptionPlace place; naturalCaption (box, place))
+            places.push_back (place);
 
-    // Large caption boxes hold a faint title; the rest are control captions.
-    const bool title = area.getHeight() > 60.0f;
-    const auto fill = box.kind == LayoutBoxes::Kind::caption ? 0.95f : 0.76f;
-    const auto height = title ? area.getHeight() * 0.78f : juce::jmin (22.0f, area.getHeight() * fill);
-    drawFitted (g, box.caption, area, f.withHeight (height), ink.withAlpha (title ? 0.3f : 0.8f));
+    std::sort (places.begin(), places.end(), [] (const auto& a, const auto& b) { return a.line < b.line; });
+
+    for (size_t first = 0; first < places.size();)
+    {
+        auto last = first;
+        while (last + 1 < places.size() && places[last + 1].line - places[last].line <= 24.0f)
+            ++last;
+
+        for (auto i = first; i <= last; ++i)
+            places[i].line = places[last].line;
+
+        first = last + 1;
+    }
+
+    return places;
+}
+
+// One caption: capitals centred on its line, narrowed (never lowered) when
+// the text is wider than its place.
+void paintCaptionText (juce::Graphics& g, const juce::String& text, float centreX, float line, float maxWidth, juce::Font f)
+{
+    auto font = f.withHeight (captionFontHeight);
+    const auto width = font.getStringWidthFloat (text);
+    if (width > maxWidth)
+        font = font.withHorizontalScale (maxWidth / width);
+
+    g.setColour (ink.withAlpha (0.8f));
+    g.setFont (font);
+    g.drawSingleLineText (text, juce::roundToInt (centreX), juce::roundToInt (line + captionFontHeight * capHeightRatio * 0.5f),
+                          juce::Justification::horizontallyCentred);
+}
+
+// The faint product title in a large caption box.
+void paintTitleCaption (juce::Graphics& g, const LayoutBoxes::Box& box, juce::Font f)
+{
+    const auto area = toFloat (box);
+    drawFitted (g, box.caption, area, f.withHeight (area.getHeight() * 0.78f), ink.withAlpha (0.3f));
 }
 
 void paintKeyBed (juce::Graphics& g, const LayoutBoxes::Box& box)
@@ -574,9 +712,13 @@ void paintBackground (juce::Graphics& g, juce::Font titleFont, juce::Font captio
             paintKeyBed (g, box);
     }
 
+    for (auto& place : captionPlaces())
+        if (juce::String (place.box->name) != captionLeftOut)
+            paintCaptionText (g, place.text, place.centreX, place.line, place.maxWidth, captionFont);
+
     for (auto& box : LayoutBoxes::boxes)
-        if (box.kind != Kind::panel && juce::String (box.name) != captionLeftOut)
-            paintCaption (g, box, captionFont);
+        if (box.kind == Kind::caption && box.h > 60)
+            paintTitleCaption (g, box, captionFont);
 }
 
 // ---- embedded glyphs ------------------------------------------------------------
@@ -764,7 +906,7 @@ juce::Image ArtPainter::paint (const Entry& e) const
             case Look::knob:        paintKnob (g, frame, position, e.tint); break;
             case Look::fader:       paintFader (g, frame, e.text == "vertical", e.tint); break;
             case Look::display:     paintScreenText (g, frame, labels[k], font (frame.getHeight() * 0.42f, regular), e.tint); break;
-            case Look::toggle:      paintToggle (g, frame, state, e.text, font (20.0f, semiBold), e.tint); break;
+            case Look::toggle:      paintToggle (g, toggleArea (e, frame), state, e.text, font (20.0f, semiBold), e.tint); break;
             case Look::led:         paintLed (g, frame, state.on, e.tint); break;
             case Look::lever:       paintLever (g, frame, state.on, e.tint); break;
             case Look::widthIcon:   paintWidthIcon (g, frame, (e.text == "wide") == state.on, e.text == "wide", e.tint); break;
@@ -772,7 +914,7 @@ juce::Image ArtPainter::paint (const Entry& e) const
             case Look::key:         paintKey (g, frame, e.text.startsWith ("white"), e.text.endsWith ("down")); break;
             case Look::rangeHandle: paintRangeHandle (g, frame, e.tint); break;
             case Look::resizeIcon:  paintResizeIcon (g, frame, e.tint); break;
-            case Look::background:  paintBackground (g, font (26.0f, semiBold), font (20.0f, regular), ""); break;
+            case Look::background:  paintBackground (g, font (titleFontHeight, semiBold), font (captionFontHeight, regular), ""); break;
             case Look::logo:        paintLogo (g, frame, font (100.0f, semiBold), e.tint, e.text == "white" ? orange : e.tint); break;
             case Look::glyph:       paintGlyph (g, frame, e.text, font (100.0f, bold), e.tint); break;
 
@@ -781,9 +923,9 @@ juce::Image ArtPainter::paint (const Entry& e) const
                 // The background under the label without the caption it covers, then the label.
                 static constexpr auto& box = LayoutBoxes::get ("Gui.VoicesLabel");
                 g.setOrigin (-box.x, -box.y);
-                paintBackground (g, font (26.0f, semiBold), font (20.0f, regular), "Ensemble.ToneCaption");
+                paintBackground (g, font (titleFontHeight, semiBold), font (captionFontHeight, regular), "Ensemble.ToneCaption");
                 g.setOrigin (box.x, box.y);
-                paintCaption (g, { "", 0, 0, box.w, box.h, LayoutBoxes::Kind::caption, e.text.toRawUTF8() }, font (20.0f, regular));
+                paintCaptionText (g, e.text, (float) box.w * 0.5f, (float) box.h * 0.5f, (float) box.w, font (captionFontHeight, regular));
                 break;
             }
         }
@@ -837,6 +979,57 @@ std::vector<ArtPainter::Asset> ArtPainter::paintAll (ArtManifest::Place place, j
     }
 
     return assets;
+}
+
+std::vector<ArtPainter::TextPlace> ArtPainter::getTitlePlaces() const
+{
+    std::vector<TextPlace> places;
+
+    for (auto& box : LayoutBoxes::boxes)
+        if (box.kind == LayoutBoxes::Kind::panel && *box.caption != 0)
+            places.push_back ({ box.name, box.caption, titlePlace (box, font (titleFontHeight, semiBold)) });
+
+    return places;
+}
+
+std::vector<ArtPainter::TextPlace> ArtPainter::getCaptionPlaces() const
+{
+    std::vector<TextPlace> places;
+    const auto f = font (captionFontHeight, regular);
+    const auto capHeight = captionFontHeight * capHeightRatio;
+
+    auto capitals = [&] (const juce::String& text, float centreX, float line, float maxWidth)
+    {
+        const auto width = juce::jmin (maxWidth, f.getStringWidthFloat (text));
+        return juce::Rectangle<float> (centreX - width * 0.5f, line - capHeight * 0.5f, width, capHeight);
+    };
+
+    for (auto& place : captionPlaces())
+        places.push_back ({ place.box->name, place.text, capitals (place.text, place.centreX, place.line, place.maxWidth) });
+
+    static constexpr auto& label = LayoutBoxes::get ("Gui.VoicesLabel");
+    const auto* entry = ArtManifest::find ("voices-label.png");
+    const auto area = toFloat (label);
+    places.push_back ({ label.name, entry->text, capitals (entry->text, area.getCentreX(), area.getCentreY(), area.getWidth()) });
+    return places;
+}
+
+juce::Rectangle<float> ArtPainter::getPanelFrame (const juce::String& panelBox)
+{
+    for (auto& box : LayoutBoxes::boxes)
+        if (panelBox == box.name)
+            return panelFrame (box);
+
+    return {};
+}
+
+juce::Rectangle<float> ArtPainter::getDrawnArea (const juce::String& pictureBox)
+{
+    for (auto& box : LayoutBoxes::boxes)
+        if (pictureBox == box.name)
+            return drawnArea (box);
+
+    return {};
 }
 
 juce::MemoryBlock ArtPainter::encodePng (const juce::Image& image)

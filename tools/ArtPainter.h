@@ -51,6 +51,26 @@ public:
     /** Why a picture does not fit its row (wrong size, a blank frame); empty when it fits. */
     static juce::String check (const ArtManifest::Entry& entry, const juce::Image& image);
 
+    /** A text the background prints: the box it belongs to, and where its
+        capitals stand, in background pixels. */
+    struct TextPlace
+    {
+        juce::String box, text;
+        juce::Rectangle<float> capitals;
+    };
+
+    /** Every panel's title. */
+    std::vector<TextPlace> getTitlePlaces() const;
+
+    /** Every control caption, the voices label's in its own box included. */
+    std::vector<TextPlace> getCaptionPlaces() const;
+
+    /** A panel's frame as the background draws it. */
+    static juce::Rectangle<float> getPanelFrame (const juce::String& panelBox);
+
+    /** Where the art of a picture box (a knob, slider, screen, button...) reaches. */
+    static juce::Rectangle<float> getDrawnArea (const juce::String& pictureBox);
+
     /** PNG bytes of an image (embedded images). */
     static juce::MemoryBlock encodePng (const juce::Image& image);
 

@@ -15,8 +15,8 @@ constexpr double twoPi = 6.283185307179586;
 
 struct Voice { double cents, pan; };
 
-// Detunes and pans mirror each other about the centre, so the ensemble's mean
-// pitch is the note's own.
+// Detunes and pans mirror each other about the centre (the list reads the same
+// from either end, negated), so the ensemble's mean pitch is the note's own.
 std::vector<Voice> voicesFor (SampleSynth::Timbre t)
 {
     switch (t)
@@ -39,6 +39,39 @@ double noteFrequency (const SampleSynth::Settings& s, int note)
 double fundamentalCycles (const SampleSynth::Settings& s, int note)
 {
     return juce::jmax (1.0, std::round (noteFrequency (s, note) * s.loopSeconds));
+}
+
+/** A voice's detune, in whole cycles per loop, mirrored about the note: an
+    even count, so that two voices (of any bank at this loop length) beat at an
+    even rate, never at the tape's odd wow and flutter rates, with which their
+    beating would weight the ensemble's mean pitch to one side. */
+double voiceOffset (double baseCycles, double cents)
+{
+    const auto offset = 2.0 * std::round (0.5 * baseCycles * (std::pow (2.0, std::abs (cents) / 1200.0) - 1.0));
+    return cents < 0.0 ? -offset : offset;
+}
+
+/** Where the tape is, in loops, at each frame: one wow (one cycle per loop) and
+    a flutter (an odd number) that every voice shares, as one tape carries a
+    whole recording, and that is the same at every frame of every bank at one
+    loop length. Voices wobbling apart put their sidebands on each other's
+    lines with any phases, and moved the ensemble's power centroid by cents;
+    under one warp of time they keep their mean pitch, and so do two layers
+    playing banks of one note together. */
+std::vector<double> tapeTime (int length, int loopLength)
+{
+    constexpr double wowSpeed = 0.0015, flutterSpeed = 0.0004; // peak speed deviation: 2.6 and 0.7 cents
+    constexpr double flutterCycles = 11.0;
+    std::vector<double> t ((size_t) length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto loops = (double) i / loopLength;
+        t[(size_t) i] = loops + wowSpeed / twoPi * std::sin (twoPi * loops)
+                        + flutterSpeed / (twoPi * flutterCycles) * std::sin (twoPi * flutterCycles * loops);
+    }
+
+    return t;
 }
 
 double harmonicLevel (SampleSynth::Timbre t, int n, double freq)
@@ -158,30 +191,33 @@ juce::MemoryBlock SampleSynth::renderNote (const Settings& s, int note)
     juce::AudioBuffer<float> buffer (numChannels, layout.length);
     buffer.clear();
 
-    // Every partial and every modulation completes whole cycles over the loop,
-    // so the loop end meets its start without a seam.
+    // Every partial and the tape's wow and flutter complete whole cycles over
+    // the loop, so the loop end meets its start without a seam.
     juce::Random random ((juce::int64) s.seed * 7919 + note);
+    const auto tape = tapeTime (layout.length, loopLength);
+
+    // Mirrored voices start at mirrored phases: each pair is then the centre's
+    // carrier under an envelope, and where two banks of the note play together
+    // (or a pair's detunes round to one count) lines that fall on one
+    // frequency add up alike on either side of the note. Random phases moved
+    // two layers' mean pitch by a cent.
+    std::vector<double> startPhases (voices.size());
+    for (size_t v = 0; v < voices.size(); ++v)
+        startPhases[v] = voices[v].cents >= 0.0 ? random.nextDouble() : 0.0;
+    for (size_t v = 0; v < voices.size(); ++v)
+        if (voices[v].cents < 0.0)
+            startPhases[v] = 1.0 - startPhases[voices.size() - 1 - v];
 
     for (size_t v = 0; v < voices.size(); ++v)
     {
-        // Mirrored voices get mirrored whole cycle counts.
-        const auto offset = std::round (baseCycles * (std::pow (2.0, std::abs (voices[v].cents) / 1200.0) - 1.0));
-        const auto cycles = juce::jmax (1.0, baseCycles + (voices[v].cents < 0.0 ? -offset : offset));
-        const auto wowCycles = 1.0 + (double) (v % 2);
-        const auto flutterCycles = 9.0 + (double) v;
-        const auto wowDepth = 0.0012 * cycles / wowCycles;     // phase swing, in cycles
-        const auto flutterDepth = 0.0002 * cycles / flutterCycles;
-        const auto wowPhase = random.nextDouble();
-        const auto startPhase = random.nextDouble();
+        const auto cycles = juce::jmax (1.0, baseCycles + voiceOffset (baseCycles, voices[v].cents));
+        const auto startPhase = startPhases[v];
         const auto gainL = (float) std::cos (voices[v].pan * juce::MathConstants<double>::halfPi);
         const auto gainR = (float) std::sin (voices[v].pan * juce::MathConstants<double>::halfPi);
 
         for (int i = 0; i < layout.length; ++i)
         {
-            const auto t = (double) (i - layout.loopStart) / loopLength; // loops from 0 to 1
-            auto phase = startPhase + cycles * t
-                         + wowDepth * std::sin (twoPi * (wowCycles * t + wowPhase))
-                         + flutterDepth * std::sin (twoPi * flutterCycles * t);
+            auto phase = startPhase + cycles * tape[(size_t) i];
             phase -= std::floor (phase);
 
             const auto pos = phase * tableSize;

@@ -1,6 +1,9 @@
 #!/bin/sh
 # Installs the Debian 12 packages the build and the tests need, and the
 # typefaces the editor embeds (the npm packages pinned in resources/fonts).
+# gsettings and dconf (libglib2.0-bin, dconf-cli), as every desktop has them:
+# JUCE forks them the first time a process uses its desktop, and the tests
+# must meet that fork wherever they run.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +14,8 @@ packages="build-essential cmake ninja-build ccache pkg-config git
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
   libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick locales"
+  clang libclang-rt-14-dev xvfb xauth openbox xdotool imagemagick locales
+  libglib2.0-bin dconf-cli"
 
 # The Windows build: MinGW-w64 with posix threads, its zlib, and wine to run
 # what it builds (LYRN_SKIP_WINDOWS=1 leaves them out).

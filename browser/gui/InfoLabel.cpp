@@ -73,7 +73,21 @@ void InfoLabel::drawInfoText (juce::Graphics& g)
         }
         else
         {
-            g.drawFittedText (fitText (getText(), font, getWidth()), area, getJustificationType(), 1, 1.0f);
+            // On the bar: from the capitals' top to the descenders' foot,
+            // centred on it, within four fifths of it. The line centred in the whole
+            // label, with a font taller than the bar, hung its descenders
+            // below the bar and out of the label.
+            const auto h = (float) getHeight();
+            const auto bar = area.toFloat().withY (0.15f * h).withHeight (0.7f * h);
+            juce::GlyphArrangement sample;
+            sample.addLineOfText (font.withHeight (100.0f), "Hg", 0.0f, 0.0f);
+            juce::Path ink;
+            sample.createPath (ink);
+            const auto capTop = -ink.getBounds().getY() / 100.0f, foot = ink.getBounds().getBottom() / 100.0f;
+            const auto fitted = font.withHeight (juce::jmin (font.getHeight(), 0.8f * bar.getHeight() / juce::jmax (0.1f, capTop + foot)));
+            const auto baseline = bar.getCentreY() + 0.5f * (capTop - foot) * fitted.getHeight();
+            g.setFont (fitted);
+            g.drawSingleLineText (fitText (getText(), fitted, getWidth()), area.getX(), juce::roundToInt (baseline));
         }
 
         g.setColour (findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));

@@ -90,10 +90,17 @@ void KvJuce_UPB_AddCollectionMenu::chooseDirectoryToAdd()
         if (self == nullptr || folder.getFileName().isEmpty())
             return;
 
+        const auto before = self->directories;
+
         if (self->directoryList.getSelectedRow() >= KvJuce_UPB_DirectoryList::firstExtraRow)
             self->addDirectory (folder);
         else
             self->insertDirectory (folder);
+
+        // Closed meanwhile: no close is left to scan it, so the list and the
+        // library would part.
+        if (! self->isVisible() && self->directories != before && self->onChangedWhileClosed != nullptr)
+            self->onChangedWhileClosed();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/gui/AddCollectionListBox.h"
+#include "browser/gui/ElidedLabel.h"
 #include "browser/gui/KvJuce_UPB_ImpExp_Collection.h"
 #include "browser/gui/KvJuce_UPB_ListHeader.h"
 #include "browser/gui/NativeBrowserFileChooser.h"
@@ -77,6 +78,12 @@ public:
     /** The save-location button: the save panel's folder chooser, set by the shell. */
     std::function<void()> onChooseSaveFolder;
 
+    /** The list changed while the panel was closed: the desktop's folder
+        chooser leaves the window usable, so its answer may come after the
+        panel has gone. Set by the shell, which refreshes the library as a
+        close with a changed list would. */
+    std::function<void()> onChangedWhileClosed;
+
     KvJuce_UPB_BottomBar* bottomBar = nullptr;
     KvJuce_UPB_Saving* savingPanel = nullptr;
 
@@ -94,7 +101,7 @@ private:
 
 public:
     AddCollectionListBox directoryList { directories, alertManager };
-    juce::Label saveLocationLabel;
+    ElidedLabel saveLocationLabel;
     juce::ImageButton saveFolderButton, closeButton, addButton, removeButton;
     juce::TextButton resetButton { "RESET" };
     KvJuce_UPB_ListHeader header { "DIRECTORIES TO USE" }, footer { {} };

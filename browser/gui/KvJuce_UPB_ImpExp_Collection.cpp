@@ -34,7 +34,8 @@ struct ReportWatch : private corvane::ErrorChannel::Listener
 KvJuce_UPB_ImpExp_Collection::KvJuce_UPB_ImpExp_Collection (KvJuce_UPB_MDL_Manager* library, const juce::String&,
                                                             juce::Array<juce::File>&, KvJuce_UPB_AlertManager& alerts,
                                                             corvane::ErrorChannel* errorChannel)
-    : alertManager (alerts), mdlManager (library), errors (errorChannel)
+    : alertManager (alerts), mdlManager (library), errors (errorChannel),
+      importTask (importTitle, &alerts, library != nullptr ? &library->getBackgroundWork() : nullptr)
 {
     collectionList.onItemClicked = [this] (const juce::String& collection) { selectedCollection = collection; };
 
@@ -126,21 +127,36 @@ void KvJuce_UPB_ImpExp_Collection::importFile (const juce::File& file)
     if (mdlManager == nullptr)
         return;
 
-    importedCount = 0;
-    int invalid = 0, duplicates = 0;
-    KvJuce_UPB_MDL_Manager::ErrorFlag result;
-    bool reported = false;
+    auto outcome = std::make_shared<KvJuce_UPB_MDL_Manager::ImportOutcome>();
+
+    if (auto work = mdlManager->prepareImport (file, outcome))
+    {
+        if (importTask.isBusy())
+            return;
+
+        importTask.workFunction = [work] { return work; };
+        importTask.completionFunction = [this, file, outcome] { finishImport (file, *outcome); };
+        importTask.launchThread();
+        return;
+    }
 
     {
         ReportWatch watch (errors);
-        result = mdlManager->importCollection (file, importedCount, invalid, duplicates);
-        reported = watch.reported;
+        outcome->result = mdlManager->importCollection (file, outcome->imported, outcome->invalid, outcome->duplicates);
+        outcome->reported = watch.reported;
     }
 
-    if (const auto alert = KvJuce_UPB_CollectionAlerts::forImportResult (result, file, reported))
+    finishImport (file, *outcome);
+}
+
+void KvJuce_UPB_ImpExp_Collection::finishImport (const juce::File& file, const KvJuce_UPB_MDL_Manager::ImportOutcome& outcome)
+{
+    importedCount = outcome.imported;
+
+    if (const auto alert = KvJuce_UPB_CollectionAlerts::forImportResult (outcome.result, file, outcome.reported))
         showAlert (alert->title, alert->message);
-    else if (KvJuce_UPB_CollectionAlerts::importSucceeded (result) && onImportFinished != nullptr)
-        onImportFinished (importedCount, invalid, duplicates);
+    else if (KvJuce_UPB_CollectionAlerts::importSucceeded (outcome.result) && onImportFinished != nullptr)
+        onImportFinished (outcome.imported, outcome.invalid, outcome.duplicates);
 }
 
 //==============================================================================

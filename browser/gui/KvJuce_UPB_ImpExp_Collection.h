@@ -1,13 +1,15 @@
 #pragma once
 
+#include "browser/FunctionTask.h"
 #include "browser/gui/ExportListBox.h"
 #include "browser/gui/KvJuce_UPB_ListHeader.h"
 #include "browser/gui/NativeBrowserFileChooser.h"
 
 #include <functional>
 
+#include "library/KvJuce_UPB_MDL_Manager.h"
+
 class KvJuce_UPB_AlertManager;
-class KvJuce_UPB_MDL_Manager;
 namespace corvane { class ErrorChannel; }
 
 /** The right-hand part of the directories panel: the library's collections
@@ -19,6 +21,8 @@ namespace corvane { class ErrorChannel; }
     Every failure gives one alert: the library's own reports reach the user
     through the error channel, so the coded alerts appear only when the
     library said nothing. Exports read the library in memory, not its file.
+    A sample archive is imported on a busy task's worker (it is checked,
+    copied and its factory patches read there), a collection file at once.
     Message thread only. */
 class KvJuce_UPB_ImpExp_Collection : public juce::Component
 {
@@ -42,7 +46,8 @@ public:
         alert, else the question, and on "Delete" the deletion. */
     void askToDeleteSelectedCollection();
 
-    /** Imports the chosen file (the import chooser's answer). */
+    /** Imports the chosen file (the import chooser's answer): a sample
+        archive behind the busy alert, a collection at once. */
     void importFile (const juce::File& file);
     /** Writes the collection to the file chosen for it (the export chooser's answer). */
     void exportToFile (const juce::File& chosen, const juce::String& collection);
@@ -68,11 +73,16 @@ private:
     NativeBrowserFileChooser exportChooser, importChooser;
 
 public:
+    /** The busy task an archive import runs on. */
+    ThreadTasks::FunctionTask importTask;
+    static constexpr const char* importTitle = "IMPORTING...";
+
     ExportListBox collectionList { &collectionsTree };
     KvJuce_UPB_ListHeader header { "IMPORT/EXPORT COLLECTION" }, footer { {} };
     juce::TextButton exportButton { "Export" }, importButton { "Import" }, deleteButton { "Delete" };
 
 private:
+    void finishImport (const juce::File& file, const KvJuce_UPB_MDL_Manager::ImportOutcome& outcome);
     void showErrorMessage (int code, const juce::String& instrument, const juce::String& name);
     void showAlert (const juce::String& title, const juce::String& message);
     void deleteCollection (const juce::String& collection, bool withArchive);

@@ -24,8 +24,8 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
       patchList ("Patch_VT", properties, "patchLBState", &patches, &mdlManager, &alerts),
       progChangeList (alerts, patches),
       directories (dirs),
-      refreshTask (&alerts),
-      legacyTask (&alerts)
+      refreshTask (&alerts, &patches.getBackgroundWork()),
+      legacyTask (&alerts, &patches.getBackgroundWork())
 {
     mdlManager.addListener (this);
 
@@ -67,9 +67,9 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     initSortTypesPopup();
     sortButton.onClick = [this] { sortMenu.show ([] (int) {}, &sortButton); };
 
-    refreshTask.workFunction = [this] { patchManager.rebuildLibrary (&refreshTask); };
+    // Each run's work is prepared on the message thread when it starts.
+    refreshTask.workFunction = [this] { return patchManager.prepareLibraryRebuild(); };
     refreshTask.completionFunction = [this] { finishRefresh (true); };
-    // The conversion's work is prepared on the message thread for each run.
     legacyTask.completionFunction = [this] { finishRefresh (false); };
 
     for (auto [button, image] : { std::pair<juce::ImageButton*, const char*> { &refreshButton, "refresh_icon.PNG" },
@@ -278,8 +278,24 @@ void KvJuce_UPB_PatchLibrary::showAndOrMode (juce::TextButton& button)
 }
 
 //==============================================================================
+void KvJuce_UPB_PatchLibrary::requestRefresh()
+{
+    if (refreshTask.isBusy())
+        refreshAgain = true;
+    else
+        refreshTask.launchThread();
+}
+
 void KvJuce_UPB_PatchLibrary::finishRefresh (bool offerLegacy)
 {
+    // The alerts wait for the refresh that follows.
+    if (offerLegacy && std::exchange (refreshAgain, false))
+    {
+        rebuildLibraryColumns();
+        refreshTask.launchThread();
+        return;
+    }
+
     rebuildLibraryColumns();
     collectionList.selectAndMark (0, true);
 
@@ -308,7 +324,7 @@ void KvJuce_UPB_PatchLibrary::launchLegacyConversion()
         return;
 
     const auto folder = savingPanel != nullptr ? savingPanel->saveLocation.getFullPathName() : juce::String();
-    legacyTask.workFunction = patchManager.prepareLegacyImport (&legacyTask, folder);
+    legacyTask.workFunction = [this, folder] { return patchManager.prepareLegacyImport (folder); };
     legacyTask.launchThread();
 }
 

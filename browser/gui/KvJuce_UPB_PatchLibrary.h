@@ -51,6 +51,10 @@ public:
     void setSortType (int id);
     void setPopupItemHeight (float height);
 
+    /** Starts the library refresh; asked during one, another follows it, so
+        that what changed meanwhile (a folder chosen late) is scanned too. */
+    void requestRefresh();
+
     /** Offer to convert the legacy presets the last refresh found; false when there were none. */
     virtual bool launchLegacyPatchesDialogue();
     /** Report duplicates, then offer to trash invalid files; false when there were neither. */
@@ -103,6 +107,7 @@ public:
     ThreadTasks::RefreshPatchesClass refreshTask;
     ThreadTasks::ScanLegacyPatchesClass legacyTask;
     juce::TextButton typesAndOrButton, timbresAndOrButton;
+    bool refreshAgain = false;
 
     /** A white line along the right edge of the Timbres column. */
     class WhiteBorder : public juce::Component

@@ -431,8 +431,9 @@ protected:
             directoriesPanel.hideMenu();
 
             if (directoriesPanel.directoriesChanged())
-                libraryView.refreshTask.launchThread();
+                libraryView.requestRefresh();
         };
+        directoriesPanel.onChangedWhileClosed = [this] { libraryView.requestRefresh(); };
 
         bottomBar.progChangeButton.onClick = [this] { toggleProgramChangeView(); };
 
@@ -609,8 +610,9 @@ protected:
     juce::ImageComponent logo;
     NativeBrowserFileChooser fileChooser;
     KvJuce_UPB_QuickSave quickSaver;
-    // Destroyed before the panels its completion refreshes; waits for a running rename.
-    ThreadTasks::RenameCollectionTask renameTask { &alertManager };
+    // Destroyed before the panels its completion refreshes; a running rename
+    // finishes alone on the library's background work.
+    ThreadTasks::RenameCollectionTask renameTask { &alertManager, &library.getBackgroundWork() };
     BrowserBorder frame;
     int auditionNotePlaying = -1;
 

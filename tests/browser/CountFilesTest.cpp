@@ -41,3 +41,36 @@ TEST (CountFiles, CountsEveryPatchFileBelowTheFolderOnTheWorker)
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return counts.size() == 2; }));
     EXPECT_EQ (counts.back(), 0);
 }
+
+// A stop is heard at every entry the count meets, not only at patch files: a
+// folder of thousands of other files (or of folders alone) never keeps a
+// closing editor's count going.
+TEST (CountFiles, AStopIsHeardAtEveryEntryNotOnlyAtPatchFiles)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> fill;
+    };
+
+    const Case cases[] = {
+        { "other files", [] (const juce::File& f) { for (int i = 0; i < 2000; ++i) f.getChildFile (juce::String (i) + ".wav").create(); } },
+        { "folders alone", [] (const juce::File& f) { for (int i = 0; i < 200; ++i) f.getChildFile ("Dir " + juce::String (i)).getChildFile ("Inner").createDirectory(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = root.folder.getChildFile (c.name);
+        folder.createDirectory();
+        c.fill (folder);
+
+        KvJuce_TaskRun run;
+        EXPECT_EQ (ThreadTasks::CountFilesTask::countFiles (folder, ThreadTasks::CountFilesTask::pattern, nullptr), 0);
+        run.signalThreadShouldExit();
+        EXPECT_EQ (ThreadTasks::CountFilesTask::countFiles (folder, ThreadTasks::CountFilesTask::pattern, &run), -1);
+    }
+}

@@ -57,10 +57,10 @@ TEST (LegacyConversionThread, LoadsOnTheMessageThreadMeanwhileAndNoConvertedName
     slots.getChild (0).setProperty ("assigned_patch", "P1", nullptr);
     slots.getChild (1).setProperty ("assigned_patch", "P4", nullptr);
 
-    ThreadTasks::ScanLegacyPatchesClass convert;
+    ThreadTasks::ScanLegacyPatchesClass convert (nullptr, &manager.getBackgroundWork());
     bool completed = false;
     convert.completionFunction = [&completed] { completed = true; };
-    convert.workFunction = manager.prepareLegacyImport (&convert, {});
+    convert.workFunction = [&manager] { return manager.prepareLegacyImport ({}); };
     convert.launchThread();
 
     // Every millisecond on the message thread: a step on, or now and then a program change.
@@ -85,7 +85,6 @@ TEST (LegacyConversionThread, LoadsOnTheMessageThreadMeanwhileAndNoConvertedName
         loads += manager.getCurrentPatchName().isNotEmpty() ? 1 : 0;
         return false;
     }, 60000));
-    lyrntest::pumpMessages();
     EXPECT_GT (loads, 0);
 
     // Every preset became a patch of its own name, in the library once.

@@ -2,8 +2,7 @@
 // program change and MIDI "NextPatch": built into the threaded tests, so the
 // ThreadSanitizer stage runs it.
 
-#include "browser/RenameCollectionTask.h"
-#include "library/PatchFixture.h"
+#include "tests/browser/RenameCollectionFixture.h"
 
 #include <thread>
 
@@ -16,6 +15,8 @@ protected:
 
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
 };
+
+struct RenameCollectionCutShortThread : lyrntest::RenameCollection {};
 } // namespace
 
 TEST_F (RenameCollectionThread, TheWorkRunsOnItsSnapshotWhilePatchesLoad)
@@ -54,7 +55,7 @@ TEST_F (RenameCollectionThread, TheWorkRunsOnItsSnapshotWhilePatchesLoad)
 
     // Each file waits for some loads on the message thread, so the two interleave.
     std::atomic<int> loads { 0 };
-    ThreadTasks::RenameCollectionTask task;
+    ThreadTasks::RenameCollectionTask task (nullptr, &manager().getBackgroundWork());
     task.onFileDone = [&] (int done)
     {
         const auto until = juce::Time::getMillisecondCounter() + 2000;
@@ -93,5 +94,79 @@ TEST_F (RenameCollectionThread, TheWorkRunsOnItsSnapshotWhilePatchesLoad)
         const auto file = userFolder().getChildFile ("Ren " + juce::String (i) + ".xml");
         EXPECT_EQ (readPatch (file).getChildWithName ("metadata")["collection"].toString(), "New") << i;
         EXPECT_EQ (manager().getLibraryTree().getChildWithProperty ("path", file.getFullPathName())["collection"].toString(), "New");
+    }
+}
+
+// A rename cut short after two of five files, by the alert going or by the
+// editor closing (the task destroyed while the worker is in the middle):
+// whole files, and a library whose entries match them, without a rescan (a
+// patch file added since the last refresh stays out of the library).
+TEST_F (RenameCollectionCutShortThread, LeavesWholeFilesAndALibraryThatMatchesThem)
+{
+    auto late = readPatch (userFolder().getChildFile ("Five 0.xml"));
+    late.getChildWithName ("metadata").setProperty ("name", "Added Since", nullptr);
+    const auto lateFile = userFolder().getChildFile ("Added Since.xml");
+    ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (late, lateFile));
+
+    const auto check = [&]
+    {
+        auto inFiles = collectionsInFiles ("Five ");
+        inFiles.sort (false);
+        EXPECT_EQ (inFiles.joinIntoString (","), "Five,Five,Five,Renamed,Renamed");
+
+        for (int i = 0; i < 5; ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto file = userFolder().getChildFile ("Five " + juce::String (i) + ".xml");
+            const auto patch = readPatch (file);
+            ASSERT_TRUE (patch.getChildWithName ("parameter_data").isValid()); // whole
+            const auto entry = manager().getLibraryTree().getChildWithProperty ("path", file.getFullPathName());
+            EXPECT_EQ (entry["collection"], patch.getChildWithName ("metadata")["collection"]);
+        }
+
+        const auto stored = corvane::loadCompressedValueTree (manager().getLibrary().getLibraryFile());
+        EXPECT_EQ (stored.getChildWithProperty ("collection", "Renamed").isValid(), true);
+        EXPECT_FALSE (manager().getLibraryTree().getChildWithProperty ("path", lateFile.getFullPathName()).isValid());
+        EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, true).size(), 6); // no temporary left
+    };
+
+    {
+        SCOPED_TRACE ("the alert went");
+        task.onFileDone = [this] (int done) { if (done == 2) task.signalThreadShouldExit(); };
+        rename ("Renamed", "Five");
+        EXPECT_TRUE (task.wasCutShort());
+        EXPECT_EQ (task.getNumRewritten(), 2);
+        check();
+    }
+
+    {
+        SCOPED_TRACE ("the editor closed");
+        // Back to five files of "Five", as the library knows them.
+        for (const auto& [path, tree] : before)
+            KvJuce_UniversalPatchManager::writePatchFile (tree, juce::File (path));
+        lateFile.deleteFile();
+        manager().rebuildLibrary (nullptr);
+        ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (late, lateFile));
+
+        juce::WaitableEvent inTheMiddle, closed;
+        auto closing = std::make_unique<ThreadTasks::RenameCollectionTask> (nullptr, &manager().getBackgroundWork());
+        closing->onFileDone = [&] (int done)
+        {
+            if (done == 2)
+            {
+                inTheMiddle.signal();
+                closed.wait (10000);
+            }
+        };
+        closing->completionFunction = [] { FAIL() << "the closed editor's completion ran"; };
+
+        ASSERT_TRUE (closing->startRename (manager().getRenameAccess(), "Renamed", "Five", juce::ValueTree ("GUIProperties")));
+        ASSERT_TRUE (inTheMiddle.wait (10000));
+        closing.reset();
+        closed.signal();
+
+        ASSERT_TRUE (lyrntest::pumpUntil ([this] { return manager().getLibraryTree().getChildWithProperty ("collection", "Renamed").isValid(); }));
+        lyrntest::pumpMessages();
+        check();
     }
 }

@@ -1,4 +1,5 @@
 #include "core/Lyrn2AudioProcessor.h"
+#include "tests/support/EqualiserDither.h"
 #include "tests/support/MessagePump.h"
 #include "support/RealtimeCheck.h"
 #include "tests/support/TestEnvironment.h"
@@ -228,9 +229,10 @@ TEST_F (Callback, RoutesEachLayerThroughOrAroundTheEffects)
         }
 
         // Each unit runs on every sub-block only when on, and sees only the
-        // layers sent to it.
+        // layers sent to it. The units after the chorus see its oversampling
+        // round trip, which moves the sums by parts per million, far beyond
+        // what the equalisers' dither does.
         const int subBlocks = row.effectsOn ? 2 : 0;
-        // The layer equaliser's dither moves the sums by parts per million.
         const double tolerance = 1.0e-5 * row.sentPerSample * n;
 
         for (const auto* trace : { &widthTrace, &phaserTrace, &chorusTrace, &ensembleTrace })
@@ -250,24 +252,30 @@ TEST_F (Callback, MonoOutputReceivesTheSumOfBothChannels)
 {
     set ("MasterGain", 1.0f);
 
+    // Both layers dry: nothing but the equalisers' dither meets them on the way.
+    set ("LayerAFXState", 0.0f);
+    set ("LayerBFXState", 0.0f);
+
     for (int i = 0; i < 4; ++i)
         render (100, 1);
 
+    // Four dithered samples (1 + 2 + 10 + 20), then three additions and the gain of 3.
     const auto& out = render (100, 1);
-    EXPECT_FLOAT_EQ (out.getSample (0, 0), 33.0f * 3.0f);
-    EXPECT_FLOAT_EQ (out.getSample (0, 99), 33.0f * 3.0f);
+    const auto tolerance = lyrntest::EqualiserDither::tolerance (33.0, 3.0, 4, 99.0);
+    EXPECT_NEAR (out.getSample (0, 0), 33.0f * 3.0f, tolerance);
+    EXPECT_NEAR (out.getSample (0, 99), 33.0f * 3.0f, tolerance);
 }
 
 // A gain change ramps linearly over exactly one block per glide step, each ramp
 // ending where the next block starts; then the gain holds at 3 x v^2.27.
 TEST_F (Callback, MasterGainRampsOverOneBlockThenHolds)
 {
+    // Layer A alone (left 1, right 2), dry: only its equaliser's dither meets it.
+    set ("LayerAFXState", 0.0f);
     set ("LayerBFXState", 0.0f);
-    processor->getPerInstanceSettings().setProperty ("SOLO_MODE", 0, nullptr); // only A: left 1, right 2
+    processor->getPerInstanceSettings().setProperty ("SOLO_MODE", 0, nullptr);
     set ("MasterGain", 1.0f);
 
-    // The effects fade in over their first 5 ms, and the chorus's oversampling
-    // filters settle after that.
     for (int i = 0; i < 16; ++i)
         render (64);
 
@@ -281,18 +289,20 @@ TEST_F (Callback, MasterGainRampsOverOneBlockThenHolds)
         blocks.emplace_back (out.getReadPointer (0), out.getReadPointer (0) + n);
     }
 
-    // The layer equaliser's dither, seeded from the instance's address, moves
-    // the levels by up to some parts in a hundred thousand, differently in
-    // each process: far less than one step of the ramp (0.03).
-    const auto nearly = [] (float expected) { return 1.0e-4f * expected; };
+    // The level 1 is dithered, then multiplied by the gain (itself rounded once);
+    // a ramp's gain grows by n additions, and the straight line compared with
+    // takes four operations more.
+    using lyrntest::EqualiserDither;
+    const auto nearly = [] (float expected) { return (float) EqualiserDither::tolerance (1.0, expected, 2, expected); };
     EXPECT_NEAR (blocks[0][0], 3.0f, nearly (3.0f));
 
     for (int b = 0; b < 4; ++b)
     {
         const auto start = blocks[(size_t) b][0], end = blocks[(size_t) b + 1][0];
+        const auto onRamp = (float) EqualiserDither::tolerance (3.0, 3.0, n + 4, 3.0);
 
         for (int k = 0; k < n; ++k)
-            EXPECT_NEAR (blocks[(size_t) b][(size_t) k], start + (float) k * (end - start) / (float) n, 1.0e-5f) << b << ":" << k;
+            EXPECT_NEAR (blocks[(size_t) b][(size_t) k], start + (float) k * (end - start) / (float) n, onRamp) << b << ":" << k;
     }
 
     const auto held = 3.0f * std::pow (0.68f, 2.27f);

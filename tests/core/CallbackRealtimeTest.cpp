@@ -4,6 +4,7 @@
 #include "support/RealtimeCheck.h"
 #include "tests/support/ParameterDeliveryLocks.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RealtimeHost.h"
 #include "validation/InstrumentRig.h"
 
 #include <gtest/gtest.h>
@@ -122,12 +123,7 @@ TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
             // Host automation arrives on the audio thread just before the block,
             // as the plug-in clients deliver it.
             for (int k = 0; k < 8; ++k)
-            {
-                auto* p = params[(round * 8 + k) % params.size()];
-                const float v = random.nextFloat();
-                p->setValue (v);
-                p->sendValueChangedMessageToListeners (v);
-            }
+                lyrntest::automate (*params[(round * 8 + k) % params.size()], random.nextFloat());
 
             processor.processBlock (block, midi);
         }

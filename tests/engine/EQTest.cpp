@@ -1,6 +1,7 @@
 #include "engine/EQ.h"
 #include "support/LayerParameterTree.h"
 #include "support/RealtimeCheck.h"
+#include "tests/support/EqualiserDither.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,17 @@ TEST (LayerEQ, FlatPassesTheInputWithOnlyDitherAndGuardsSilence)
     auto out = in;
     f.process (out);
 
+    // Within the dither of the sample, or of the guard signal where the sine crosses zero.
+    using lyrntest::EqualiserDither;
+
     for (int ch = 0; ch < 2; ++ch)
+    {
         for (int i = 0; i < in.getNumSamples(); ++i)
-            ASSERT_NEAR (out.getSample (ch, i), in.getSample (ch, i), std::abs (in.getSample (ch, i)) * 2.4e-7f + 1.2e-7f) << i;
+        {
+            const auto level = std::abs (in.getSample (ch, i)) + EqualiserDither::guard;
+            ASSERT_NEAR (out.getSample (ch, i), in.getSample (ch, i), EqualiserDither::tolerance (level, 1.0, 1, level) + EqualiserDither::guard) << i;
+        }
+    }
 
     // Silence leaves as a tiny signal, never as denormals or exact zeros in the filters.
     LayerEQ quiet (48000.0f);

@@ -488,8 +488,7 @@ TEST_F (BankLoading, DestroyingTheManagerWaitsForTheRunningLoadAndDropsQueuedOne
     manager->removeListener (&listenerB);
     manager->addListener (&slow);
 
-    // Both are queued before either runs: the taker holds the listener lock,
-    // so no selection could be made while it is busy. The newest runs first.
+    // Both are queued before either runs (the pool is held); the newest runs first.
     {
         PoolHold hold (*manager);
         ASSERT_TRUE (hold.holding());

@@ -234,7 +234,7 @@ TEST (CollectionFile, ParsesOnlyWellFormedTreeStreams)
     EXPECT_FALSE (KvJuce_UPB_CollectionFile::readFromData ("\x78\x9c", 2).isValid());
 }
 
-TEST_F (CollectionImport, ArchivesMoveIntoTheLibraryFolderOnlyWhenTheyOpenAndNothingIsReplaced)
+TEST_F (CollectionImport, ArchivesAreCopiedIntoTheLibraryFolderOnlyWhenTheyOpenAndNothingIsReplaced)
 {
     const auto libraryFolder = root.libraryFolder();
     const auto dusk = scratch ("Dusk_Tapes.cpt2");
@@ -242,20 +242,22 @@ TEST_F (CollectionImport, ArchivesMoveIntoTheLibraryFolderOnlyWhenTheyOpenAndNot
     ASSERT_TRUE (libraryFolder.getChildFile ("Dusk_Tapes.cpt2").moveFileTo (dusk));
     manager().rebuildLibrary (nullptr);
     ASSERT_FALSE (entry ("Dusk Worn Strings").isValid());
+    const auto bytes = [] (const juce::File& f) { juce::MemoryBlock m; f.loadFileAsData (m); return m; };
+    const auto original = bytes (dusk);
 
     EXPECT_EQ (import (dusk), Flag::noError);
     EXPECT_EQ (counts.text(), "2/0/0"); // the two factory patches of the expansion
-    EXPECT_FALSE (dusk.exists());
-    EXPECT_TRUE (libraryFolder.getChildFile ("Dusk_Tapes.cpt2").existsAsFile());
+    EXPECT_EQ (bytes (dusk), original); // the user's archive stays theirs
+    EXPECT_EQ (bytes (libraryFolder.getChildFile ("Dusk_Tapes.cpt2")), original);
+    EXPECT_EQ (libraryFolder.findChildFiles (juce::File::findFiles, false, "*Dusk*").size(), 1); // no temporary left
     manager().rebuildLibrary (nullptr);
     EXPECT_TRUE (entry ("Dusk Worn Strings").isValid());
-
-    ASSERT_TRUE (libraryFolder.getChildFile ("Dusk_Tapes.cpt2").copyFileTo (dusk));
     EXPECT_EQ (import (dusk), Flag::collectionExists);
     EXPECT_TRUE (dusk.existsAsFile());
 
-    // One that does not open, one whose name the library folder holds, and
-    // one with no library folder to go to: each stays where it was.
+    // One that does not open, one whose name the library folder holds, one
+    // with no library folder to go to, and one whose copy is stopped (the
+    // editor closing): each stays where it was, and nothing else is written.
     const auto fake = scratch ("Fake.cpt2");
     fake.replaceWithText ("not an archive");
     const auto sameName = scratch ("Library.cpt2");
@@ -276,6 +278,16 @@ TEST_F (CollectionImport, ArchivesMoveIntoTheLibraryFolderOnlyWhenTheyOpenAndNot
     folders.removeRange (2, folders.size());
     EXPECT_EQ (import (other), Flag::importFailed);
     folders = saved;
+
+    auto outcome = std::make_shared<KvJuce_UPB_MDL_Manager::ImportOutcome>();
+    KvJuce_TaskRun stopped;
+    stopped.signalThreadShouldExit();
+    library().prepareImport (other, outcome) (stopped);
+    for (auto& delivery : stopped.takeDeliveries())
+        delivery();
+    EXPECT_EQ (outcome->result, Flag::importFailed);
+    EXPECT_TRUE (outcome->reported);
+    EXPECT_TRUE (manager().getErrorChannel().getLastMessage().contains ("stopped"));
 
     EXPECT_EQ (filesUnderRoot(), before);
     EXPECT_EQ (counts.text(), "2/0/0");

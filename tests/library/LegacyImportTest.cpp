@@ -69,10 +69,10 @@ TEST_F (LegacyImport, PresetsBecomeUserPatchesWithoutReplacingAnyFile)
     write ("Broken.aupreset", "<plist><data>!!!!</data></plist>");
     write ("Short.dorn", "166:0.5\n138:0.5\n");
 
-    ThreadTasks::RefreshPatchesClass refresh;
-    refresh.workFunction = [this, &refresh] { manager().rebuildLibrary (&refresh); };
+    ThreadTasks::RefreshPatchesClass refresh (nullptr, &manager().getBackgroundWork());
+    refresh.workFunction = [this] { return manager().prepareLibraryRebuild(); };
     run (refresh, refresh.completionFunction);
-    EXPECT_EQ (refresh.progress.load(), 1.0);
+    EXPECT_EQ (refresh.getProgress(), 1.0);
     EXPECT_EQ (library().getLegacyList().size(), 4u);
     EXPECT_EQ (library().getInvalidList().size(), 2u); // the broken and the short one are no presets
 
@@ -89,13 +89,13 @@ TEST_F (LegacyImport, PresetsBecomeUserPatchesWithoutReplacingAnyFile)
     const auto before = snapshot();
     later.replaceWithText ("spoilt");
 
-    ThreadTasks::ScanLegacyPatchesClass convert;
+    ThreadTasks::ScanLegacyPatchesClass convert (nullptr, &manager().getBackgroundWork());
     EXPECT_EQ (convert.getTitle(), "CONVERTING...");
-    convert.workFunction = manager().prepareLegacyImport (&convert, {});
+    convert.workFunction = [this] { return manager().prepareLegacyImport ({}); };
     run (convert, convert.completionFunction);
 
     EXPECT_EQ (userFiles().joinIntoString (","), "Init(2).xml,Init.xml,Warm Pad.xml");
-    EXPECT_EQ (convert.progress.load(), 1.0);
+    EXPECT_EQ (convert.getProgress(), 1.0);
     EXPECT_TRUE (manager().getErrorChannel().getLastMessage().contains ("Later.dorn"));
 
     // The first "Init" keeps its file name and takes a numbered patch name; the
@@ -135,8 +135,8 @@ TEST_F (LegacyImport, WithoutASaveLocationTheLiveListsUserFolderTakesThem)
     manager().rebuildLibrary (nullptr);
     ASSERT_EQ (library().getLegacyList().size(), 1u);
 
-    ThreadTasks::ScanLegacyPatchesClass convert;
-    convert.workFunction = manager().prepareLegacyImport (&convert, {});
+    ThreadTasks::ScanLegacyPatchesClass convert (nullptr, &manager().getBackgroundWork());
+    convert.workFunction = [this] { return manager().prepareLegacyImport ({}); };
     run (convert, convert.completionFunction);
 
     EXPECT_TRUE (userFiles().isEmpty());
@@ -156,9 +156,9 @@ TEST_F (LegacyImport, AStopRequestOrNoFolderWritesNothingAndKeepsTheLibrary)
     const auto entries = library().getLibraryTree().getNumChildren();
     const auto saved = library().getLibraryFile().getLastModificationTime();
 
-    ThreadTasks::ScanLegacyPatchesClass task;
-    task.signalThreadShouldExit();
-    manager().importLegacyPatches (&task, {});
+    KvJuce_TaskRun stopped;
+    stopped.signalThreadShouldExit();
+    manager().importLegacyPatches (&stopped, {});
     manager().importLegacyPatches (nullptr, "relative/folder");
     EXPECT_TRUE (manager().getErrorChannel().getLastMessage().contains ("no folder"));
 
@@ -169,7 +169,7 @@ TEST_F (LegacyImport, AStopRequestOrNoFolderWritesNothingAndKeepsTheLibrary)
     // Nothing to convert: the progress still ends within 0..1.
     presets().getChildFile ("Pad.dorn").deleteFile();
     manager().rebuildLibrary (nullptr);
-    ThreadTasks::ScanLegacyPatchesClass empty;
+    KvJuce_TaskRun empty;
     manager().importLegacyPatches (&empty, {});
     EXPECT_TRUE (std::isfinite (empty.progress.load()) && empty.progress.load() >= 0.0 && empty.progress.load() <= 1.0);
     EXPECT_TRUE (userFiles().isEmpty());

@@ -1,4 +1,4 @@
-#include "browser/KvJuce_AlertWithThread.h"
+#include "browser/RefreshPatchesClass.h"
 #include "core/Trash.h"
 #include "library/Lyrn2_MDL_Manager.h"
 #include "library/PatchFixture.h"
@@ -25,13 +25,16 @@ protected:
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
 };
 
-/** A refresh task as the browser runs it. */
-struct RefreshTask : KvJuce_AlertWithThread
+/** A refresh task as the browser runs it, its completions recorded. */
+struct RefreshTask : ThreadTasks::RefreshPatchesClass
 {
-    RefreshTask() : KvJuce_AlertWithThread ("REFRESHING...") {}
-    void run() override { if (work) work (this); }
+    explicit RefreshTask (KvJuce_UniversalPatchManager& manager)
+        : ThreadTasks::RefreshPatchesClass (nullptr, &manager.getBackgroundWork())
+    {
+        workFunction = [&manager] { return manager.prepareLibraryRebuild(); };
+    }
+
     void threadComplete (bool interrupted) override { completions.add (interrupted ? "interrupted" : "finished"); }
-    std::function<void (KvJuce_AlertWithThread*)> work;
     juce::StringArray completions;
 };
 } // namespace
@@ -176,14 +179,12 @@ TEST_F (MetadataLibrary, RebuildSortsFilesIntoEntriesDuplicatesAndInvalids)
     orphan.getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerAInstrument").setProperty ("cpt", "Library", nullptr);
     KvJuce_UniversalPatchManager::writePatchFile (orphan, extra.getChildFile ("Orphan.xml"));
 
-    RefreshTask task;
-    task.work = [this] (KvJuce_AlertWithThread* t) { manager().rebuildLibrary (t); };
+    RefreshTask task (manager());
     task.launchThread();
     ASSERT_TRUE (lyrntest::pumpUntil ([&task] { return ! task.completions.isEmpty(); }));
-    lyrntest::pumpMessages();
 
     EXPECT_EQ (task.completions.joinIntoString (","), "finished");
-    EXPECT_GT (task.progress.load(), 0.5);
+    EXPECT_GT (task.getProgress(), 0.5);
     EXPECT_EQ (library().getLibraryTree().getNumChildren(), (int) content::ContentGenerator::factoryPatches().size());
     EXPECT_FALSE (entry ("Orphan").isValid());
     EXPECT_EQ (library().getDuplicateList().size(), 1u);

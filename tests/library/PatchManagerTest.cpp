@@ -482,3 +482,70 @@ TEST_F (PatchManager, AFifoNamedLikeAnArchiveOrAPatchIsListedAndNeverWaitedFor)
     EXPECT_EQ (manager().getCurrentPatchName(), "Z Evizev Ivevid");
 }
 #endif
+
+// A library written before the factory content was installed (a host scanned
+// the plug-in first), or before it was updated, is rebuilt at the next start,
+// so the new content shows and the start patch plays; an unchanged factory
+// folder costs no rebuild.
+TEST_F (PatchManager, ALibraryBuiltBeforeTheFactoryContentChangedIsRebuiltAtStart)
+{
+    const auto libraryFile = corvane::getMetadataLibraryFile();
+    const auto factoryCount = (int) content::ContentGenerator::factoryPatches().size();
+    const auto rewriteFactoryPatch = [] (const juce::String& file, const juce::String& name, const juce::String& category)
+    {
+        auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+        patch.getChildWithName ("metadata").setProperty ("name", name, nullptr);
+        patch.getChildWithName ("metadata").setProperty ("category", category, nullptr);
+        ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, factoryFolder().getChildFile (file)));
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool (const juce::ValueTree& library)> shows;
+    };
+
+    const Case cases[] = {
+        { "written before the content was installed",
+          [&] { ASSERT_TRUE (corvane::saveCompressedValueTree (juce::ValueTree ("MD_LIB"), libraryFile)); },
+          [&] (const juce::ValueTree& lib) { return lib.getNumChildren() == factoryCount; } },
+        { "a factory patch updated since",
+          [&] { rewriteFactoryPatch ("Init.xml", "Init", "Updated"); },
+          [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Init")["category"] == juce::var ("Updated"); } },
+        { "a factory patch added since",
+          [&] { rewriteFactoryPatch ("Added.xml", "Added Later", "Pad"); },
+          [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Added Later").isValid(); } },
+        { "nothing changed: the stored library is used as it is",
+          [&]
+          {
+              auto stored = corvane::loadCompressedValueTree (libraryFile);
+              stored.getChildWithProperty ("name", "Init").setProperty ("notes", "kept", nullptr);
+              ASSERT_TRUE (corvane::saveCompressedValueTree (stored, libraryFile));
+          },
+          [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Init")["notes"] == juce::var ("kept"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.reset();
+        c.change();
+        processor = makeProcessor();
+
+        EXPECT_TRUE (c.shows (manager().getLibraryTree()));
+        EXPECT_TRUE (c.shows (corvane::loadCompressedValueTree (libraryFile)));
+        EXPECT_EQ (manager().getCurrentPatchName(), Lyrn2AudioProcessor::factoryPatchName);
+        EXPECT_EQ (manager().getErrorChannel().getMessages().size(), 0) << manager().getErrorChannel().getMessages().joinIntoString ("\n");
+    }
+
+    // Without the start patch the instance says why it is silent.
+    processor.reset();
+    ASSERT_TRUE (factoryFolder().getChildFile (juce::String (Lyrn2AudioProcessor::factoryPatchName) + ".xml").deleteFile());
+    processor = makeProcessor();
+    EXPECT_EQ (manager().getCurrentPatchName(), "");
+    const auto messages = manager().getErrorChannel().getMessages();
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].contains (Lyrn2AudioProcessor::factoryPatchName) && messages[0].contains ("silent")) << messages[0];
+    EXPECT_TRUE (messages[0].contains (factoryFolder().getFullPathName()));
+}

@@ -109,6 +109,8 @@ struct InstrumentRig
     }
 
     const double sampleRate;
-    Lyrn2AudioProcessor processor;
+    // From the heap, as a host gets it from createPluginFilter.
+    std::unique_ptr<Lyrn2AudioProcessor> owned { std::make_unique<Lyrn2AudioProcessor>() };
+    Lyrn2AudioProcessor& processor { *owned };
 };
 } // namespace lyrn::validation

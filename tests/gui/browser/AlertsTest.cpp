@@ -211,7 +211,7 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     task.completionFunction = [&] { panelsAtCompletion = manager != nullptr ? manager->getPanels().size() : 0; ++completions; };
 
     // Work that returns at once: the alert is up for at most a poll or so.
-    task.workFunction = [] {};
+    task.workFunction = [] { return KvJuce_TaskRun::Work ([] (KvJuce_TaskRun&) {}); };
     const auto launched = juce::Time::getMillisecondCounter();
     task.launchThread();
     ASSERT_NE (newest(), nullptr);
@@ -222,12 +222,15 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     EXPECT_EQ (panelsAtCompletion, 0u);
 
     // Status text and progress reach the alert within a poll.
-    task.workFunction = [&]
+    task.workFunction = [&release]
     {
-        task.setStatusText ("Reading Strings.xml");
-        task.progress = 0.25;
-        while (! release)
-            juce::Thread::sleep (2);
+        return KvJuce_TaskRun::Work ([&release] (KvJuce_TaskRun& run)
+        {
+            run.setStatusText ("Reading Strings.xml");
+            run.progress = 0.25;
+            while (! release)
+                juce::Thread::sleep (2);
+        });
     };
     task.launchThread();
     auto* busy = newest();
@@ -247,7 +250,7 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     // A task destroyed before its poll takes its alert down with it.
     manager = std::make_unique<KvJuce_UPB_AlertManager> (&owner);
     auto going = std::make_unique<ThreadTasks::RefreshPatchesClass> (manager.get());
-    going->workFunction = [] {};
+    going->workFunction = [] { return KvJuce_TaskRun::Work ([] (KvJuce_TaskRun&) {}); };
     going->launchThread();
     EXPECT_EQ (manager->getPanels().size(), 1u);
     going.reset();

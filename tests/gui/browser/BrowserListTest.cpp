@@ -1,3 +1,5 @@
+#include "browser/gui/ElidedLabel.h"
+#include "browser/gui/InfoLabel.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_List.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
@@ -272,5 +274,78 @@ TEST_F (BrowserList, RowDrawersLightenTheSelectedRowAndDimEmptySlots)
     {
         SCOPED_TRACE (c.what);
         EXPECT_EQ (draw (c.paint).getPixelAt (c.at.x, c.at.y).getARGB(), c.colour);
+    }
+}
+
+// Text stays inside what holds it: a directory row's path ends before the
+// strip at the row's end (paths ran into the column divider), a tag pill's
+// line, descenders included, stays on its bar (the text sat on the bar's
+// bottom edge), and a long save location stays on one line at the label font
+// with "..." (JUCE's label broke it over two lines and shrank the font to fit).
+TEST_F (BrowserList, TextStaysInsideItsRowPillAndLabel)
+{
+    const juce::Colour ink (0xffff0000);
+    auto isInk = [] (juce::Colour c) { return c.getRed() > 120 && c.getGreen() < 90 && c.getBlue() < 90; };
+    const juce::String longText = "Factory Directory|/a/very/long/path/that/goes/on/and/on/past/the/end/of/any/row/it/could/be/given";
+
+    {
+        juce::Image image (juce::Image::ARGB, 300, 30, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        lf.drawDirectoryListRow (0, g, 300, 30, longText, false, juce::Colours::blue, ink);
+        const int stripX = (int) (302.0f * 0.975f);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = stripX - 3; x < image.getWidth(); ++x)
+                ASSERT_FALSE (isInk (image.getPixelAt (x, y))) << "directory row text at " << x << ", " << y;
+    }
+
+    {
+        InfoLabel pill;
+        pill.setLookAndFeel (&lf);
+        pill.setColour (juce::Label::textColourId, ink);
+        pill.setFont (pill.getFont().withHeight (40.0f)); // taller than the bar
+        pill.setText ("gypq", juce::dontSendNotification);
+        pill.setSize (200, 40);
+        juce::Image image (juce::Image::ARGB, 200, 40, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            pill.paintEntireComponent (g, false);
+        }
+
+        bool inked = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (isInk (image.getPixelAt (x, y)))
+                {
+                    inked = true;
+                    ASSERT_GE (y, (int) (0.15f * 40.0f)) << "pill text above its bar at " << x;
+                    ASSERT_LT (y, (int) std::ceil (0.85f * 40.0f)) << "pill text below its bar at " << x;
+                }
+        EXPECT_TRUE (inked);
+        pill.setLookAndFeel (nullptr);
+    }
+
+    {
+        ElidedLabel label;
+        label.setLookAndFeel (&lf);
+        label.setColour (juce::Label::textColourId, ink);
+        label.setText ("Save Location: " + longText.fromFirstOccurrenceOf ("|", false, false), juce::dontSendNotification);
+        label.setSize (260, 4 * (int) lf.getLabelFont (label).getHeight());
+        juce::Image image (juce::Image::ARGB, label.getWidth(), label.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            label.paintEntireComponent (g, false);
+        }
+
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (isInk (image.getPixelAt (x, y)))
+                    top = juce::jmin (top, y), bottom = juce::jmax (bottom, y);
+
+        const auto fontHeight = lf.getLabelFont (label).getHeight();
+        EXPECT_GE ((float) (bottom - top), 0.6f * fontHeight) << "the text shrank";
+        EXPECT_LE ((float) (bottom - top), fontHeight) << "the text took more than one line";
+        label.setLookAndFeel (nullptr);
     }
 }

@@ -2,6 +2,7 @@
 #include "browser/gui/KvJuce_UPB_ListHeader.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "tests/gui/support/FontScaleFixture.h"
+#include "tests/gui/support/OurFonts.h"
 #include "tests/gui/support/RecordingContext.h"
 #include "tests/support/MessagePump.h"
 
@@ -85,7 +86,7 @@ TEST_F (BrowserWidgets, AHeaderCentresItsTitleUnlessItHasASearchBar)
 
     EXPECT_EQ (paintedText (header, painted), "COLLECTION");
     EXPECT_NEAR (painted->glyphs.front().position.x, (400.0f - titleWidth) / 2.0f, 1.0f);
-    EXPECT_EQ (painted->glyphs.front().font.getTypefaceName(), "Oswald");
+    EXPECT_EQ (lyrntest::familyOf (painted->glyphs.front().font), "Oswald");
     EXPECT_TRUE (header.searchBar.getBounds().isEmpty());
 
     header.showSearch = true;

@@ -1,4 +1,5 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
+#include "browser/gui/KvJuce_UPB_Alert.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "browser/gui/KvJuce_UPB_ImpExp_Collection.h"
 #include "core/Trash.h"
@@ -195,6 +196,66 @@ TEST_F (CollectionPanel, AnUnwritableExportFolderGivesOneAlertAndNoFile)
     EXPECT_EQ (openAlerts(), juce::StringArray ("ERROR: The collection could not be exported to "
                                                 + inTheWay.getChildFile ("Strings.lyr4Col").getFullPathName() + "."));
     EXPECT_EQ (desktop().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
+}
+
+// A sample archive is imported behind the busy alert: checked, copied (the
+// user's file stays where it is) and its factory patches counted on the
+// worker; the summary follows once the copy is in place. An archive that does
+// not open gives the library's own report as the one alert.
+TEST_F (CollectionPanel, AnArchiveIsCopiedOnTheBusyTaskBehindItsAlert)
+{
+    const auto archive = desktop().getChildFile ("Dusk_Tapes.cpt2");
+    archive.getParentDirectory().createDirectory();
+    ASSERT_TRUE (root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2").moveFileTo (archive));
+    processor->getPatchManager().rebuildLibrary (nullptr);
+
+    const auto fake = desktop().getChildFile ("Broken.cpt2");
+    fake.replaceWithText ("not an archive");
+
+    struct Case { juce::File file; const char* summary; juce::String alert; };
+    const Case cases[] = {
+        { archive, "2/0/0", {} },
+        { fake, "", "ERROR: The sample archive " + fake.getFullPathName().quoted() + " cannot be imported: " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        finished.clear();
+        const auto answered = chooser.answered;
+        panel.importButton.triggerClick();
+        chooser.answer (c.file);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return chooser.answered == answered + 1; }));
+
+        // The chooser's answer only launched the work, behind the busy alert
+        // (a failure's report may already be over it).
+        EXPECT_TRUE (panel.importTask.isBusy());
+        const auto busyAlertUp = [this]
+        {
+            for (const auto& p : alerts->getPanels())
+                if (auto* alert = dynamic_cast<KvJuce_UPB_Alert*> (p.get()))
+                    if (alert->getTitle() == KvJuce_UPB_ImpExp_Collection::importTitle && alert->getProgressBar() != nullptr)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE (busyAlertUp());
+        EXPECT_TRUE (finished.isEmpty());
+
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! panel.importTask.isBusy(); }));
+        EXPECT_EQ (finished.joinIntoString (","), c.summary);
+        const auto shown = openAlerts();
+        EXPECT_EQ (shown.size(), c.alert.isEmpty() ? 0 : 1);
+        if (c.alert.isNotEmpty() && shown.size() == 1)
+        {
+            EXPECT_TRUE (shown[0].startsWith (c.alert)) << shown[0];
+        }
+        while (alerts->getNewestAlert() != nullptr)
+            press (0);
+    }
+
+    EXPECT_TRUE (archive.existsAsFile());
+    EXPECT_EQ (root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2").getSize(), archive.getSize());
+    EXPECT_FALSE (root.libraryFolder().getChildFile ("Broken.cpt2").exists());
 }
 
 /** Answers every import with a set code, reporting first when asked, as the

@@ -144,6 +144,50 @@ TEST_F (DirectoriesPanel, OnlyAChangedListRefreshesTheLibraryWhenThePanelCloses)
     EXPECT_FALSE (closeStartsARefresh());
 }
 
+// The desktop's folder chooser leaves the window usable: a folder chosen
+// after the panel was closed is scanned all the same, also when the close had
+// already started a refresh of its own (another follows it).
+TEST_F (DirectoriesPanel, AFolderChosenAfterThePanelClosedIsScanned)
+{
+    const auto folderWithPatch = [this] (const juce::String& name)
+    {
+        const auto folder = root.folder.getChildFile (name);
+        folder.createDirectory();
+        auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+        patch.getChildWithName ("metadata").setProperty ("name", name, nullptr);
+        KvJuce_UniversalPatchManager::writePatchFile (patch, folder.getChildFile (name + ".xml"));
+        return folder;
+    };
+    const auto listed = [this] (const juce::String& name) { return manager().getLibraryTree().getChildWithProperty ("name", name).isValid(); };
+
+    struct Case { const char* name; bool changedBeforeClosing; };
+
+    for (const auto& c : { Case { "closed unchanged", false }, Case { "closed changed, its refresh under way", true } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto late = folderWithPatch (juce::String ("Late ") + (c.changedBeforeClosing ? "2" : "1"));
+        browser->openDirectoriesPanel();
+        lyrntest::pumpMessages();
+
+        if (c.changedBeforeClosing)
+            addWithRowSelected (-1, folderWithPatch ("Early"));
+
+        panel().directoryList.deselectAllRows();
+        const auto answered = chooser.answered;
+        panel().addButton.triggerClick();
+        panel().closeButton.triggerClick();
+        lyrntest::pumpMessages();
+        EXPECT_EQ (view().refreshTask.isBusy(), c.changedBeforeClosing);
+
+        chooser.answer (late);
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return chooser.answered > answered; }));
+        EXPECT_TRUE (folders().contains (late));
+        ASSERT_TRUE (waitForRefresh());
+        EXPECT_TRUE (listed (late.getFileName()));
+        EXPECT_EQ (listed ("Early"), c.changedBeforeClosing);
+    }
+}
+
 TEST_F (DirectoriesPanel, TheCollectionColumnExportsAndRenames)
 {
     // "Export" from the column: no row of the panel's list needs to be selected.

@@ -6,6 +6,7 @@
 
 #include "core/GuiAssetSource.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
+#include "tests/gui/support/DesktopInput.h"
 #include "tests/gui/support/GuiContainer.h"
 #include "tests/gui/support/ListClicks.h"
 #include "tests/gui/support/MissingAssets.h"
@@ -22,6 +23,13 @@ struct DisplayPatchBrowserFirstUse : lyrntest::PatchFixture
     {
         userFolder().createDirectory();
         processor->prepareToPlay (lyrntest::PhraseRender::sampleRate, lyrntest::PhraseRender::blockSize);
+    }
+
+    // Its column menus are real popup windows.
+    void SetUp() override
+    {
+        if (! lyrntest::DesktopInput::haveDisplay())
+            GTEST_SKIP() << "no X display";
     }
 
     ~DisplayPatchBrowserFirstUse() override

@@ -29,7 +29,7 @@ struct ListenerCountTestAccess
         KvJuce_UniversalPatchManager& patches = processor.getPatchManager();
         auto& banks = processor.getBankManager();
         corvane::MidiKeyboardState& keyboard = processor.getKeyboardState();
-        const juce::ScopedLock bankListeners (banks.listenerLock);
+        const std::lock_guard<std::mutex> bankListeners (banks.listenerLock);
 
         return {
             { "error channel", patches.errors.listeners.size() },
@@ -48,12 +48,14 @@ namespace
 struct EndlessTask : KvJuce_AlertWithThread
 {
     using KvJuce_AlertWithThread::KvJuce_AlertWithThread;
-    ~EndlessTask() override { stopWorker(); }
 
-    void run() override
+    Work prepareWork() override
     {
-        while (! threadShouldExit())
-            wait (20);
+        return [] (KvJuce_TaskRun& run)
+        {
+            while (! run.threadShouldExit())
+                juce::Thread::sleep (20);
+        };
     }
 };
 
@@ -255,7 +257,7 @@ TEST_F (DisplayEditorLifetime, EveryStateClosesCleanly)
           {
               task = std::make_unique<EndlessTask> ("Busy", &editor.getContainer().getGUI().getAlertManager());
               task->launchThread();
-              EXPECT_TRUE (lyrntest::pumpUntil ([&] { return task->isAlertShowing() && task->isThreadRunning(); }));
+              EXPECT_TRUE (lyrntest::pumpUntil ([&] { return task->isAlertShowing() && task->isWorkRunning(); }));
           } },
         { "a control's menu open",
           [&] (Editor& editor)

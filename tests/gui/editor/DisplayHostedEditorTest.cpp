@@ -15,6 +15,7 @@
 #include "tests/support/WindowsBuild.h"
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
+#include "tools/ContentGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,28 @@ std::vector<juce::Point<int>> browserClicks (EditorStates::BrowserPanel panel)
     return buttonCentres ([&] (auto& editor) { return EditorStates::browserButtons (editor, panel); });
 }
 
-/** The data root the host reads: the test's own, with the resource
-    container and the generated banks installed. */
-void installContent()
+/** The data root the host reads: the test's own, with the generated banks
+    and factory patches installed, so that the instance starts on its start
+    patch as an installed one does (without it, it reports the missing
+    patch over the GUI), and the resource container unless the state leaves
+    it out. */
+void installContent (bool withContainer = true)
 {
-    const juce::File container (corvane::getGuiAssetContainerFile());
-    container.getParentDirectory().createDirectory();
-    ASSERT_TRUE (lyrntest::GuiContainer::file().copyFileTo (container));
+    if (withContainer)
+    {
+        const juce::File container (corvane::getGuiAssetContainerFile());
+        container.getParentDirectory().createDirectory();
+        ASSERT_TRUE (lyrntest::GuiContainer::file().copyFileTo (container));
+    }
+
     lyrntest::GeneratedBanks::install();
+    const juce::File factory (corvane::getFactoryPatchesFolder());
+    juce::StringArray written;
+
+    if (! factory.isDirectory())
+    {
+        EXPECT_TRUE (content::ContentGenerator::writeFactoryPatches (factory, written));
+    }
 }
 
 /** A host state chunk (as JUCE's VST3 hosting writes it) around the plug-in's own state. */
@@ -92,14 +107,34 @@ juce::File damagedChunk() { return writeChunk (lyrntest::EditorStates::damagedSt
 struct State
 {
     const char* name;
-    bool withContent;
+    bool withContainer; // the banks and factory patches are always installed
     std::function<juce::File()> prepare; // a state chunk to load, or none
     std::vector<juce::Point<int>> clicks;
     std::vector<int> widths;             // of 1040, 1560, 2600
-    bool withPatches = false;            // a data root of its own with the generated factory patches
+    bool withPatches = false;            // the factory patches in a data root of its own (its paths are drawn)
 };
 
 const std::vector<int> allSizes { 1040, 1560, 2600 };
+
+/** A data root of the state's own: what one state installs (the resource
+    container above all) is not there for the next. */
+struct StateDataRoot
+{
+    StateDataRoot()
+    {
+        folder.createDirectory();
+        corvane::setDataRoot (folder);
+    }
+
+    ~StateDataRoot()
+    {
+        corvane::setDataRoot (previous);
+        folder.deleteRecursively();
+    }
+
+    const juce::File previous = corvane::getDataRoot();
+    const juce::File folder = previous.getSiblingFile (previous.getFileName() + "-state-" + juce::Uuid().toString());
+};
 
 } // namespace
 
@@ -113,13 +148,13 @@ struct DisplayHostedEditor : ::testing::Test
 
     void check (const State& state)
     {
+        StateDataRoot root;
         std::optional<EditorStates::ScopedPatchRoot> patchRoot;
 
         if (state.withPatches)
             patchRoot.emplace();
 
-        if (state.withContent)
-            installContent();
+        installContent (state.withContainer);
 
         const auto chunk = state.prepare ? state.prepare() : juce::File();
         const auto references = lyrntest::ReferenceImages::committed();
@@ -226,6 +261,7 @@ TEST_F (DisplayHostedEditor, ControlsReachTheHost)
     installContent();
     HostedEditor host (corvane::getDataRoot(), { 1560, 1052 });
     ASSERT_TRUE (host.open()) << host.problem();
+    ASSERT_TRUE (host.stillFrame().isValid()) << "the window never held still"; // the start patch's banks have loaded
 
     struct Row
     {
@@ -234,7 +270,7 @@ TEST_F (DisplayHostedEditor, ControlsReachTheHost)
         const char* parameter;
     };
     const Row rows[] = {
-        { "Voice.Level", { 0, -120 }, "Layer A Level" },
+        { "Voice.Level", { 0, 120 }, "Layer A Level" }, // down: the start patch has it at its top
         { "Voice.Pan", { 90, 0 }, "Layer A Pan" },
         { "AmpEnvelope.Attack", { 0, -100 }, "Layer A Amp Envelope Attack" },
         { "LFO.Sync", {}, "Layer A LFO Sync" },

@@ -95,6 +95,11 @@ TEST (EditorStates, EachStateMatchesItsReference)
         GuiAssetSource::ScopedInstance scopedAssets (assets);
         Lyrn2AudioProcessor processor;
 
+        // Without the factory patches the instance reports its missing start
+        // patch (its own test's subject); these states are drawn without it.
+        if (! row.withPatches)
+            processor.getPatchManager().getErrorChannel().clear();
+
         if (row.before)
             row.before (processor);
 

@@ -15,6 +15,7 @@
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ParameterDeliveryLocks.h"
+#include "tests/support/RealtimeHost.h"
 #include "tests/support/RealtimeCheck.h"
 
 #include "core/GuiAssetSource.h"
@@ -26,20 +27,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include <time.h>
-
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 128;
 constexpr double blockMs = 1000.0 * blockSize / rate;
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
 
 struct Counts
 {
@@ -118,20 +110,15 @@ public:
                 auto before = countsOf (check);
                 check.resume();
                 for (int k = 0; k < 2; ++k)
-                {
-                    auto* p = params[(n * 2 + k) % params.size()];
-                    const float v = random.nextFloat();
-                    p->setValue (v);
-                    p->sendValueChangedMessageToListeners (v);
-                }
+                    lyrntest::automate (*params[(n * 2 + k) % params.size()], random.nextFloat());
                 check.pause();
                 result.delivery += countsOf (check) - before;
 
                 before = countsOf (check);
                 check.resume();
-                const auto start = threadCpuMs();
+                const auto start = lyrntest::threadCpuMs();
                 processor.processBlock (buffer, midi);
-                const auto took = threadCpuMs() - start;
+                const auto took = lyrntest::threadCpuMs() - start;
                 check.pause();
                 result.callback += countsOf (check) - before;
                 result.cpuMs.push_back (took);

@@ -1,6 +1,7 @@
 #include "gui_lib/DialogLF.h"
 #include "gui_lib/EmbeddedImages.h"
 #include "gui_lib/Fonts.h"
+#include "gui_lib/UPB_StyleSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,46 @@ TEST (Fonts, ANameAskedForOnceALookOfOursExistsDrawsWithOurFace)
 
     // Sintony's ascent is 995 of its 1303 units (a system face has its own).
     EXPECT_NEAR (face->getAscent(), 995.0f / 1303.0f, 0.002f);
+}
+
+// A font of ours draws our face whichever look-and-feel is the default when it
+// is first drawn. The list font drawn once under a host's look (which knows no
+// "Sintony") filled JUCE's glyph cache with the system face's glyphs for that
+// name and height, and every later list row drew them at Sintony's advances.
+TEST (Fonts, OurFontsDrawOurFaceUnderAnyDefaultLook)
+{
+    auto draw = [] (const juce::Font& font)
+    {
+        juce::Image image (juce::Image::ARGB, 220, 50, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText ("Wide Worn", 4, 36);
+        return image;
+    };
+
+    auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    const UPB_StyleSheet sheet;
+    const auto listFont = [&sheet] { return sheet.getDefaultFont(); };
+    const auto sintony = corvane::gui::Fonts::find (juce::Font ("Sintony", 30.0f, juce::Font::plain));
+    ASSERT_NE (sintony, nullptr);
+    const auto expected = draw (juce::Font (sintony).withHeight (listFont().getHeight()));
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr); // JUCE's own, as in a host
+    juce::Typeface::clearTypefaceCache();
+    const auto underHostLook = draw (listFont());
+
+    DefaultFontsLookAndFeel ours;
+    const auto underOurLook = draw (listFont());
+
+    EXPECT_TRUE (same (underHostLook, expected));
+    EXPECT_TRUE (same (underOurLook, expected));
 }

@@ -6,6 +6,7 @@
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "tests/gui/support/FontScaleFixture.h"
 #include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/OurFonts.h"
 #include "tests/gui/support/RecordingContext.h"
 #include "tests/gui/support/ReferenceImages.h"
 
@@ -117,7 +118,7 @@ TEST_F (LookAndFeels, DrawTheSystemsOwnLook)
               for (const auto& row : fonts)
               {
                   SCOPED_TRACE (row.name);
-                  EXPECT_EQ (row.font.getTypefaceName(), row.name);
+                  EXPECT_EQ (lyrntest::familyOf (row.font), row.name);
                   EXPECT_FLOAT_EQ (row.font.getHeight(), row.height);
               }
           } },
@@ -160,8 +161,8 @@ TEST_F (LookAndFeels, DrawTheSystemsOwnLook)
                   ASSERT_EQ (context.images.size(), 1u);
                   EXPECT_EQ (context.images[0].area, b.logo);
                   EXPECT_EQ (context.text(), b.text);
-                  EXPECT_EQ (context.glyphs.front().font.getTypefaceName(), alert ? "Oswald" : "Sintony");
-                  EXPECT_EQ (context.glyphs.back().font.getTypefaceName(), "Sintony");
+                  EXPECT_EQ (lyrntest::familyOf (context.glyphs.front().font), alert ? "Oswald" : "Sintony");
+                  EXPECT_EQ (lyrntest::familyOf (context.glyphs.back().font), "Sintony");
               }
           } },
 
@@ -268,7 +269,7 @@ TEST_F (LookAndFeels, DrawTheSystemsOwnLook)
                   header.drawRotarySlider (g, 0, 0, 80, 30, 0.12f, 0.0f, 1.0f, field);
 
                   EXPECT_EQ (context.text(), "120");
-                  const juce::Font font ("Sintony", 24.0f, juce::Font::plain);
+                  const auto font = corvane::gui::Fonts::named ("Sintony", 24.0f);
                   EXPECT_NEAR (context.glyphs.front().position.x + font.getStringWidthFloat ("120"), 60.0f, 1.0f);
 
                   int arrowPixels = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 // 128 x 128: sixteen tiles of 32 x 32, 16384 pixels (0.2 % of them is 32.8).
@@ -169,4 +171,51 @@ TEST (ReferenceImages, APlatformKeepsItsOwnReferenceOnlyWhereTheSharedOneFails)
     EXPECT_TRUE (images.matches (other, "square"));
     EXPECT_FALSE (images.matches (referenceDrawing(), "square"));
     EXPECT_EQ (images.referenceFile ("square"), own);
+}
+
+// A reference of one state that draws the same pixels as another state's
+// proves nothing about either: the missing-resources window once drew the
+// window at rest, its resources installed by the state before it. One state
+// drawn two ways (in process as "editor-<state>", hosted as
+// "window-<state>-<width>") may match itself.
+TEST (ReferenceImages, NoTwoReferencesDrawTheSamePixels)
+{
+    const auto folder = lyrntest::ReferenceImages::committed().referenceFile ("x").getParentDirectory();
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.png");
+    files.sort();
+    ASSERT_GT (files.size(), 10);
+
+    std::map<juce::String, std::vector<std::pair<juce::String, juce::MemoryBlock>>> bySize; // "w x h" -> state, pixels
+
+    auto stateOf = [] (const juce::File& file)
+    {
+        auto name = file.getFileNameWithoutExtension().upToFirstOccurrenceOf ("@", false, false);
+        for (const char* way : { "window-", "editor-" })
+            if (name.startsWith (way))
+                name = name.fromFirstOccurrenceOf (way, false, false);
+        const auto last = name.fromLastOccurrenceOf ("-", false, false);
+        return last.containsOnly ("0123456789") && last.isNotEmpty() ? name.upToLastOccurrenceOf ("-", false, false) : name;
+    };
+
+    for (const auto& file : files)
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB);
+        ASSERT_TRUE (image.isValid()) << file.getFileName();
+
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        juce::MemoryBlock rows;
+        for (int y = 0; y < image.getHeight(); ++y)
+            rows.append (pixels.getLinePointer (y), (size_t) (image.getWidth() * pixels.pixelStride));
+
+        auto& same = bySize[juce::String (image.getWidth()) + " x " + juce::String (image.getHeight())];
+        for (const auto& [state, other] : same)
+        {
+            if (state != stateOf (file))
+            {
+                EXPECT_NE (rows, other) << file.getFileName() << " draws the same pixels as the state " << state;
+            }
+        }
+
+        same.emplace_back (stateOf (file), std::move (rows));
+    }
 }

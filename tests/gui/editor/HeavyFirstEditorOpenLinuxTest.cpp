@@ -1,0 +1,123 @@
+// The first editor a process opens starts JUCE's desktop, and on a desktop with
+// no XSETTINGS manager (Xvfb, many others) JUCE forks `gsettings` and `dconf`
+// then: every page of the process becomes copy-on-write while the audio thread
+// renders. With both programs installed (tools/install-deps.sh), the first open
+// costs no callback more CPU than its block lasts; nor does a later fork with
+// the editor open, whose parameter listeners the automation writes, and that
+// fork costs the audio thread (almost) no page fault.
+//
+// The open must really be the process's first, whatever ran before in this one:
+// the test runs itself again in a child process, which does the measuring.
+
+#include "core/GuiAssetSource.h"
+#include "core/Lyrn2AudioProcessor.h"
+#include "editor/Lyrn2AudioProcessorEditor.h"
+#include "tests/gui/support/GuiContainer.h"
+#include "tests/support/GeneratedBanks.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/RealtimeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr const char* childVariable = "LYRN_FIRST_EDITOR_OPEN_CHILD";
+
+using lyrntest::RealtimeHost;
+
+/** The child's part: the audio plays, then the first editor opens. */
+void measureFirstOpen()
+{
+    for (const auto* program : { "/usr/bin/gsettings", "/usr/bin/dconf" })
+        ASSERT_TRUE (juce::File (program).existsAsFile()) << program << " is missing: run tools/install-deps.sh";
+
+    lyrntest::GeneratedBanks::install();
+    GuiAssetSource assets (lyrntest::GuiContainer::file().getFullPathName());
+    GuiAssetSource::ScopedInstance scopedAssets (assets);
+
+    // From the heap, as a host gets it.
+    auto processor = std::make_unique<Lyrn2AudioProcessor>();
+    processor->setRateAndBufferSizeDetails (RealtimeHost::rate, RealtimeHost::blockSize);
+    processor->prepareToPlay (RealtimeHost::rate, RealtimeHost::blockSize);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor->getBankManager().getNumPendingJobs() == 0; }, 60000));
+
+    constexpr int warmUp = 300, afterOpen = 450, afterFork = 150;
+    RealtimeHost host (*processor, warmUp + afterOpen + afterFork);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.blocksDone() >= warmUp; }, 60000));
+
+    const auto childFaultsBefore = lyrntest::childrensPageFaults();
+    const auto openedAt = host.blocksDone();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    const auto openMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    // JUCE reaps the children it starts; their faults count for this process.
+    EXPECT_GT (lyrntest::childrensPageFaults(), childFaultsBefore) << "no child ran while the editor opened";
+
+    // Later, with the editor open (its parameter listeners written by the
+    // automation), the host forks again.
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.blocksDone() >= openedAt + afterOpen; }, 60000));
+    const auto forkedAt = host.blocksDone();
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start ("true"));
+    EXPECT_TRUE (child.waitForProcessToFinish (10000));
+
+    lyrntest::pumpUntil ([&] { return host.blocksDone() >= host.numBlocks(); }, 60000);
+    host.join();
+    editor.reset();
+
+    const auto before = host.figures (openedAt - 200, 200);
+    const auto opening = host.figures (openedAt, forkedAt - openedAt);
+    const auto fork = host.figures (forkedAt, 100);
+    std::printf ("[ figures  ] the editor opened in %.0f ms\n", openMs);
+    std::printf ("[ figures  ] 200 callbacks before the open: worst %.3f ms CPU of %.3f ms, %ld page faults\n",
+                 before.worstMs, RealtimeHost::blockMs, before.faults);
+    std::printf ("[ figures  ] %d callbacks from the open on: worst %.3f ms CPU, %d over, %ld page faults\n",
+                 forkedAt - openedAt, opening.worstMs, opening.over, opening.faults);
+    std::printf ("[ figures  ] 100 callbacks after a fork with the editor open: worst %.3f ms CPU, %d over, %ld page faults\n",
+                 fork.worstMs, fork.over, fork.faults);
+
+    // Under the sanitizers only the open and the forks must go through.
+    if (lyrntest::underSanitizers)
+        return;
+
+    EXPECT_EQ (opening.over, 0) << "worst " << opening.worstMs << " ms";
+    EXPECT_EQ (fork.over, 0) << "worst " << fork.worstMs << " ms";
+    EXPECT_LT (fork.faults, 50);
+}
+} // namespace
+
+TEST (HeavyFirstEditorOpen, NeitherTheDesktopsStartNorALaterForkStallsTheAudioThread)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    if (std::getenv (childVariable) != nullptr)
+    {
+        measureFirstOpen();
+        return;
+    }
+
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const auto filter = juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+
+    setenv (childVariable, "1", 1);
+    juce::ChildProcess child;
+    const bool started = child.start (juce::StringArray { juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName(), filter });
+    unsetenv (childVariable);
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (120000));
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("[ figures  ]"))
+            std::printf ("%s\n", line.toRawUTF8());
+
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}

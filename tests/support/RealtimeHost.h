@@ -1,0 +1,189 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+#if ! JUCE_WINDOWS
+ #include <sys/resource.h>
+#endif
+
+namespace lyrntest
+{
+/** Under AddressSanitizer or ThreadSanitizer, which write their shadow memory on
+    every call and slow every callback: page faults and CPU times mean nothing. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool underSanitizers = true;
+#elif defined(__has_feature)
+constexpr bool underSanitizers = __has_feature (address_sanitizer) || __has_feature (thread_sanitizer);
+#else
+constexpr bool underSanitizers = false;
+#endif
+
+/** The calling thread's CPU time, in milliseconds. */
+inline double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+/** The page faults the calling thread has taken (Linux; Windows counts them
+    per process only, so 0 there). */
+inline long threadPageFaults()
+{
+   #if JUCE_WINDOWS
+    return 0;
+   #else
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+   #endif
+}
+
+#if ! JUCE_WINDOWS
+/** The page faults of the children that have ended and been waited for. */
+inline long childrensPageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_CHILDREN, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+#endif
+
+/** Host automation of one parameter, as the plug-in clients deliver it on the
+    audio thread before a block. */
+inline void automate (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
+}
+
+/** A host's audio thread: 128-sample blocks at 48 kHz in real time on a thread of
+    its own, with overlapping chords, pitch bend and host automation of two
+    parameters a block (delivered before the block, as the plug-in clients do).
+    Records each callback's CPU time and page faults, the automation included.
+
+        lyrntest::RealtimeHost host (processor, 600);
+        ... lyrntest::pumpUntil ([&] { return host.blocksDone() >= 200; }, 60000) ...
+        host.join();
+        const auto after = host.figures (200, 100);
+*/
+class RealtimeHost
+{
+public:
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 128;
+    static constexpr double blockMs = 1000.0 * blockSize / rate;
+
+    /** Starts the thread; the processor must have been prepared for rate and blockSize. */
+    RealtimeHost (juce::AudioProcessor& processorToPlay, int numBlocks)
+        : processor (processorToPlay), faults ((size_t) numBlocks), cpuMs ((size_t) numBlocks),
+          thread ([this] { run(); })
+    {
+    }
+
+    ~RealtimeHost() { join(); }
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int blocksDone() const noexcept { return done.load(); }
+    int numBlocks() const noexcept  { return (int) faults.size(); }
+
+    struct Figures
+    {
+        long faults = 0;
+        double worstMs = 0.0;
+        int over = 0; // callbacks that took more CPU than their block lasts
+    };
+
+    /** The callbacks numbered first .. first + count - 1 (after join). */
+    Figures figures (int first, int count) const
+    {
+        Figures f;
+
+        for (int n = std::max (0, first); n < std::min (numBlocks(), first + count); ++n)
+        {
+            f.faults += faults[(size_t) n];
+            f.worstMs = std::max (f.worstMs, cpuMs[(size_t) n]);
+            f.over += cpuMs[(size_t) n] > blockMs ? 1 : 0;
+        }
+
+        return f;
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        juce::Random random (11);
+        auto& params = processor.getParameters();
+        auto due = juce::Time::getMillisecondCounterHiRes();
+
+        for (int n = 0; n < numBlocks(); ++n)
+        {
+            // As a device would: a block every 2.67 ms.
+            due += blockMs;
+            while (juce::Time::getMillisecondCounterHiRes() < due)
+                std::this_thread::yield();
+
+            // The host's own writes before the callback: its buffers, and the top of
+            // its stack, where it calls the plug-in from. What lies there is the
+            // host's to keep writable; what the plug-in writes is the plug-in's.
+            buffer.clear();
+            midi.clear();
+            writeHostStack();
+
+            // Chords that overlap, so that most voices sound, steal and release.
+            if (n % 8 == 0)
+                for (int k = 0; k < 4; ++k)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (n / 8 * 5 + k * 7) % 48, (juce::uint8) 100), 3 + k);
+            if (n % 8 == 4)
+                for (int k = 0; k < 4; ++k)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((n / 8 - 3) * 5 + k * 7 + 240) % 48), 5 + k);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + (n % 64) * 16), 9);
+
+            const auto faultsBefore = threadPageFaults();
+            const auto cpuBefore = threadCpuMs();
+
+            for (int k = 0; k < 2; ++k)
+                automate (*params[(n * 2 + k) % params.size()], random.nextFloat());
+
+            processor.processBlock (buffer, midi);
+
+            const auto cpuAfter = threadCpuMs();
+            const auto faultsAfter = threadPageFaults();
+            cpuMs[(size_t) n] = cpuAfter - cpuBefore;
+            faults[(size_t) n] = faultsAfter - faultsBefore;
+            done = n + 1;
+        }
+    }
+
+    /** Writes the 16 KB of stack below the caller's frame, where its calls into
+        the plug-in place their first frames. */
+    __attribute__ ((noinline)) static void writeHostStack()
+    {
+        volatile char frames[16 * 1024];
+
+        for (size_t i = 0; i < sizeof (frames); i += 256)
+            frames[i] = 0;
+    }
+
+    juce::AudioProcessor& processor;
+    std::vector<long> faults;
+    std::vector<double> cpuMs;
+    std::atomic<int> done { 0 };
+    std::thread thread;
+};
+} // namespace lyrntest

@@ -1,0 +1,177 @@
+// Where the background art puts its frames, titles and captions, checked on
+// the painter's own layout, in background pixels (2600 wide).
+
+#include "editor/LayoutBoxes.h"
+#include "tools/ArtPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using content::ArtPainter;
+
+namespace
+{
+constexpr float firstOpenScale = 1040.0f / (float) LayoutBoxes::backgroundWidth;
+
+bool isPicture (const LayoutBoxes::Box& box)
+{
+    using Kind = LayoutBoxes::Kind;
+    return box.kind != Kind::area && box.kind != Kind::panel && box.kind != Kind::helper && box.kind != Kind::caption;
+}
+
+/** The picture boxes whose art the rectangle touches, other than `except`. */
+juce::StringArray picturesUnder (juce::Rectangle<float> r, const juce::String& except = {})
+{
+    juce::StringArray names;
+
+    for (const auto& box : LayoutBoxes::boxes)
+        if (isPicture (box) && except != box.name && ArtPainter::getDrawnArea (box.name).intersects (r))
+            names.add (box.name);
+
+    return names;
+}
+
+/** The panel whose box holds the centre of that box, if any. */
+const LayoutBoxes::Box* panelHolding (const juce::String& name)
+{
+    const auto& box = LayoutBoxes::get (name.toStdString());
+    const juce::Point<int> centre (box.x + box.w / 2, box.y + box.h / 2);
+
+    for (const auto& panel : LayoutBoxes::boxes)
+        if (panel.kind == LayoutBoxes::Kind::panel && juce::Rectangle<int> (panel.x, panel.y, panel.w, panel.h).contains (centre))
+            return &panel;
+
+    return nullptr;
+}
+} // namespace
+
+// Every title is as tall as every other, stands in the top band of its frame
+// and clear of every control's art; FILTER and AMPLIFIER, once moved aside and
+// shrunk to the room over a control's box, are centred on their panels.
+TEST (ArtPainterLayout, TitlesShareOneHeightInTheTopBandClearOfTheControls)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const ArtPainter painter;
+    const auto titles = painter.getTitlePlaces();
+    ASSERT_GE (titles.size(), 11u);
+
+    for (const auto& title : titles)
+    {
+        SCOPED_TRACE (title.text);
+        const auto frame = ArtPainter::getPanelFrame (title.box);
+        EXPECT_FLOAT_EQ (title.capitals.getHeight(), titles.front().capitals.getHeight());
+        EXPECT_TRUE (frame.reduced (12.0f, 0.0f).contains (title.capitals));
+        EXPECT_LE (title.capitals.getY() - frame.getY(), 10.0f);
+        EXPECT_TRUE (picturesUnder (title.capitals.expanded (3.0f)).isEmpty()) << picturesUnder (title.capitals).joinIntoString (", ");
+    }
+
+    for (const auto& title : titles)
+        if (title.text == "FILTER" || title.text == "AMPLIFIER")
+        {
+            EXPECT_NEAR (title.capitals.getCentreX(), ArtPainter::getPanelFrame (title.box).getCentreX(), 1.0f) << title.text;
+        }
+}
+
+// One caption height, with capitals of at least 6 px at the first-open width;
+// each row of controls reads on one line (the effect row and the Master panel
+// used to stand on three and two); no caption touches a control's art or
+// leaves its panel's frame.
+TEST (ArtPainterLayout, CaptionsShareOneHeightReadableAtFirstOpenOnOneLinePerRow)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const ArtPainter painter;
+    const auto captions = painter.getCaptionPlaces();
+    ASSERT_GE (captions.size(), 60u);
+
+    std::map<juce::String, juce::Rectangle<float>> byBox;
+
+    for (const auto& caption : captions)
+    {
+        SCOPED_TRACE (caption.box + " " + caption.text);
+        byBox[caption.box] = caption.capitals;
+        EXPECT_FLOAT_EQ (caption.capitals.getHeight(), captions.front().capitals.getHeight());
+        EXPECT_GE (caption.capitals.getHeight() * firstOpenScale, 6.0f);
+        // The voices label covers the TONE caption while it shows.
+        auto under = picturesUnder (caption.capitals, caption.box);
+        if (caption.box == "Ensemble.ToneCaption")
+            under.removeString ("Gui.VoicesLabel");
+        EXPECT_TRUE (under.isEmpty()) << under.joinIntoString (", ");
+
+        if (const auto* panel = panelHolding (caption.box))
+        {
+            EXPECT_TRUE (ArtPainter::getPanelFrame (panel->name).reduced (4.0f).contains (caption.capitals)) << panel->name;
+        }
+    }
+
+    const auto& label = LayoutBoxes::get ("Gui.VoicesLabel");
+    EXPECT_TRUE (juce::Rectangle<float> ((float) label.x, (float) label.y, (float) label.w, (float) label.h).contains (byBox["Gui.VoicesLabel"]));
+
+    const std::vector<std::vector<const char*>> rows = {
+        { "Phaser.Rate", "Phaser.Mode", "Chorus.Mode", "Ensemble.Detune", "Ensemble.ToneCaption", "Gui.VoicesLabel",
+          "Ensemble.TypeCaption", "Reverb.Mix", "Reverb.Preset" },
+        { "Control.MasterGain", "Control.MasterBalance", "Control.MasterTune" },
+        { "Filter.Cutoff", "Filter.Type", "Filter.Mode" },
+        { "Voice.Tune", "LFO.Target", "Performance.BendRange" },
+    };
+
+    for (const auto& row : rows)
+        for (const auto* box : row)
+        {
+            ASSERT_EQ (byBox.count (box), 1u) << box;
+            EXPECT_FLOAT_EQ (byBox[box].getCentreY(), byBox[row.front()].getCentreY()) << box << " beside " << row.front();
+        }
+}
+
+// Frames end above the panels that start inside them (the effect row
+// overlaps the bottom of the panels above it); the locks' shackles stay under
+// their panel's frame; the two FX buttons, whose boxes overlap, never draw on
+// the same pixel, lit or not.
+TEST (ArtPainterLayout, NothingCrossesAnotherPanelsFrame)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    for (const auto& a : LayoutBoxes::boxes)
+        for (const auto& b : LayoutBoxes::boxes)
+            if (&a < &b && a.kind == LayoutBoxes::Kind::panel && b.kind == LayoutBoxes::Kind::panel)
+            {
+                EXPECT_FALSE (ArtPainter::getPanelFrame (a.name).expanded (1.0f).intersects (ArtPainter::getPanelFrame (b.name)))
+                    << a.name << " and " << b.name;
+            }
+
+    const ArtPainter painter;
+
+    auto painted = [&] (const char* image)
+    {
+        const auto* entry = content::ArtManifest::find (image);
+        EXPECT_NE (entry, nullptr) << image;
+        return entry != nullptr ? painter.paint (*entry) : juce::Image();
+    };
+
+    // Rows above the frame's line (and its stroke) are empty in both locks.
+    for (const char* lock : { "Lock-open.png", "Lock-closed.png" })
+    {
+        const auto image = painted (lock);
+        const auto& box = LayoutBoxes::get ("Phaser.Lock");
+        const auto frameLine = ArtPainter::getPanelFrame ("Phaser").getY() + 2.0f - (float) box.y;
+
+        for (int y = 0; y < (int) std::ceil (frameLine); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << lock << " at " << x << ", " << y;
+    }
+
+    const auto& boxA = LayoutBoxes::get ("Main.LayerAFX");
+    const auto& boxB = LayoutBoxes::get ("Main.LayerBFX");
+    const auto a = painted ("buttons/a-small.png"), b = painted ("buttons/b-small.png");
+    const int frames = 4;
+
+    for (int frameA = 0; frameA < frames; ++frameA)
+        for (int frameB = 0; frameB < frames; ++frameB)
+            for (int y = 0; y < boxA.h; ++y)
+                for (int x = boxB.x; x < boxA.getRight(); ++x)
+                {
+                    const bool inA = a.getPixelAt (x - boxA.x, frameA * boxA.h + y).getAlpha() > 0;
+                    const bool inB = b.getPixelAt (x - boxB.x, frameB * boxB.h + y).getAlpha() > 0;
+                    ASSERT_FALSE (inA && inB) << "frames " << frameA << " and " << frameB << " at " << x << ", " << y;
+                }
+}
