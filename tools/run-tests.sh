@@ -4,8 +4,9 @@
 # with clang (all but the gui-heavy tests), the fuzz targets built in the same
 # tree (their coverage instrumentation costs the tests little, a separate tree
 # would cost a whole build); then only the threaded tests under
-# ThreadSanitizer, without the GUI. Prints each stage's build and test seconds
-# and the total.
+# ThreadSanitizer, without the GUI; last the Windows build, cross-built with
+# MinGW-w64 and tested under wine (LYRN_SKIP_WINDOWS=1 leaves it out). Prints
+# each stage's build and test seconds and the total.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,26 +59,26 @@ elif [ "$fuzz" = ON ]; then
     -DLYRN_BUILD_TESTS=OFF -DLYRN_BUILD_PLUGINS=OFF -DLYRN_BUILD_GUI=OFF -DLYRN_BUILD_BENCHMARKS=OFF
 fi
 
-# The Windows x64 build (MinGW-w64, cmake/WindowsCross.cmake): every test
-# that needs no X display of its own runs under wine, then the Linux build's
-# tests that compare the Windows plug-ins with it (the demo render through the
-# Windows VST3 and VST2, the editor's window at 1040 x 701). One wine server,
-# kept alive, serves every test's program.
+# The Windows x64 build (MinGW-w64, cmake/WindowsCross.cmake), in a wine
+# session of its own started inside this X session (tools/wine-session.sh):
+# every test that needs no X display of its own runs under wine, then the
+# Linux build's tests that compare the Windows plug-ins with it (the demo
+# render through the Windows VST3 and VST2, the editor's window at 1040 x 701).
 if [ "${LYRN_SKIP_WINDOWS:-0}" != 1 ]; then
-  export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all
-  mkdir -p "$WINEPREFIX"
-  wineboot -i > /dev/null 2>&1 || true
-  wineserver -p
+  windows="$root/build/windows"
+  mkdir -p "$windows"
+  trap '"$root/tools/wine-session.sh" stop "$windows"; stop_display' EXIT
+  "$root/tools/wine-session.sh" start "$windows"
   run windows --exclude "display|gui-heavy" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsCross.cmake" -DCMAKE_BUILD_TYPE=Release -DLYRN_BUILD_BENCHMARKS=OFF
   start=$(date +%s)
-  (cd "$root/build/release" && LYRN_WINDOWS_BUILD="$root/build/windows" \
-     ctest --output-on-failure -R '^(WindowsBuild|DisplayWindowsEditor)\.')
+  (cd "$root/build/release" && LYRN_WINDOWS_BUILD="$windows" \
+     ctest --output-on-failure --timeout 900 -R '^(WindowsBuild|DisplayWindowsEditor)\.')
   line="windows against linux: tests $(($(date +%s) - start)) s"
   echo "$line"
   summary="$summary$line
 "
-  wineserver -k || true
+  "$root/tools/wine-session.sh" stop "$windows"
 fi
 
 printf '%s' "$summary"
