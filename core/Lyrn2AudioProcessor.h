@@ -190,6 +190,7 @@ private:
     corvane::RampedQueueableParameter masterGain;
     float gain = 1.0f, previousGain = 1.0f;
     int gridOffset = 0; // samples rendered since the last 64-sample grid step
+    bool startPending = true; // no block rendered since prepareToPlay
     std::atomic<bool> layerAAudible { false };
     std::atomic<bool> layerBAudible { false };
     PendingFunction tempoJob { true, [this] { runTempoJob(); } };
