@@ -16,25 +16,8 @@ juce::String runHostTool (const juce::StringArray& arguments, int& exitCode)
 {
     juce::StringArray command { LYRN_HOST_PATH };
     command.addArray (arguments);
-    juce::ChildProcess tool;
-    exitCode = -1;
-
-    if (! tool.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return "cannot start " + command.joinIntoString (" ");
-
-    const auto output = tool.readAllProcessOutput();
-    exitCode = tool.waitForProcessToFinish (60000) ? (int) tool.getExitCode() : -1;
-    return output;
+    return runTool (command, exitCode);
 }
-
-struct TempFolder
-{
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("lyrn-host-tool-" + juce::Uuid().toString());
-};
 } // namespace
 
 // The demo renders the phrase through the built VST3 and goes on until its tail
