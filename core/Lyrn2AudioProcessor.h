@@ -7,6 +7,7 @@
 #include "core/PendingFunction.h"
 #include "core/PolledUpdate.h"
 #include "core/RampedQueueableParameter.h"
+#include "core/ReportedErrorsExtension.h"
 #include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
 #include "engine/CDSPEnsemble.h"
@@ -33,7 +34,8 @@
 class Lyrn2AudioProcessor : public juce::AudioProcessor,
                             public corvane::AudioProcessorBase,
                             public juce::ValueTree::Listener,
-                            public KvJuce_UniversalPatchManager::Listener
+                            public KvJuce_UniversalPatchManager::Listener,
+                            public corvane::ReportedErrorsExtension
 {
 public:
     Lyrn2AudioProcessor();
@@ -137,6 +139,7 @@ public:
     static constexpr int voicesPerLayer = 64;
 
 private:
+    corvane::ErrorChannel& getReportedErrorChannel() override { return patchManager.getErrorChannel(); }
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void registerMidiActions();
     void resendProperties (juce::ValueTree& tree);
