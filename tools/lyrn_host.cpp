@@ -58,7 +58,8 @@ const char* const usageText =
     "  --settle s        seconds to let a loaded plug-in read its sample banks before it plays\n"
     "                    (default 1; it loads them in the background, as in a host)\n"
     "  --samples folder  with --engine: the folder's .aif/.wav files, in name order from root\n"
-    "                    note 48, go to both layers (default: generated tones)\n"
+    "                    note 48, go to both layers (default: generated tones); the first plays\n"
+    "                    at its own pitch on MIDI note 36 while \"KeyboardMIDIRange\" is 0\n"
     "  --help            print this text\n";
 
 /** The plug-in's editor in a desktop window that follows the editor's size;
