@@ -54,22 +54,48 @@ void LiveResizeCache::timerCallback()
 
     // Held still after repaints of parts: their rows again, whole.
     wholeRows = true;
+    juce::RectangleList<int> areas;
 
     for (const auto& pixelRows : partRows)
     {
         const auto area = pixelRows.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / lastScale)).getSmallestIntegerContainer();
         invalidate (area); // also while the owner is hidden, when repaint() does nothing
+        areas.add (area);
     }
 
     partRows.clear();
+    auto* parent = owner.getParentComponent();
 
-    // The window repaints all of the owner, not only those rows (the rest is a copy): what is
-    // drawn over the kept drawing (an editor's resize corner) comes out a shade different
-    // when the window repaints only a part of itself.
-    if (auto* parent = owner.getParentComponent())
+    // What lies over the kept drawing (an editor's resize corner) comes out a shade different
+    // when the window repaints only a part of itself: where it meets those rows, the window
+    // repaints all of the owner (the rest is a copy).
+    if (parent != nullptr && isCovered (areas))
+    {
         parent->repaint (owner.getBoundsInParent());
-    else
-        owner.repaint();
+        return;
+    }
+
+    for (const auto& area : areas)
+        owner.repaint (area);
+}
+
+bool LiveResizeCache::isCovered (const juce::RectangleList<int>& areas) const
+{
+    auto* parent = owner.getParentComponent();
+
+    for (int i = parent->getIndexOfChildComponent (&owner) + 1; i < parent->getNumChildComponents(); ++i)
+    {
+        auto* above = parent->getChildComponent (i);
+
+        if (! above->isVisible())
+            continue;
+
+        for (const auto& area : areas)
+            if (owner.getLocalArea (parent, above->getBoundsInParent()).intersects (area))
+                return true;
+    }
+
+    return false;
 }
 
 void LiveResizeCache::paint (juce::Graphics& g)

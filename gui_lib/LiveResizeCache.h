@@ -19,8 +19,9 @@ namespace corvane::gui
     edges (JUCE steps through the source from where a row's run starts, so the
     same pixel comes out a level apart, and by more along sharp lines). The rows
     drawn so are drawn again whole once no part has been repainted for
-    settleMilliseconds, and the window then repaints the owner whole: a still
-    frame is exactly the full drawing, whatever repaints came before it.
+    settleMilliseconds (and the window repaints the owner whole where a sibling
+    drawn over it meets them): a still frame is exactly the full drawing,
+    whatever repaints came before it.
 
     Given an opaque background, the drawing is kept over it without alpha: the
     owner then covers its bounds, and the copies to the screen are plain
@@ -53,6 +54,8 @@ public:
 
 private:
     void timerCallback() override;
+    // Whether a visible sibling drawn after the owner meets any of these areas (the owner's space).
+    bool isCovered (const juce::RectangleList<int>& areas) const;
     // The drawing onto g at imageBounds' size: its own pixels, or stretched to it.
     void copyToWindow (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
     // One row as ARGB words (onto the window's pixels or the stretched copy): through the column table, or as it is.
