@@ -42,6 +42,12 @@ void AudioProcessorBase::processQueuedParameters (int numSamples)
             p->resumeRamp();
 }
 
+void AudioProcessorBase::startAtTargets() noexcept
+{
+    for (auto* p : boundParameters)
+        p->startAtTarget();
+}
+
 void AudioProcessorBase::initialiseParameter (Parameter& parameter, std::function<void (float)> onChange,
                                               const juce::String& id)
 {

@@ -33,6 +33,13 @@ public:
     /** Applies the changes queued since the last call, then the glide steps. */
     virtual void processQueuedParameters (int numSamples);
 
+    /** Audio thread, before the unit's first processing call after a
+        prepare: every bound mirror takes its latest target at once. Nothing
+        has sounded yet, so a glide from the values before (defaults, or the
+        patch before a restore) would only make the start depend on how many
+        calls, and so how large host blocks, the glide took. */
+    void startAtTargets() noexcept;
+
     /** Audio thread: no queued change and no glide step waiting for processQueuedParameters. */
     bool hasNothingQueued() const noexcept { return changeQueue.isEmpty() && rampQueue.isEmpty(); }
 

@@ -13,6 +13,9 @@
 #include "engine/Lyrn2Sound.h"
 #include "engine/Lyrn2Voice.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace
 {
 corvane::ProcessorParameterBase* asBlockable (juce::RangedAudioParameter* p)
@@ -246,6 +249,7 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
     chainGate.setHoldSamples ((int) (hostSampleRate * chainHoldSeconds));
     chainGate.restart();
     chainQuiet = true;
+    startPending = true;
 
     suspendProcessing (false);
 }
@@ -261,9 +265,24 @@ void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     const corvane::AudioThread::ScopedMark onAudioThread;
     const int n = buffer.getNumSamples();
 
+    // The first block after prepareToPlay starts every unit at the values it
+    // was given (the start patch, a state restored before playing) rather than
+    // gliding there from the ones before: the processor's own and the reverb's
+    // glides step once per host block, so they would last a different time at
+    // every block size.
+    const bool firstBlock = std::exchange (startPending, false);
+
+    if (firstBlock)
+        for (auto* unit : std::initializer_list<corvane::AudioProcessorBase*> { this, &layerA, &layerB, &width, &phaser,
+                                                                               &chorus, &ensemble1, &reverb })
+            unit->startAtTargets();
+
     tempoJob.runIfArmed();
     updatePlayHead();
     processQueuedParameters (n);
+
+    if (firstBlock)
+        previousGain = gain;
 
     keyboardState.processNextMidiBuffer (midi, 0, n, true);
     midiCCManager.processMidiBuffer (midi);

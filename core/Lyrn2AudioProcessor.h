@@ -10,6 +10,7 @@
 #include "core/PendingFunction.h"
 #include "core/PolledUpdate.h"
 #include "core/RampedQueueableParameter.h"
+#include "core/ReportedErrorsExtension.h"
 #include "core/StaticParameter.h"
 #include "core/TimeInfo.h"
 #include "engine/CDSPEnsemble.h"
@@ -38,7 +39,8 @@ class Lyrn2AudioProcessor : public juce::AudioProcessor,
                             public corvane::AudioProcessorBase,
                             public juce::ValueTree::Listener,
                             public KvJuce_UniversalPatchManager::Listener,
-                            public corvane::ForkSafe
+                            public corvane::ForkSafe,
+                            public corvane::ReportedErrorsExtension
 {
 public:
     Lyrn2AudioProcessor();
@@ -150,6 +152,7 @@ public:
     static constexpr int voicesPerLayer = 64;
 
 private:
+    corvane::ErrorChannel& getReportedErrorChannel() override { return patchManager.getErrorChannel(); }
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void registerMidiActions();
     void resendProperties (juce::ValueTree& tree);
@@ -205,6 +208,7 @@ private:
     corvane::RampedQueueableParameter masterGain;
     float gain = 1.0f, previousGain = 1.0f;
     int gridOffset = 0; // samples rendered since the last 64-sample grid step
+    bool startPending = true; // no block rendered since prepareToPlay
     std::atomic<bool> layerAAudible { false };
     std::atomic<bool> layerBAudible { false };
     PendingFunction tempoJob { true, [this] { runTempoJob(); } };

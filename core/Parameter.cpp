@@ -73,6 +73,14 @@ void Parameter::snapToTarget()
     target.store (current);
 }
 
+void Parameter::startAtTarget() noexcept
+{
+    current = rampTarget = target.load (std::memory_order_acquire);
+    countdown = 0;
+    changed.store (true, std::memory_order_release);
+    changeCount.fetch_add (1, std::memory_order_acq_rel);
+}
+
 float Parameter::getNextValue()
 {
     if (consumeChanged())

@@ -91,6 +91,11 @@ protected:
     bool consumeChanged() noexcept;
     bool isChanged() const noexcept { return changed.load (std::memory_order_acquire); }
 
+    /** Jumps to the latest target with no glide, and marks it changed so that
+        the unit's next update delivers it. Unlike snapToTarget it leaves the
+        target alone, so a change arriving meanwhile is not lost. */
+    void startAtTarget() noexcept;
+
     /** Called by the unit after a queue overflowed, so no change stays lost. */
     virtual void resynchronise (float numSamples);
     virtual void resumeRamp();

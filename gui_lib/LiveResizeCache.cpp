@@ -38,11 +38,64 @@ void LiveResizeCache::sizeChanging()
 void LiveResizeCache::timerCallback()
 {
     stopTimer();
-    stretching = false;
-    stretched = {};
-    columns = {};
-    rows = {};
-    owner.repaint();
+
+    if (stretching)
+    {
+        stretching = false;
+        stretched = {};
+        columns = {};
+        rows = {};
+        owner.repaint();
+        return;
+    }
+
+    if (partRows.isEmpty())
+        return;
+
+    // Held still after repaints of parts: their rows again, whole.
+    wholeRows = true;
+    juce::RectangleList<int> areas;
+
+    for (const auto& pixelRows : partRows)
+    {
+        const auto area = pixelRows.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / lastScale)).getSmallestIntegerContainer();
+        invalidate (area); // also while the owner is hidden, when repaint() does nothing
+        areas.add (area);
+    }
+
+    partRows.clear();
+    auto* parent = owner.getParentComponent();
+
+    // What lies over the kept drawing (an editor's resize corner) comes out a shade different
+    // when the window repaints only a part of itself: where it meets those rows, the window
+    // repaints all of the owner (the rest is a copy).
+    if (parent != nullptr && isCovered (areas))
+    {
+        parent->repaint (owner.getBoundsInParent());
+        return;
+    }
+
+    for (const auto& area : areas)
+        owner.repaint (area);
+}
+
+bool LiveResizeCache::isCovered (const juce::RectangleList<int>& areas) const
+{
+    auto* parent = owner.getParentComponent();
+
+    for (int i = parent->getIndexOfChildComponent (&owner) + 1; i < parent->getNumChildComponents(); ++i)
+    {
+        auto* above = parent->getChildComponent (i);
+
+        if (! above->isVisible())
+            continue;
+
+        for (const auto& area : areas)
+            if (owner.getLocalArea (parent, above->getBoundsInParent()).intersects (area))
+                return true;
+    }
+
+    return false;
 }
 
 void LiveResizeCache::paint (juce::Graphics& g)
@@ -73,6 +126,7 @@ void LiveResizeCache::paint (juce::Graphics& g)
 
         image = pixels.getClippedImage (imageBounds);
         validArea.clear();
+        partRows.clear();
     }
 
     if (! validArea.containsRectangle (compBounds))
@@ -82,9 +136,26 @@ void LiveResizeCache::paint (juce::Graphics& g)
         juce::RectangleList<int> invalid (compBounds);
         invalid.subtract (validArea);
         juce::RectangleList<int> pixelsToDraw;
+        bool drawsParts = false;
 
         for (const auto& area : invalid)
-            pixelsToDraw.addWithoutMerging (area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
+        {
+            const auto part = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+            const auto whole = part.withX (imageBounds.getX()).withWidth (imageBounds.getWidth());
+
+            // Not overlapping: a pixel in two of the rectangles would be drawn over twice.
+            if (wholeRows || (part.getX() <= whole.getX() && part.getRight() >= whole.getRight()))
+            {
+                pixelsToDraw.add (whole);
+                partRows.subtract (whole);
+            }
+            else
+            {
+                pixelsToDraw.add (part);
+                partRows.add (whole);
+                drawsParts = true;
+            }
+        }
 
         juce::Graphics imageGraphics (image);
         auto& context = imageGraphics.getInternalContext();
@@ -99,9 +170,16 @@ void LiveResizeCache::paint (juce::Graphics& g)
         }
 
         owner.paintEntireComponent (imageGraphics, true);
+
+        // Counted from the last repaint of a part; copies alone do not put it off.
+        if (drawsParts && ! stretching)
+            startTimer (settleMilliseconds);
     }
 
     validArea = compBounds;
+    lastScale = scale;
+    wholeRows = false;
+
     copyToWindow (g, scale, imageBounds);
 }
 

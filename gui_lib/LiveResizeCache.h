@@ -14,6 +14,15 @@ namespace corvane::gui
     component is drawn in full at its new size, so every still frame is the
     full drawing. Paints into images (snapshots) are always drawn in full.
 
+    A repaint of part of the component redraws only the pixels it needs, which
+    are not quite the full drawing where a scaled image crosses the part's
+    edges (JUCE steps through the source from where a row's run starts, so the
+    same pixel comes out a level apart, and by more along sharp lines). The rows
+    drawn so are drawn again whole once no part has been repainted for
+    settleMilliseconds (and the window repaints the owner whole where a sibling
+    drawn over it meets them): a still frame is exactly the full drawing,
+    whatever repaints came before it.
+
     Given an opaque background, the drawing is kept over it without alpha: the
     owner then covers its bounds, and the copies to the screen are plain
     pixel copies (the owner's parent shows that colour under it anyway).
@@ -45,6 +54,8 @@ public:
 
 private:
     void timerCallback() override;
+    // Whether a visible sibling drawn after the owner meets any of these areas (the owner's space).
+    bool isCovered (const juce::RectangleList<int>& areas) const;
     // The drawing onto g at imageBounds' size: its own pixels, or stretched to it.
     void copyToWindow (juce::Graphics&, float scale, juce::Rectangle<int> imageBounds);
     // One row as ARGB words (onto the window's pixels or the stretched copy): through the column table, or as it is.
@@ -56,6 +67,10 @@ private:
     const bool opaque;
     juce::Image pixels, image, stretched;
     juce::RectangleList<int> validArea;
+    // Rows of the kept pixels drawn only in part since they were last drawn whole.
+    juce::RectangleList<int> partRows;
+    float lastScale = 1.0f;
+    bool wholeRows = false;
     std::vector<int> columns, rows;
     bool stretching = false;
     void* gravitySetFor = nullptr;

@@ -1,6 +1,10 @@
 #include "tools/PluginHost.h"
 
+#include "core/ReportedErrorsExtension.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <functional>
 
@@ -51,6 +55,48 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
         error = "Not a loadable plug-in: " + pluginFile.getFullPathName();
 
     return nullptr;
+}
+
+juce::StringArray takeReportedErrors (juce::AudioPluginInstance& instance)
+{
+    // Through each format's vendor extension: a plug-in that is not ours
+    // answers neither and reports nothing.
+    struct Reader : juce::ExtensionsVisitor
+    {
+        explicit Reader (juce::AudioPluginInstance& instanceToRead) : instance (instanceToRead) {}
+
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            void* found = nullptr;
+
+            if (component == nullptr || component->queryInterface (corvane::reportedErrorsIid, &found) != Steinberg::kResultOk
+                || found == nullptr)
+                return;
+
+            auto* errors = static_cast<corvane::IReportedErrors*> (found);
+            errors->takeReportedErrors (&reader);
+            errors->release();
+        }
+
+        void visitVSTClient (const VSTClient&) override
+        {
+            constexpr juce::int32 vendorSpecificOpcode = 50;
+            juce::VSTPluginFormat::dispatcher (&instance, vendorSpecificOpcode, corvane::reportedErrorsVst2Index,
+                                               corvane::reportedErrorsVst2Value, &reader, 0.0f);
+        }
+
+        juce::AudioPluginInstance& instance;
+        juce::StringArray messages;
+        corvane::ReportedErrorsReader reader {
+            [] (void* context, const char* message) { static_cast<juce::StringArray*> (context)->add (juce::String::fromUTF8 (message)); },
+            &messages
+        };
+    };
+
+    Reader reader (instance);
+    instance.getExtensions (reader);
+    return reader.messages;
 }
 
 juce::String describe (juce::AudioPluginInstance& instance)

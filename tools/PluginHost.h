@@ -15,6 +15,10 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
 /** A formats manager holding the VST3 and VST2 formats. */
 void addFormats (juce::AudioPluginFormatManager& formats);
 
+/** What a loaded instance of ours has reported through its error channel,
+    oldest first, taken out of the channel (nothing from other plug-ins). */
+juce::StringArray takeReportedErrors (juce::AudioPluginInstance& instance);
+
 /** Name, bus layout and parameters as text. */
 juce::String describe (juce::AudioPluginInstance& instance);
 

@@ -6,32 +6,89 @@
 // prints the real machine-wide product folder they belong in.
 
 #include "core/DataFolders.h"
+#include "core/NumberText.h"
 #include "tools/ContentGenerator.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <iostream>
 
+namespace
+{
+const char* const usageText =
+    "usage: lyrn-generate <data-root> [--seconds <loop length>]   write the content under <data-root>\n"
+    "       lyrn-generate --print-install-folder                  print the machine-wide folder it belongs in\n"
+    "       lyrn-generate --help                                  print this text\n";
+
+int refuse (const juce::String& problem)
+{
+    std::cerr << "lyrn-generate: " << problem << "\n" << usageText;
+    return 2;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cerr << "usage: lyrn-generate <data-root> [--seconds <loop length>] | --print-install-folder\n";
-        return 2;
+        std::cout << usageText;
+        return 0;
     }
 
-    if (juce::String (argv[1]) == "--print-install-folder")
+    if (args.isEmpty())
+        return refuse ("no data root given");
+
+    if (args[0] == "--print-install-folder")
     {
+        if (args.size() > 1)
+            return refuse ("--print-install-folder takes nothing more");
+
         std::cout << corvane::getProductFolderPath (juce::File::commonApplicationDataDirectory) << "\n";
         return 0;
     }
 
-    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
+    juce::String rootArgument;
     content::ContentGenerator::Options options;
 
-    for (int i = 2; i + 1 < argc; i += 2)
-        if (juce::String (argv[i]) == "--seconds")
-            options.loopSeconds = juce::jlimit (0.01, 10.0, juce::String (argv[i + 1]).getDoubleValue());
+    // Anything that looks like an option and is not one is refused, so that a
+    // mistyped option never becomes a folder of that name.
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+
+        if (a == "--seconds")
+        {
+            const auto seconds = i + 1 < args.size() ? corvane::parseNumber (args[i + 1]) : std::nullopt;
+
+            if (! seconds.has_value() || ! (*seconds > 0.0))
+                return refuse ("--seconds needs a positive number of seconds");
+
+            options.loopSeconds = juce::jlimit (0.01, 10.0, *seconds);
+            ++i;
+        }
+        else if (a.startsWith ("-"))
+        {
+            return refuse ("unknown option " + a.quoted());
+        }
+        else if (rootArgument.isNotEmpty())
+        {
+            return refuse ("one data root only, not also " + a.quoted());
+        }
+        else
+        {
+            rootArgument = a;
+        }
+    }
+
+    if (rootArgument.isEmpty())
+        return refuse ("no data root given");
+
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (rootArgument));
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto start = juce::Time::getMillisecondCounterHiRes();

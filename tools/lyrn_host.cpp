@@ -55,7 +55,8 @@ const char* const usageText =
     "  --settle s        seconds to let a loaded plug-in read its sample banks before it plays\n"
     "                    (default 1; it loads them in the background, as in a host)\n"
     "  --samples folder  with --engine: the folder's .aif/.wav files, in name order from root\n"
-    "                    note 48, go to both layers (default: generated tones)\n"
+    "                    note 48, go to both layers (default: generated tones); the first plays\n"
+    "                    at its own pitch on MIDI note 36 while \"KeyboardMIDIRange\" is 0\n"
     "  --help            print this text\n";
 
 /** The plug-in's editor in a desktop window that follows the editor's size;
@@ -484,6 +485,18 @@ int runEditor (juce::AudioProcessor& processor, bool reopen, juce::Point<int> si
     return 0;
 }
 
+/** Prints, on the error stream, what the instance has reported through its
+    error channel (files it could not read, banks or a patch it could not
+    find): without an editor nothing else would show it. */
+void printReportedErrors (juce::AudioPluginInstance* instance, Lyrn2AudioProcessor* engineProcessor)
+{
+    const auto messages = instance != nullptr ? PluginHost::takeReportedErrors (*instance)
+                                              : engineProcessor->getPatchManager().getErrorChannel().takeMessages();
+
+    for (const auto& message : messages)
+        std::cerr << "the instrument reports: " << message << "\n";
+}
+
 int usage()
 {
     std::cerr << usageText;
@@ -643,7 +656,10 @@ int main (int argc, char** argv)
                   << (sampleFolder == juce::File() ? juce::String ("generated") : sampleFolder.getFullPathName()) << "\n";
 
     if (infoOnly)
+    {
+        printReportedErrors (instance.get(), engineProcessor.get());
         return 0;
+    }
 
     if (stateFile != juce::File())
     {
@@ -680,8 +696,14 @@ int main (int argc, char** argv)
     const auto audio = seconds > 0.0 ? PluginHost::render (*processor, phrase, rate, block, seconds)
                                      : PluginHost::renderToSilence (*processor, phrase, rate, block, {}, fellSilent);
     processor->releaseResources();
+    printReportedErrors (instance.get(), engineProcessor.get());
 
-    if (! fellSilent)
+    const auto peakDecibels = juce::Decibels::gainToDecibels (audio.getMagnitude (0, audio.getNumSamples()), -200.0f);
+
+    if (peakDecibels <= -90.0f)
+        std::cerr << "warning: the render never rose above -90 dBFS (peak " << juce::String (peakDecibels, 1)
+                  << " dBFS): it is silent\n";
+    else if (! fellSilent)
         std::cerr << "warning: the output had not fallen below -90 dBFS 10 s after the last event\n";
 
     if (outFile == juce::File())

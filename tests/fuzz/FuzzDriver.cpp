@@ -1,10 +1,10 @@
 // Runs a fuzz target: libFuzzer's entry points, or (without libFuzzer) a small
-// driver that mutates the target's seeds for the given number of seconds.
+// driver that mutates the target's seeds for the given number of seconds or,
+// given files, runs each once, as libFuzzer does (a crash file reproduces).
 
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 namespace lyrnfuzz
@@ -42,10 +42,48 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 }
 
 #ifndef LYRN_LIBFUZZER
+namespace
+{
+/** Runs each file once; 2 when one cannot be read (a crash ends the process). */
+int runFiles (const juce::StringArray& paths)
+{
+    for (const auto& path : paths)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (bytes))
+        {
+            std::cerr << "cannot read " << path << "\n";
+            return 2;
+        }
+
+        std::cout << "running " << path << " (" << bytes.getSize() << " bytes)" << std::endl;
+        LLVMFuzzerTestOneInput (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+    }
+
+    std::cout << "ran " << paths.size() << (paths.size() == 1 ? " input" : " inputs") << "\n";
+    return 0;
+}
+} // namespace
+
+// fuzz_target [seconds]   mutates the seeds for that long (default 20 s)
+// fuzz_target file...     runs each file once
 int main (int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof (argv[1]) : 20.0;
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (argv[i]);
+
+    // One number that names no file is the seconds; anything else is files.
+    const bool timed = arguments.isEmpty()
+                       || (arguments.size() == 1 && arguments[0].containsOnly ("0123456789.")
+                           && ! juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]).exists());
+    const double seconds = arguments.isEmpty() ? 20.0 : arguments[0].getDoubleValue();
     LLVMFuzzerInitialize (&argc, &argv);
+
+    if (! timed)
+        return runFiles (arguments);
 
     const auto inputs = lyrnfuzz::seeds();
     const auto start = juce::Time::getMillisecondCounterHiRes();

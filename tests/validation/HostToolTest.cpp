@@ -21,25 +21,8 @@ juce::String runHostTool (const juce::StringArray& arguments, int& exitCode)
 {
     juce::StringArray command { LYRN_HOST_PATH };
     command.addArray (arguments);
-    juce::ChildProcess tool;
-    exitCode = -1;
-
-    if (! tool.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return "cannot start " + command.joinIntoString (" ");
-
-    const auto output = tool.readAllProcessOutput();
-    exitCode = tool.waitForProcessToFinish (60000) ? (int) tool.getExitCode() : -1;
-    return output;
+    return runTool (command, exitCode);
 }
-
-struct TempFolder
-{
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("lyrn-host-tool-" + juce::Uuid().toString());
-};
 } // namespace
 
 // The demo renders the phrase through the built VST3 and goes on until its tail
@@ -73,6 +56,30 @@ TEST (HostTool, DemoEndsOnSilence)
     EXPECT_GT (decibels (whole.peak), -20.0f);
     EXPECT_LT (whole.peak, 1.0f);
     EXPECT_TRUE (whole.clean());
+    EXPECT_FALSE (output.contains ("the instrument reports")) << output;
+    EXPECT_FALSE (output.contains ("warning")) << output;
+}
+
+// With no content under the data root the instrument plays silence: the tool
+// says why (what the instance reported through its error channel, taken through
+// each format's vendor extension) and that the render stayed below -90 dBFS,
+// where it used to write the silent file without a word.
+TEST (HostTool, SilentRenderPrintsTheInstrumentsReportsAndAWarning)
+{
+    for (const auto* plugin : { LYRN_VST3_PATH, LYRN_VST2_PATH })
+    {
+        SCOPED_TRACE (plugin);
+        TempFolder emptyRoot, temp;
+        int exitCode = 0;
+        const auto output = runTool ({ "/usr/bin/env", "LYRN_DATA_ROOT=" + emptyRoot.folder.getFullPathName(), LYRN_HOST_PATH,
+                                       plugin, "--seconds", "1", "--out", temp.folder.getChildFile ("silent.wav").getFullPathName() },
+                                     exitCode);
+
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("the instrument reports: These bank files were left out: ")) << output;
+        EXPECT_TRUE (output.contains ("The bank catalogue is missing")) << output;
+        EXPECT_TRUE (output.contains ("warning: the render never rose above -90 dBFS")) << output;
+    }
 }
 
 // The README quotes the tool's own usage text whole, as an indented block.

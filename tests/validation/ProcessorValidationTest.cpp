@@ -1,6 +1,7 @@
 // The instrument in process, with tone samples in both layers: what a strict
 // host hears, measured sample by sample.
 
+#include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 #include "validation/ValidationSupport.h"
 
@@ -48,6 +49,44 @@ TEST (ProcessorValidation, OutputDoesNotDependOnTheHostBlockSize)
             const auto out = render (rig.processor, phrase, total, sizes);
             EXPECT_LT (peakDifference (reference, out), 1.0e-5f);
         }
+    }
+}
+
+// A fresh instance plays its start patch (the generated banks and the factory
+// patch's effects) from the first block after prepareToPlay the same at every
+// host block size. The patch's values used to be reached by glides begun at the
+// first block: the master gain's and the reverb's step once per host block, so
+// the first 70 ms differed by up to -55 dBFS between blocks of 64 and 512.
+TEST (ProcessorValidation, StartPatchPlaysTheSameAtAnyBlockSizeFromTheFirstSample)
+{
+    constexpr double rate = 48000.0;
+    const auto phrase = makePhrase (0, 4800, 7200, Placement::offGrid);
+    const int total = phraseEnd (phrase) + 9600;
+
+    auto play = [&] (const BlockSizes& sizes)
+    {
+        Lyrn2AudioProcessor processor;
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return processor.getBankManager().getNumPendingJobs() == 0; }, 120000));
+        processor.setRateAndBufferSizeDetails (rate, 512);
+        processor.prepareToPlay (rate, 512);
+        return render (processor, phrase, total, sizes);
+    };
+
+    const auto reference = play (fixedBlocks (64));
+    SampleCheck check;
+    check.add (reference, 0, 4800);
+    ASSERT_TRUE (check.clean());
+    ASSERT_GT (check.peak, 0.01f); // the start patch's banks sound from the first chord
+
+    const std::pair<const char*, BlockSizes> cases[] = {
+        { "1", fixedBlocks (1) },     { "17", fixedBlocks (17) },           { "512", fixedBlocks (512) },
+        { "4096 (above the announced 512)", fixedBlocks (4096) },          { "random 1..700", randomBlocks (700, 3) },
+    };
+
+    for (const auto& [name, sizes] : cases)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_LT (peakDifference (reference, play (sizes)), 1.0e-5f);
     }
 }
 

@@ -292,4 +292,36 @@ inline float decibels (float gain)
 {
     return juce::Decibels::gainToDecibels (gain, -400.0f);
 }
+
+/** A fresh temporary folder, removed afterwards. */
+struct TempFolder
+{
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("lyrn-tool-" + juce::Uuid().toString());
+};
+
+/** Runs a program (its path first, then its arguments), in workingFolder when
+    one is given; what it printed on both streams, and its exit code (-1 when it
+    did not end within a minute). */
+inline juce::String runTool (const juce::StringArray& command, int& exitCode, const juce::File& workingFolder = {})
+{
+    juce::StringArray line;
+
+    if (workingFolder != juce::File())
+        line.addArray ({ "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", workingFolder.getFullPathName() });
+
+    line.addArray (command);
+    juce::ChildProcess tool;
+    exitCode = -1;
+
+    if (! tool.start (line, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return "cannot start " + line.joinIntoString (" ");
+
+    const auto output = tool.readAllProcessOutput();
+    exitCode = tool.waitForProcessToFinish (60000) ? (int) tool.getExitCode() : -1;
+    return output;
+}
 } // namespace lyrn::validation

@@ -125,6 +125,43 @@ TEST_F (DisplayLiveResizeCache, StillFramesAreTheFullDrawingAlsoAfterAPartRepain
     }
 }
 
+// A repaint of a part that a scaled image crosses draws that image's rows from
+// where the part starts, a little off the full drawing (a level here and there,
+// more along sharp edges). Once no part has been repainted for the settle time,
+// those rows are drawn again whole and the screen's still frame is exactly the
+// full drawing: it used to stay off, so a still frame depended on the repaints
+// before it.
+TEST_F (DisplayLiveResizeCache, AStillFrameIsExactlyTheFullDrawingOnceThePartRepaintsSettle)
+{
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return differing;
+    };
+
+    for (const float scale : { 0.4f, 0.73f })
+    {
+        SCOPED_TRACE (scale);
+        Pattern owner;
+        corvane::gui::LiveResizeCache cache (owner, juce::Colours::black);
+        const auto full = draw (owner, scale, nullptr, false, juce::Colours::black);
+        ASSERT_EQ (differingPixels (draw (owner, scale, &cache, true, juce::Colours::black), full), 0);
+
+        // Inside the scaled image, off the pixel grid: the part's rows come out off.
+        cache.invalidate ({ 61, 31, 23, 17 });
+        EXPECT_GT (differingPixels (draw (owner, scale, &cache, true, juce::Colours::black), full), 0);
+
+        const auto paints = owner.paints;
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return differingPixels (draw (owner, scale, &cache, true, juce::Colours::black), full) == 0; }));
+        EXPECT_EQ (owner.paints, paints + 1); // the rows once more, then copies
+    }
+}
+
 TEST_F (DisplayLiveResizeCache, ALiveResizeStretchesTheLastFrameOnTheScreenUntilTheSizeSettles)
 {
     Pattern owner;
