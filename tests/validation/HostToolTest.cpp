@@ -71,9 +71,11 @@ TEST (HostTool, SilentRenderPrintsTheInstrumentsReportsAndAWarning)
         SCOPED_TRACE (plugin);
         TempFolder emptyRoot, temp;
         int exitCode = 0;
-        const auto output = runTool ({ "/usr/bin/env", "LYRN_DATA_ROOT=" + emptyRoot.folder.getFullPathName(), LYRN_HOST_PATH,
-                                       plugin, "--seconds", "1", "--out", temp.folder.getChildFile ("silent.wav").getFullPathName() },
-                                     exitCode);
+        juce::StringPairArray environment;
+        environment.set ("LYRN_DATA_ROOT", emptyRoot.folder.getFullPathName());
+        const auto output = runTool ({ LYRN_HOST_PATH, plugin, "--seconds", "1", "--out",
+                                       temp.folder.getChildFile ("silent.wav").getFullPathName() },
+                                     exitCode, {}, environment);
 
         EXPECT_EQ (exitCode, 0) << output;
         EXPECT_TRUE (output.contains ("the instrument reports: These bank files were left out: ")) << output;

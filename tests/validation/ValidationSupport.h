@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestEnvironment.h"
 #include "tools/ContentGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -304,21 +305,42 @@ struct TempFolder
 };
 
 /** Runs a program (its path first, then its arguments), in workingFolder when
-    one is given; what it printed on both streams, and its exit code (-1 when it
-    did not end within a minute). */
-inline juce::String runTool (const juce::StringArray& command, int& exitCode, const juce::File& workingFolder = {})
+    one is given and with the environment's variables set to these values; what
+    it printed on both streams, and its exit code (-1 when it did not end within
+    a minute). The child inherits this process's folder and environment, set
+    for the start and restored after, so no shell is needed on any platform. */
+inline juce::String runTool (const juce::StringArray& command, int& exitCode, const juce::File& workingFolder = {},
+                             const juce::StringPairArray& environment = {})
 {
-    juce::StringArray line;
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    juce::StringPairArray previousValues;
+
+    for (const auto& name : environment.getAllKeys())
+    {
+        previousValues.set (name, juce::SystemStats::getEnvironmentVariable (name, {}));
+        lyrntest::setEnvironment (name.toRawUTF8(), environment[name]);
+    }
 
     if (workingFolder != juce::File())
-        line.addArray ({ "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", workingFolder.getFullPathName() });
+        workingFolder.setAsCurrentWorkingDirectory();
 
-    line.addArray (command);
     juce::ChildProcess tool;
+    const auto started = tool.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+
+    previousFolder.setAsCurrentWorkingDirectory();
+
+    for (const auto& name : previousValues.getAllKeys())
+    {
+        if (previousValues[name].isEmpty())
+            lyrntest::unsetEnvironment (name.toRawUTF8());
+        else
+            lyrntest::setEnvironment (name.toRawUTF8(), previousValues[name]);
+    }
+
     exitCode = -1;
 
-    if (! tool.start (line, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return "cannot start " + line.joinIntoString (" ");
+    if (! started)
+        return "cannot start " + command.joinIntoString (" ");
 
     const auto output = tool.readAllProcessOutput();
     exitCode = tool.waitForProcessToFinish (60000) ? (int) tool.getExitCode() : -1;
