@@ -716,6 +716,6 @@ int main (int argc, char** argv)
     }
 
     std::cout << "wrote " << outFile.getFullPathName() << " (" << audio.getNumSamples() << " samples, peak "
-              << juce::Decibels::gainToDecibels (audio.getMagnitude (0, audio.getNumSamples())) << " dBFS)\n";
+              << peakDecibels << " dBFS)\n";
     return 0;
 }
