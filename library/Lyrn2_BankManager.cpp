@@ -282,6 +282,7 @@ std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::scanAndBuild (
     // Scan: every "*.cpt2" under every folder, folders and files in
     // case-insensitive order; the first archive with a stem keeps it.
     folders.sort (true);
+    s->folders = folders;
 
     for (auto& folderPath : folders)
     {
@@ -412,15 +413,35 @@ void Lyrn2_BankManager::reportProblems (const Scan& s) const
 {
     auto* channel = errors.load();
 
-    if (channel == nullptr || s.problems.empty())
+    if (channel == nullptr || (s.problems.empty() && s.banks.getNumChildren() > 0))
         return;
 
-    juce::StringArray lines;
+    juce::StringArray message;
 
-    for (const auto& problem : s.problems)
-        lines.add (problem.path.quoted() + ": " + problem.message);
+    // An instrument with no bank plays nothing: say so even when every file
+    // read well (a library folder moved away leaves no broken file to name).
+    if (s.banks.getNumChildren() == 0)
+    {
+        juce::StringArray quoted;
 
-    channel->report ("These bank files were left out: " + lines.joinIntoString ("; ") + ".");
+        for (const auto& folder : s.folders)
+            if (folder.isNotEmpty())
+                quoted.add (folder.quoted());
+
+        message.add ("No sample banks were found in " + (quoted.isEmpty() ? juce::String ("any folder") : quoted.joinIntoString (", ")) + ".");
+    }
+
+    if (! s.problems.empty())
+    {
+        juce::StringArray lines;
+
+        for (const auto& problem : s.problems)
+            lines.add (problem.path.quoted() + ": " + problem.message);
+
+        message.add ("These bank files were left out: " + lines.joinIntoString ("; ") + ".");
+    }
+
+    channel->report (message.joinIntoString (" "));
 }
 
 void Lyrn2_BankManager::init()

@@ -228,6 +228,7 @@ private:
         juce::ValueTree banks { "BankManager" };
         juce::ValueTree catalogue;
         std::vector<ScanProblem> problems;
+        juce::StringArray folders; // what was scanned, for the report of an empty library
     };
 
     std::shared_ptr<const Scan> scanAndBuild (juce::StringArray& folders) const;

@@ -1,4 +1,5 @@
 #include "core/CompressedValueTree.h"
+#include "core/ErrorChannel.h"
 #include "library/Lyrn2_BankManager.h"
 #include "tests/TestFolders.h"
 #include "tools/CPTWriter.h"
@@ -151,6 +152,54 @@ TEST_F (BankLibrary, RecordsBrokenArchivesAndAnUnreadableCatalogue)
     Lyrn2_BankManager nothing ({ "/nonexistent/lyrn" }, undo);
     EXPECT_EQ (nothing.getLibrary().getNumChildren(), 0);
     EXPECT_EQ (nothing.getSelectionTree().getChild (0).getType().toString(), "reset");
+}
+
+// What the instance is told about its banks: nothing when banks were found,
+// else that none were (a library folder moved away leaves no broken file to
+// name, and the instrument would otherwise play silence without a word),
+// with any file that was left out.
+TEST_F (BankLibrary, ReportsAnEmptyLibraryAndTheFilesLeftOut)
+{
+    struct Row
+    {
+        const char* name;
+        bool goodArchive, brokenArchive, catalogue;
+        std::vector<const char*> reported, notReported;
+    };
+
+    const Row rows[] = {
+        { "banks found", true, false, true, {}, { "No sample banks", "left out" } },
+        { "library folder empty", false, false, true, { "No sample banks were found in \"", "Tarrowline Library" }, { "left out" } },
+        { "broken archive, no catalogue", false, true, false,
+          { "No sample banks were found in", "These bank files were left out: ", "Broken.cpt2", "The bank catalogue is missing" }, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        lyrntest::TempDataRoot rowRoot;
+        ASSERT_TRUE (rowRoot.libraryFolder().createDirectory());
+
+        if (row.goodArchive)
+            writeArchive (rowRoot.libraryFolder().getChildFile ("Good.cpt2"), { "G/One" });
+        if (row.brokenArchive)
+            rowRoot.libraryFolder().getChildFile ("Broken.cpt2").replaceWithText ("not an archive");
+        if (row.catalogue)
+            writeCatalogue (juce::ValueTree ("BankCatalogue", {}, { archiveNode ("Good", { entry ("G/One") }) }));
+
+        Lyrn2_BankManager manager (folders(), undo);
+        corvane::ErrorChannel channel;
+        manager.setErrorChannel (&channel);
+        const auto report = channel.getMessages().joinIntoString ("\n");
+
+        EXPECT_EQ (report.isEmpty(), row.reported.empty()) << report;
+        for (const auto* text : row.reported)
+            EXPECT_TRUE (report.contains (text)) << report;
+        for (const auto* text : row.notReported)
+            EXPECT_FALSE (report.contains (text)) << report;
+
+        manager.setErrorChannel (nullptr);
+    }
 }
 
 TEST_F (BankLibrary, BuildRulesForNamesStemsAndFolders)

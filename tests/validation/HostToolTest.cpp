@@ -78,7 +78,8 @@ TEST (HostTool, SilentRenderPrintsTheInstrumentsReportsAndAWarning)
                                      exitCode, {}, environment);
 
         EXPECT_EQ (exitCode, 0) << output;
-        EXPECT_TRUE (output.contains ("the instrument reports: These bank files were left out: ")) << output;
+        EXPECT_TRUE (output.contains ("the instrument reports: No sample banks were found in ")) << output;
+        EXPECT_TRUE (output.contains ("These bank files were left out: ")) << output;
         EXPECT_TRUE (output.contains ("The bank catalogue is missing")) << output;
         EXPECT_TRUE (output.contains ("warning: the render never rose above -90 dBFS")) << output;
     }
