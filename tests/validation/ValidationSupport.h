@@ -342,8 +342,10 @@ inline juce::String runTool (const juce::StringArray& command, int& exitCode, co
     if (! started)
         return "cannot start " + command.joinIntoString (" ");
 
-    const auto output = tool.readAllProcessOutput();
+    auto output = tool.readAllProcessOutput();
     exitCode = tool.waitForProcessToFinish (60000) ? (int) tool.getExitCode() : -1;
-    return output;
+    // JUCE's Windows reader stops when it finds the pipe empty and then the
+    // child ended: what the child wrote between the two is read here.
+    return output + tool.readAllProcessOutput();
 }
 } // namespace lyrn::validation
