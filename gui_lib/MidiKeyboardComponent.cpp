@@ -425,16 +425,27 @@ void MidiKeyboardComponent::colourChanged()
     repaint();
 }
 
+// A key is drawn as the state has it now, which may be ahead of the last
+// poll: what is drawn is recorded, so the poll that follows compares with the
+// picture, not with its own last look. (A note that began and ended between
+// two polls, drawn down by a paint in between, stayed down for good.)
+bool MidiKeyboardComponent::drawnKeyState (int midiNoteNumber)
+{
+    const auto isOn = state.isNoteOnForChannels (midiInChannelMask, midiNoteNumber);
+    keysCurrentlyDrawnDown.setBit (midiNoteNumber, isOn);
+    return isOn;
+}
+
 void MidiKeyboardComponent::drawWhiteKey (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area)
 {
-    drawWhiteNote (midiNoteNumber, g, area, state.isNoteOnForChannels (midiInChannelMask, midiNoteNumber),
+    drawWhiteNote (midiNoteNumber, g, area, drawnKeyState (midiNoteNumber),
                    mouseOverNotes.contains (midiNoteNumber), findColour (keySeparatorLineColourId),
                    findColour (textLabelColourId));
 }
 
 void MidiKeyboardComponent::drawBlackKey (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area)
 {
-    drawBlackNote (midiNoteNumber, g, area, state.isNoteOnForChannels (midiInChannelMask, midiNoteNumber),
+    drawBlackNote (midiNoteNumber, g, area, drawnKeyState (midiNoteNumber),
                    mouseOverNotes.contains (midiNoteNumber), findColour (blackNoteColourId));
 }
 

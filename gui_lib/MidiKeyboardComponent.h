@@ -94,6 +94,7 @@ private:
     void drawKeyboardBackground (juce::Graphics& g, juce::Rectangle<float> area) override final;
     void drawWhiteKey (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area) override final;
     void drawBlackKey (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area) override final;
+    bool drawnKeyState (int midiNoteNumber);
 
     void handleNoteOn (corvane::MidiKeyboardState*, int, int, float) override;
     void handleNoteOff (corvane::MidiKeyboardState*, int, int, float) override;

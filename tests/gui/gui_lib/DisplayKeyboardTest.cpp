@@ -37,7 +37,16 @@ struct WindowedKeyboard : corvane::gui::MidiKeyboardComponent
     // X brings no touches to JUCE: two mouse sources are played directly.
     void finger (int index, int note, bool down) { updateNoteUnderMouse (onKey (note), down, index); }
 
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        lastPaint = juce::Time::getMillisecondCounter();
+        MidiKeyboardComponent::paint (g);
+    }
+
     juce::BigInteger drawnDown;
+    int paints = 0;
+    juce::uint32 lastPaint = 0;
 };
 
 } // namespace
@@ -91,6 +100,29 @@ TEST_F (DisplayKeyboard, AMidiNoteShowsWithinFiftyMilliseconds)
     RecordProperty ("noteShownAfterMs", juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1).toStdString());
 
     state.processNextMidiEvent (juce::MidiMessage::noteOff (9, 67));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
+}
+
+// A paint can draw a note the poll has not seen yet: when the note ends
+// before the poll comes, the poll must still take the drawn key up (it used
+// to compare with its own last look, saw nothing change and left it down).
+TEST_F (DisplayKeyboard, ANoteDrawnBeforeThePollSawItIsTakenUpWhenItEnds)
+{
+    lyrntest::RecordingKeyboardState state;
+    WindowedKeyboard keyboard (state);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.isShowing(); }));
+    ASSERT_NE (keyboard.getPeer(), nullptr);
+
+    // The window's first exposures repaint it whole: let them pass.
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.paints > 0 && juce::Time::getMillisecondCounter() - keyboard.lastPaint > 300; }, 10000));
+
+    // No message runs from here to the note's end: the poll cannot come between.
+    state.processNextMidiEvent (juce::MidiMessage::noteOn (1, 67, 0.8f));
+    keyboard.repaint();
+    keyboard.getPeer()->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (keyboard.drawnDown[67]);
+    state.processNextMidiEvent (juce::MidiMessage::noteOff (1, 67));
+
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
 }
 
