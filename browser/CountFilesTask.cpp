@@ -1,9 +1,11 @@
 #include "browser/CountFilesTask.h"
 
+#include "core/FolderWalk.h"
+
 namespace ThreadTasks
 {
-CountFilesTask::CountFilesTask (KvJuce_BusyAlertHost* alertManager, const juce::String& title)
-    : KvJuce_AlertWithThread (title, alertManager)
+CountFilesTask::CountFilesTask (KvJuce_BusyAlertHost* alertManager, KvJuce_BackgroundWork* keeper, const juce::String& title)
+    : KvJuce_AlertWithThread (title, alertManager, keeper)
 {
 }
 
@@ -30,21 +32,12 @@ KvJuce_AlertWithThread::Work CountFilesTask::prepareWork()
 
 int CountFilesTask::countFiles (const juce::File& folderToCount, const juce::String& wildcard, const KvJuce_TaskRun* run)
 {
-    // Every entry comes back, folders too, so that a long stretch of other
-    // files never keeps a stop request waiting for the next match.
-    const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    // Hidden files count too: the user asked about the folder, not the library.
     int found = 0;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folderToCount, true, "*", juce::File::findFilesAndDirectories))
-    {
-        if (run != nullptr && run->threadShouldExit())
-            return -1;
-
-        if (! entry.isDirectory() && entry.getFile().getFileName().matchesWildcard (wildcard, ignoreCase))
-            ++found;
-    }
-
-    return found;
+    const bool whole = corvane::FolderWalk::walk (folderToCount, wildcard, true,
+                                                  [run] { return run != nullptr && run->threadShouldExit(); },
+                                                  [&found] (const juce::DirectoryEntry&) { ++found; });
+    return whole ? found : -1;
 }
 
 void CountFilesTask::threadComplete (bool)

@@ -11,13 +11,15 @@ namespace ThreadTasks
     the worker, behind the busy alert, so that a large folder never freezes
     the window; the owner hears the count on the message thread.
 
-    The count owns everything it uses (the folder's path and its result), so
-    a task destroyed mid-count lets it finish alone: it stops at the next
-    entry it meets, whatever that entry is. */
+    The count owns everything it uses (the folder's path and its result) and
+    runs on the keeper given (the library's, which joins it before the
+    instance goes), so a task destroyed mid-count lets it finish alone: it
+    stops at the next entry it meets, whatever that entry is. */
 class CountFilesTask : public KvJuce_AlertWithThread
 {
 public:
-    explicit CountFilesTask (KvJuce_BusyAlertHost* alertManager = nullptr, const juce::String& title = defaultTitle);
+    explicit CountFilesTask (KvJuce_BusyAlertHost* alertManager = nullptr, KvJuce_BackgroundWork* keeper = nullptr,
+                             const juce::String& title = defaultTitle);
 
     /** Message thread: starts counting in folder. False (nothing done) while
         a count is under way. */

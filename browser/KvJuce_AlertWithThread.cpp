@@ -4,7 +4,11 @@
 
 KvJuce_AlertWithThread::KvJuce_AlertWithThread (const juce::String& alertTitle, KvJuce_BusyAlertHost* manager,
                                                 KvJuce_BackgroundWork* workKeeper)
-    : hasAlertHost (manager != nullptr), alertManager (manager), keeper (workKeeper), title (alertTitle)
+    : hasAlertHost (manager != nullptr),
+      alertManager (manager),
+      ownKeeper (workKeeper == nullptr ? std::make_unique<KvJuce_BackgroundWork>() : nullptr),
+      keeper (workKeeper != nullptr ? workKeeper : ownKeeper.get()),
+      title (alertTitle)
 {
 }
 
@@ -12,7 +16,8 @@ KvJuce_AlertWithThread::~KvJuce_AlertWithThread()
 {
     stopTimer();
 
-    if (run != nullptr)
+    // Work followed is another task's: it goes on as it was.
+    if (run != nullptr && ! following)
     {
         if (! run->hasFinished())
         {
@@ -40,19 +45,48 @@ void KvJuce_AlertWithThread::launchThread (int)
     if (run != nullptr)
         run->letGo();
 
-    run = std::make_shared<KvJuce_TaskRun>();
+    run = std::make_shared<KvJuce_TaskRun> (title);
     run->progress = lastProgress;
 
     startTimer (pollIntervalMs);
+    showAlert (title, lastProgress);
+    keeper->start (run, std::move (work));
+}
+
+bool KvJuce_AlertWithThread::followLetGoWork()
+{
+    if (isBusy())
+        return false;
+
+    auto earlier = keeper->findLetGoRun();
+
+    if (earlier == nullptr)
+    {
+        if (! keeper->hasLateDeliveries())
+            return false;
+
+        keeper->runLateDeliveries();
+        threadComplete (false);
+        return true;
+    }
+
+    if (run != nullptr)
+        run->letGo();
+
+    run = std::move (earlier);
+    following = true;
+    interrupted = false;
+    startTimer (pollIntervalMs);
+    showAlert (run->getTitle(), run->progress);
+    return true;
+}
+
+void KvJuce_AlertWithThread::showAlert (const juce::String& alertTitle, double progress)
+{
     alertShowing = true;
 
     if (auto* host = alertManager.get())
-        alert = host->showBusyAlert (title, {}, lastProgress);
-
-    if (keeper != nullptr)
-        keeper->start (run, std::move (work));
-    else
-        KvJuce_BackgroundWork::startUnkept (run, std::move (work));
+        alert = host->showBusyAlert (alertTitle, {}, progress);
 }
 
 void KvJuce_AlertWithThread::threadComplete (bool) {}
@@ -76,7 +110,7 @@ bool KvJuce_AlertWithThread::isAlertShowing() const
 
 void KvJuce_AlertWithThread::signalThreadShouldExit()
 {
-    if (run != nullptr)
+    if (run != nullptr && ! following)
         run->signalThreadShouldExit();
 }
 
@@ -99,6 +133,12 @@ void KvJuce_AlertWithThread::timerCallback()
     if (run == nullptr)
     {
         stopTimer();
+        return;
+    }
+
+    if (following)
+    {
+        followingTimerCallback();
         return;
     }
 
@@ -130,4 +170,42 @@ void KvJuce_AlertWithThread::timerCallback()
         delivery();
 
     threadComplete (std::exchange (interrupted, false));
+}
+
+void KvJuce_AlertWithThread::followingTimerCallback()
+{
+    if (! run->hasFinished())
+    {
+        if (isAlertShowing())
+        {
+            if (auto* host = alertManager.get())
+                host->updateBusyAlert (alert, run->getStatusText(), run->progress);
+
+            return;
+        }
+
+        // The alert went (its owner is going): the work is not ours to stop.
+        stopTimer();
+        following = false;
+        run = nullptr;
+        takeAlertDown();
+        threadComplete (true);
+        return;
+    }
+
+    // Several windows may have let work go: the alert stays until the last is done.
+    if (auto next = keeper->findLetGoRun())
+    {
+        run = std::move (next);
+        return;
+    }
+
+    stopTimer();
+    takeAlertDown();
+    following = false;
+    run = nullptr;
+
+    // What the followed work delivered is in place before the completion.
+    keeper->runLateDeliveries();
+    threadComplete (false);
 }

@@ -25,8 +25,14 @@
     waits for it at most stopWaitMs: a work inside a long file or a slow
     file-system call then finishes alone, and what it delivers still reaches
     the library. The work runs on the keeper given (the metadata library's,
-    which waits for it before the library goes), or, without one, on a
-    thread nobody waits for. */
+    which joins it and runs what it delivered before the library goes), or,
+    without one, on a keeper of the task's own, which the task's
+    destruction waits for.
+
+    A task can also follow work that an earlier window let go
+    (followLetGoWork): a browser built while a rename of the closed one is
+    still rewriting files shows it as busy, and its user edits nothing
+    until it is done. */
 class KvJuce_AlertWithThread : private juce::Timer
 {
 public:
@@ -47,6 +53,16 @@ public:
         away while the work was still running. */
     virtual void threadComplete (bool interrupted);
 
+    /** Message thread: when the keeper holds work that a task let go (its
+        window closed) and that is still running, shows the busy alert over
+        it, with that work's title and progress, until every such work has
+        returned and what it delivered has run; then threadComplete (false).
+        When nothing runs but what such work delivered has not run yet, runs
+        it and calls threadComplete (false) at once. False, nothing done,
+        when there is neither, or while this task is busy. The work followed
+        is never asked to stop by this task. */
+    bool followLetGoWork();
+
     /** Message thread: takes the busy alert down; the next poll stops the work. */
     void dismissAlert();
     bool isAlertShowing() const;
@@ -62,6 +78,7 @@ public:
 
     const juce::String& getTitle() const noexcept { return title; }
     KvJuce_BusyAlertHost* getAlertManager() const noexcept { return alertManager.get(); }
+    KvJuce_BackgroundWork& getKeeper() noexcept { return *keeper; }
 
     /** The last run's progress (0 to 1); a new run starts from it. */
     double getProgress() const noexcept { return run != nullptr ? run->progress.load() : 0.0; }
@@ -79,16 +96,21 @@ protected:
 
 private:
     void timerCallback() override;
+    void followingTimerCallback();
     void takeAlertDown();
+    void showAlert (const juce::String& alertTitle, double progress);
 
     const bool hasAlertHost;
     juce::WeakReference<KvJuce_BusyAlertHost> alertManager;
+    // Without a keeper given: one of our own, joined after the destructor's body.
+    std::unique_ptr<KvJuce_BackgroundWork> ownKeeper;
     KvJuce_BackgroundWork* keeper;
     KvJuce_UPB_Alert* alert = nullptr;
     juce::String title;
     std::shared_ptr<KvJuce_TaskRun> run;
     bool alertShowing = false;
     bool interrupted = false;
+    bool following = false; // run is another task's, let go
 
     JUCE_DECLARE_NON_COPYABLE (KvJuce_AlertWithThread)
 };

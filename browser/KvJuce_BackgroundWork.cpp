@@ -2,114 +2,155 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
 
 namespace
 {
-bool launch (std::function<void()> body)
+void joinAll (std::vector<std::thread>& threads)
 {
-    try
-    {
-        std::thread (std::move (body)).detach();
-        return true;
-    }
-    catch (const std::system_error&)
-    {
-        return false;
-    }
+    for (auto& t : threads)
+        if (t.joinable())
+            t.join();
 }
 } // namespace
 
+KvJuce_BackgroundWork::KvJuce_BackgroundWork() : late (std::make_shared<KvJuce_TaskRun::LateDeliveries>()) {}
+
 KvJuce_BackgroundWork::~KvJuce_BackgroundWork()
 {
-    stopAndWait();
+    finish();
+}
+
+std::vector<std::thread> KvJuce_BackgroundWork::takeReturned()
+{
+    std::vector<std::thread> done;
+
+    for (auto w = workers.begin(); w != workers.end();)
+    {
+        if (w->returned)
+        {
+            done.push_back (std::move (w->thread));
+            w = workers.erase (w);
+        }
+        else
+        {
+            ++w;
+        }
+    }
+
+    return done;
 }
 
 bool KvJuce_BackgroundWork::start (std::shared_ptr<KvJuce_TaskRun> run, KvJuce_TaskRun::Work work)
 {
     jassert (run != nullptr);
+    std::vector<std::thread> done;
+    bool started = false;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
 
-        if (stopped || work == nullptr)
+        if (! stopped && work != nullptr)
         {
-            run->finish();
-            return false;
-        }
+            // Threads that have ended are joined here, not left for the end.
+            done = takeReturned();
+            run->setLateDeliveries (late);
+            auto& worker = workers.emplace_back();
+            worker.run = run;
 
-        runs.push_back (run);
+            try
+            {
+                worker.thread = std::thread ([this, &worker, work = std::move (work)]() mutable
+                {
+                    juce::Thread::setCurrentThreadName (threadName);
+
+                    {
+                        const std::lock_guard<std::mutex> turn (oneAtATime);
+
+                        if (! worker.run->threadShouldExit())
+                            work (*worker.run);
+
+                        // What the work holds goes while the keeper still waits.
+                        work = nullptr;
+                    }
+
+                    worker.run->finish();
+                    const std::lock_guard<std::mutex> ended (lock);
+                    worker.returned = true;
+                });
+
+                started = true;
+            }
+            catch (const std::system_error&)
+            {
+                workers.pop_back();
+            }
+        }
     }
 
-    auto body = [this, run, work = std::move (work)]() mutable
-    {
-        juce::Thread::setCurrentThreadName (threadName);
+    joinAll (done);
 
-        {
-            const std::lock_guard<std::mutex> turn (oneAtATime);
-
-            if (! run->threadShouldExit())
-                work (*run);
-
-            // What the work holds goes while the keeper still waits.
-            work = nullptr;
-        }
-
+    if (! started)
         run->finish();
 
-        // The last touch of the keeper: once it hears of the end it may go.
-        const std::lock_guard<std::mutex> guard (lock);
-        runs.erase (std::find (runs.begin(), runs.end(), run));
-        ended.notify_all();
-    };
-
-    if (launch (std::move (body)))
-        return true;
-
-    const std::lock_guard<std::mutex> guard (lock);
-    runs.erase (std::find (runs.begin(), runs.end(), run));
-    run->finish();
-    ended.notify_all();
-    return false;
+    return started;
 }
 
 void KvJuce_BackgroundWork::stopAndWait()
 {
-    std::unique_lock<std::mutex> guard (lock);
-    stopped = true;
+    std::list<Worker> all;
 
-    for (auto& run : runs)
-        run->signalThreadShouldExit();
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        stopped = true;
 
-    ended.wait (guard, [this] { return runs.empty(); });
+        for (auto& w : workers)
+            w.run->signalThreadShouldExit();
+
+        // Moved whole: each node stays where its thread writes to it.
+        all.splice (all.end(), workers);
+    }
+
+    for (auto& w : all)
+        if (w.thread.joinable())
+            w.thread.join();
+}
+
+void KvJuce_BackgroundWork::runLateDeliveries()
+{
+    late->runAll();
+}
+
+bool KvJuce_BackgroundWork::hasLateDeliveries() const
+{
+    return ! late->isEmpty();
+}
+
+void KvJuce_BackgroundWork::finish()
+{
+    stopAndWait();
+    late->runAll();
+    late->close();
 }
 
 int KvJuce_BackgroundWork::getNumRuns() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return (int) runs.size();
+    return (int) std::count_if (workers.begin(), workers.end(), [] (const Worker& w) { return ! w.returned; });
 }
 
-bool KvJuce_BackgroundWork::startUnkept (std::shared_ptr<KvJuce_TaskRun> run, KvJuce_TaskRun::Work work)
+int KvJuce_BackgroundWork::getNumThreads() const
 {
-    jassert (run != nullptr);
+    const std::lock_guard<std::mutex> guard (lock);
+    return (int) workers.size();
+}
 
-    if (work == nullptr)
-    {
-        run->finish();
-        return false;
-    }
+std::shared_ptr<KvJuce_TaskRun> KvJuce_BackgroundWork::findLetGoRun() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
 
-    const bool launched = launch ([run, work = std::move (work)]() mutable
-    {
-        juce::Thread::setCurrentThreadName (threadName);
-        work (*run);
-        work = nullptr;
-        run->finish();
-    });
+    for (const auto& w : workers)
+        if (! w.returned && w.run->isLetGo())
+            return w.run;
 
-    if (! launched)
-        run->finish();
-
-    return launched;
+    return {};
 }

@@ -12,9 +12,11 @@ struct RenameCollectionTask::Job
     juce::String newName;
     std::vector<juce::ValueTree> snapshot; // copies, each carrying the new name
     std::vector<bool> rewritten;
+    FileChanges fileChanges; // per snapshot entry, for those rewritten
     std::atomic<int> visitedCount { 0 }, rewrittenCount { 0 };
     std::function<bool (const juce::ValueTree&)> rewritePatchFile;
-    std::function<void (const std::function<void (juce::ValueTree&)>&)> updateAndSave;
+    std::function<juce::String (const juce::File&)> describeFile;
+    std::function<void (const std::function<void (juce::ValueTree&)>&, const FileChanges&)> updateAndSave;
     std::function<void (int)> onFileDone;
 
     /** Worker: rewrites the snapshot's files in order until asked to stop. */
@@ -27,8 +29,15 @@ struct RenameCollectionTask::Job
             if (run.threadShouldExit())
                 return;
 
+            const auto describe = [this, file = juce::File (snapshot[i][BrowserKeys::path].toString())]
+            {
+                return describeFile != nullptr && juce::File::isAbsolutePath (file.getFullPathName()) ? describeFile (file) : juce::String();
+            };
+            const auto before = describe();
+
             if (rewritePatchFile != nullptr && rewritePatchFile (snapshot[i]))
             {
+                fileChanges[i] = { before, describe() };
                 rewritten[i] = true;
                 ++rewrittenCount;
             }
@@ -49,10 +58,16 @@ struct RenameCollectionTask::Job
             return;
 
         std::map<juce::String, juce::String> renamedPaths; // name -> path
+        FileChanges files;
 
         for (size_t i = 0; i < snapshot.size(); ++i)
+        {
             if (rewritten[i])
+            {
                 renamedPaths[snapshot[i][BrowserKeys::name].toString()] = snapshot[i][BrowserKeys::path].toString();
+                files.push_back (fileChanges[i]);
+            }
+        }
 
         updateAndSave ([this, &renamedPaths] (juce::ValueTree& entries)
         {
@@ -63,7 +78,7 @@ struct RenameCollectionTask::Job
                 if (found != renamedPaths.end() && found->second == entry[BrowserKeys::path].toString())
                     entry.setProperty (BrowserKeys::collection, newName, nullptr);
             }
-        });
+        }, files);
     }
 };
 
@@ -85,6 +100,7 @@ bool RenameCollectionTask::startRename (Library library, const juce::String& new
     job = std::make_shared<Job>();
     job->newName = newName;
     job->rewritePatchFile = std::move (library.rewritePatchFile);
+    job->describeFile = std::move (library.describeFile);
     job->updateAndSave = std::move (library.updateAndSave);
     job->onFileDone = onFileDone;
 
@@ -99,6 +115,7 @@ bool RenameCollectionTask::startRename (Library library, const juce::String& new
     }
 
     job->rewritten.assign (job->snapshot.size(), false);
+    job->fileChanges.resize (job->snapshot.size());
     launchThread();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ThreadTasks
@@ -27,6 +28,10 @@ namespace ThreadTasks
 class RenameCollectionTask : public KvJuce_AlertWithThread
 {
 public:
+    /** Each rewritten file as the library records it before and after its
+        rewrite (empty where it records nothing). */
+    using FileChanges = std::vector<std::pair<juce::String, juce::String>>;
+
     /** What the rename needs of the metadata library and the patch manager. */
     struct Library
     {
@@ -35,9 +40,14 @@ public:
         /** Rewrites an entry's own patch file with the entry's collection;
             the worker's thread. */
         std::function<bool (const juce::ValueTree& entry)> rewritePatchFile;
-        /** Message thread: hands the live entries to the change, then saves
-            the library; does nothing once the library has gone. */
-        std::function<void (const std::function<void (juce::ValueTree& entries)>& change)> updateAndSave;
+        /** The worker's thread: what the library records of a file (its
+            size and time in the factory folder), empty for nothing; may be
+            empty. */
+        std::function<juce::String (const juce::File& file)> describeFile;
+        /** Message thread: hands the live entries to the change, records the
+            rewritten files' changes, then saves the library; does nothing
+            once the library has gone. */
+        std::function<void (const std::function<void (juce::ValueTree& entries)>& change, const FileChanges& files)> updateAndSave;
     };
 
     explicit RenameCollectionTask (KvJuce_BusyAlertHost* alertManager = nullptr, KvJuce_BackgroundWork* keeper = nullptr,

@@ -14,8 +14,10 @@
 namespace
 {
 const juce::Identifier selectedID { "selected" };
-// On "MD_LIB": the factory folder's content the library was built from.
+// On "MD_LIB": the factory folder's content and the banks the library was
+// built from, with our own writes since (ContentFingerprint texts).
 const juce::Identifier factoryContentID { "factoryContent" };
+const juce::Identifier bankContentID { "bankContent" };
 const juce::Identifier nameID { "name" };
 const juce::Identifier pathID { "path" };
 
@@ -26,6 +28,16 @@ juce::ValueTree firstEntryNamed (const juce::ValueTree& library, const juce::var
             return entry;
 
     return {};
+}
+
+juce::String factoryFileLine (const juce::File& factoryFolder, const juce::File& file, juce::int64 size, juce::Time modified)
+{
+    return file.getRelativePathFrom (factoryFolder) + "|" + juce::String (size) + "|" + juce::String (modified.toMilliseconds());
+}
+
+juce::File factoryFolderOf (const juce::Array<juce::File>* folders)
+{
+    return folders != nullptr && ! folders->isEmpty() ? folders->getFirst() : juce::File();
 }
 
 } // namespace
@@ -213,7 +225,7 @@ void KvJuce_UPB_MDL_Manager::deletePatch (const juce::String& name)
     if (! juce::File::isAbsolutePath (file.getFullPathName()) || ! file.existsAsFile())
         return;
 
-    if (! corvane::moveFileToTrash (file))
+    if (! trashOwnFile (file))
     {
         report ("The patch \"" + name + "\" could not be moved to the recycle bin.");
         return;
@@ -242,7 +254,7 @@ void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool
         if (! file.existsAsFile())
             continue;
 
-        if (! corvane::moveFileToTrash (file))
+        if (! trashOwnFile (file))
         {
             report ("The patch \"" + name + "\" could not be moved to the recycle bin.");
             continue;
@@ -258,10 +270,27 @@ void KvJuce_UPB_MDL_Manager::deletePatches (const juce::StringArray& names, bool
 
 void KvJuce_UPB_MDL_Manager::trashInvalidFiles (const std::vector<juce::String>& shown)
 {
+    const auto recorded = library[factoryContentID];
+
     for (const auto& path : invalidList)
         if (std::find (shown.begin(), shown.end(), path) != shown.end()
-            && juce::File::isAbsolutePath (path) && ! corvane::moveFileToTrash (juce::File (path)))
+            && juce::File::isAbsolutePath (path) && ! trashOwnFile (juce::File (path)))
             report ("\"" + path + "\" could not be moved to the recycle bin.");
+
+    // No entry changes, so nothing else would save the library for this.
+    if (library[factoryContentID] != recorded)
+        saveLibrary();
+}
+
+bool KvJuce_UPB_MDL_Manager::trashOwnFile (const juce::File& file)
+{
+    const auto before = describeFactoryFile (file);
+
+    if (! corvane::moveFileToTrash (file))
+        return false;
+
+    recordOwnWrite (before, file);
+    return true;
 }
 
 bool KvJuce_UPB_MDL_Manager::nameExists (const juce::ValueTree& tree) const
@@ -330,48 +359,97 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::loadValidPatch (const juce::File& file)
 }
 
 //==============================================================================
-void KvJuce_UPB_MDL_Manager::prepareRebuild (juce::Array<juce::File>&) {}
+bool KvJuce_UPB_MDL_Manager::prepareRebuild (juce::Array<juce::File>&, const corvane::FolderWalk::ShouldStop&) { return true; }
 bool KvJuce_UPB_MDL_Manager::acceptsPatch (const juce::ValueTree&)     { return true; }
 juce::String KvJuce_UPB_MDL_Manager::getRebuildScanPattern() const     { return patchFileWildcard; }
+ContentFingerprint KvJuce_UPB_MDL_Manager::describeBankContent() const { return {}; }
 
-juce::String KvJuce_UPB_MDL_Manager::describeFactoryContent (const juce::Array<juce::File>& folders) const
+bool KvJuce_UPB_MDL_Manager::describeFactoryContent (const juce::Array<juce::File>& folders, const corvane::FolderWalk::ShouldStop& shouldStop,
+                                                     ContentFingerprint& content) const
 {
-    const auto folder = folders.isEmpty() ? juce::File() : folders.getFirst();
+    const auto folder = factoryFolderOf (&folders);
+    content = {};
 
     if (folder == juce::File() || ! folder.isDirectory())
-        return "none";
+    {
+        content.add ("none");
+        return true;
+    }
 
-    juce::StringArray lines;
-    const auto wildcard = patchFileWildcard.isNotEmpty() ? patchFileWildcard : juce::String ("*.xml");
+    // The folder itself counts: a library built from another one is out of date.
+    content.add ("folder|" + folder.getFullPathName());
+    const auto pattern = getRebuildScanPattern();
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, wildcard, juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        lines.add (entry.getFile().getRelativePathFrom (folder) + "|" + juce::String (entry.getFileSize()) + "|"
-                   + juce::String (entry.getModificationTime().toMilliseconds()));
+    return corvane::FolderWalk::walk (folder, pattern.isNotEmpty() ? pattern : juce::String ("*.xml"), false, shouldStop,
+                                      [&content, &folder] (const juce::DirectoryEntry& entry)
+                                      {
+                                          content.add (factoryFileLine (folder, entry.getFile(), entry.getFileSize(), entry.getModificationTime()));
+                                      });
+}
 
-    lines.sort (false);
-    return juce::String (lines.size()) + ":" + juce::String::toHexString (lines.joinIntoString ("\n").hashCode64());
+juce::String KvJuce_UPB_MDL_Manager::describeFactoryFile (const juce::File& factoryFolder, const juce::File& file)
+{
+    if (factoryFolder == juce::File() || ! file.isAChildOf (factoryFolder) || ! file.existsAsFile())
+        return {};
+
+    return factoryFileLine (factoryFolder, file, file.getSize(), file.getLastModificationTime());
+}
+
+juce::String KvJuce_UPB_MDL_Manager::describeFactoryFile (const juce::File& file) const
+{
+    return describeFactoryFile (factoryFolderOf (directoryList), file);
 }
 
 bool KvJuce_UPB_MDL_Manager::isOutOfDateWith (const juce::Array<juce::File>& folders) const
 {
-    return library[factoryContentID].toString() != describeFactoryContent (folders);
+    ContentFingerprint factory;
+    describeFactoryContent (folders, {}, factory);
+    return library[factoryContentID].toString() != factory.toString()
+        || library[bankContentID].toString() != describeBankContent().toString();
+}
+
+void KvJuce_UPB_MDL_Manager::recordOwnChange (const juce::String& before, const juce::String& after)
+{
+    ContentFingerprint recorded;
+
+    // Nothing recorded, or a library already out of date: the next start rebuilds anyway.
+    if (before == after || ! ContentFingerprint::parse (library[factoryContentID].toString(), recorded))
+        return;
+
+    if (before.isNotEmpty())
+        recorded.remove (before);
+
+    if (after.isNotEmpty())
+        recorded.add (after);
+
+    library.setProperty (factoryContentID, recorded.toString(), nullptr);
 }
 
 void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& folders,
                                       juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter)
 {
+    // With a run, every step hears a stop between any two entries it reads:
+    // the instance's end waits for one file, never for a whole folder.
+    const corvane::FolderWalk::ShouldStop stop = [run] { return run != nullptr && run->threadShouldExit(); };
     ScanResult result;
-    prepareRebuild (folders);
+
+    if (! prepareRebuild (folders, stop))
+        return;
 
     // Taken before the scan: a file added meanwhile makes the next start scan again.
-    result.library.setProperty (factoryContentID, describeFactoryContent (folders), nullptr);
+    ContentFingerprint factory;
+
+    if (! describeFactoryContent (folders, stop, factory))
+        return;
+
+    result.library.setProperty (factoryContentID, factory.toString(), nullptr);
+    result.library.setProperty (bankContentID, describeBankContent().toString(), nullptr);
 
     if (run != nullptr)
         run->progress = 0.0;
 
     // Every folder is listed first, so that the progress runs over exactly the
     // files that are read.
-    constexpr int visibleFiles = juce::File::findFiles | juce::File::ignoreHiddenFiles;
     const auto scanPattern = getRebuildScanPattern();
     std::vector<juce::Array<juce::File>> listings;
     size_t total = 0;
@@ -381,7 +459,11 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
         if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
             continue;
 
-        listings.push_back (folder.findChildFiles (visibleFiles, true, scanPattern));
+        listings.emplace_back();
+
+        if (! corvane::FolderWalk::listFiles (folder, scanPattern, false, stop, listings.back()))
+            return;
+
         total += (size_t) listings.back().size();
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "browser/KvJuce_BackgroundWork.h"
+#include "core/FolderWalk.h"
 #include "core/ListenerArray.h"
+#include "library/ContentFingerprint.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -22,7 +24,8 @@ namespace corvane { class ErrorChannel; }
     thread, which puts it in place and saves it. A rebuild that was asked to
     stop before it had read every file changes neither the library nor its
     file. The browser's long jobs run on this library's background work,
-    which the library's owner stops, waiting for them, before it goes. */
+    which the library's owner finishes (joining them and running what they
+    delivered) before it goes. */
 class KvJuce_UPB_MDL_Manager : public juce::ValueTree::Listener
 {
 public:
@@ -94,19 +97,40 @@ public:
     virtual void rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& directoryList,
                           juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
 
-    /** True when the first folder of the list (the factory folder) holds
-        patch files other than those the library was built from, or changed
-        since: the library was rebuilt before the factory content was
-        installed or updated. A library built by no rebuild of this version
+    /** The start-up check: true when the factory folder (the list's first)
+        or the installed banks differ from what the library was built from,
+        counting our own writes since: patch files added, removed or changed
+        from outside, an archive installed, removed or replaced, the bank
+        catalogue changed. A library built by no rebuild of this version
         counts as out of date. */
     bool isOutOfDateWith (const juce::Array<juce::File>& directoryList) const;
 
-    /** What isOutOfDateWith compares: the factory folder's patch files, their
-        sizes and times, as one short text ("none" without the folder). */
-    juce::String describeFactoryContent (const juce::Array<juce::File>& directoryList) const;
+    /** The factory folder's files that a rebuild reads, and the folder
+        itself, as isOutOfDateWith counts them. False when shouldStop (may
+        be empty) stopped the walk. */
+    bool describeFactoryContent (const juce::Array<juce::File>& directoryList, const corvane::FolderWalk::ShouldStop& shouldStop,
+                                 ContentFingerprint& content) const;
 
-    /** Where the browser's long jobs on this library run; stopped (and waited
-        for) by the library's owner before it goes. */
+    /** The installed banks as isOutOfDateWith counts them: nothing here; the
+        instrument's library counts its archives and catalogue. */
+    virtual ContentFingerprint describeBankContent() const;
+
+    /** A file's line in the factory folder's fingerprint, or empty when it
+        lies outside factoryFolder or does not exist. Any thread. */
+    static juce::String describeFactoryFile (const juce::File& factoryFolder, const juce::File& file);
+    /** The same in the directory list's factory folder. */
+    juce::String describeFactoryFile (const juce::File& file) const;
+
+    /** Our own change of a file that the library now reflects (a favourite,
+        a save, a rename, a deletion): the recorded fingerprint follows it
+        from before to after (describeFactoryFile lines, empty for none), so
+        that the next start takes only changes from outside for changes. It
+        reaches the library file with the next save. Message thread. */
+    void recordOwnChange (const juce::String& before, const juce::String& after);
+    void recordOwnWrite (const juce::String& before, const juce::File& file) { recordOwnChange (before, describeFactoryFile (file)); }
+
+    /** Where the browser's long jobs on this library run; finished (joined,
+        and what they delivered run) by the library's owner before it goes. */
     KvJuce_BackgroundWork& getBackgroundWork() noexcept { return backgroundWork; }
 
     /** Writes the patches of an exported collection into the user folder
@@ -176,9 +200,10 @@ protected:
         std::vector<juce::String> invalid, legacy, duplicates;
     };
 
-    /** Rebuild hooks: the instrument refreshes its banks first and leaves out
-        patches whose instruments are not installed. */
-    virtual void prepareRebuild (juce::Array<juce::File>& directoryList);
+    /** Rebuild hooks: the instrument refreshes its banks first (false when
+        shouldStop stopped that) and leaves out patches whose instruments are
+        not installed. */
+    virtual bool prepareRebuild (juce::Array<juce::File>& directoryList, const corvane::FolderWalk::ShouldStop& shouldStop);
     virtual bool acceptsPatch (const juce::ValueTree& patch);
     /** The files a rebuild reads. */
     virtual juce::String getRebuildScanPattern() const;
@@ -190,6 +215,8 @@ protected:
 
     void report (const juce::String& message) const;
     void notifyDeleted (juce::ValueTree entry);
+    /** Moves a file of the library's to the trash, recording the change. */
+    bool trashOwnFile (const juce::File& file);
 
     juce::UndoManager* undoManager;
     juce::Array<juce::File>* directoryList = nullptr;

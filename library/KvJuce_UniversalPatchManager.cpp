@@ -103,8 +103,9 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
 
 KvJuce_UniversalPatchManager::~KvJuce_UniversalPatchManager()
 {
-    // A job the browser left running finishes before what it uses goes.
-    library->getBackgroundWork().stopAndWait();
+    // A job the browser left running finishes before what it uses goes, and
+    // what it delivered reaches the library and its file.
+    library->getBackgroundWork().finish();
     library->removeListener (this);
     programChangeReceiver.callback = nullptr;
     cancelPendingUpdate();
@@ -477,6 +478,7 @@ bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce:
     patch.getChildWithName ("metadata").setProperty ("name", legalName, nullptr);
     patch.getChildWithName ("parameter_data").copyPropertiesAndChildrenFrom (getParameterData(), nullptr);
     onPatchSaving (patch, input);
+    const auto before = library->describeFactoryFile (file);
 
     if (! writePatchFile (patch, file))
     {
@@ -487,6 +489,7 @@ bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce:
     const auto previous = currentPatchPath;
     setCurrentPatch (patch);
     library->addPatchFile (file);
+    library->recordOwnWrite (before, file);
 
     if (previous == file.getFullPathName())
     {
@@ -579,12 +582,17 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
     const auto flag = favourite ? "1" : "0";
     metadata.setProperty ("favourite", flag, nullptr);
     const auto name = metadata["name"].toString();
+    const auto before = library->describeFactoryFile (file);
 
     if (! writePatchFile (patch, file))
     {
         report ("The favourite mark of \"" + name + "\" could not be saved to \"" + path + "\".");
         return {};
     }
+
+    // A heart on a factory patch is no change from outside: the next start
+    // must not rebuild the library for it.
+    library->recordOwnWrite (before, file);
 
     if (auto listed = libraryTree.getChildWithProperty ("name", name); listed.isValid())
         listed.setProperty ("favourite", favourite ? 1 : 0, nullptr);
@@ -606,14 +614,20 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
 ThreadTasks::RenameCollectionTask::Library KvJuce_UniversalPatchManager::getRenameAccess()
 {
     const juce::WeakReference<KvJuce_UPB_MDL_Manager> weakLibrary (library.get());
+    const auto factoryFolder = directoryList.isEmpty() ? juce::File() : directoryList.getFirst();
 
     return { libraryTree,
              [this] (const juce::ValueTree& entry) { return rewriteCollection (entry); },
-             [weakLibrary] (const std::function<void (juce::ValueTree&)>& change)
+             [factoryFolder] (const juce::File& file) { return KvJuce_UPB_MDL_Manager::describeFactoryFile (factoryFolder, file); },
+             [weakLibrary] (const std::function<void (juce::ValueTree&)>& change, const ThreadTasks::RenameCollectionTask::FileChanges& files)
              {
                  if (auto* lib = weakLibrary.get())
                  {
                      change (lib->getLibraryTree());
+
+                     for (const auto& [before, after] : files)
+                         lib->recordOwnChange (before, after);
+
                      lib->saveLibrary();
                  }
              } };

@@ -43,8 +43,9 @@ public:
                                   juce::File libraryFile,
                                   std::unique_ptr<KvJuce_UPB_MDL_Manager> library,
                                   std::function<bool (juce::File)> legacyFilter = {});
-    /** Stops the library's background work first, waiting for a job the
-        browser left running. */
+    /** Stops the library's background work first, joining a job the browser
+        left running, and runs what such jobs delivered (a rename's library
+        update) while the library is still there. */
     ~KvJuce_UniversalPatchManager() override;
 
     void addListener (Listener* listener);
@@ -82,9 +83,11 @@ public:
         as it is), or a write that failed (reported). */
     juce::String setPatchFavourite (const juce::ValueTree& entry, bool favourite);
 
-    /** What a collection rename needs: the library, rewriteCollection (the
-        worker's thread), and the library's update and save (message thread,
-        through a weak reference: the rename may end after its window). */
+    /** What a collection rename needs: the library, rewriteCollection and
+        the factory folder's record of a file (the worker's thread), and the
+        library's update, record of the rewritten files and save (message
+        thread, through a weak reference: the rename may end after its
+        window). */
     ThreadTasks::RenameCollectionTask::Library getRenameAccess();
 
     /** Selects the first library entry of that name, which loads its file. */

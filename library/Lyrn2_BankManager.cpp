@@ -4,6 +4,7 @@
 #include "core/CompressedValueTree.h"
 #include "core/DataFolders.h"
 #include "core/ErrorChannel.h"
+#include "core/FolderWalk.h"
 #include "core/Trash.h"
 
 #include <juce_events/juce_events.h>
@@ -74,12 +75,34 @@ std::unique_ptr<juce::MemoryBlock> readSampleFile (const Pellar4_kvlCPTFile& arc
 
     return block;
 }
+
+/** Tells which thread runs it. */
+class ThreadProbe : public juce::ThreadPoolJob
+{
+public:
+    ThreadProbe() : juce::ThreadPoolJob ("ThreadProbe") {}
+
+    JobStatus runJob() override
+    {
+        thread = juce::Thread::getCurrentThread();
+        return jobHasFinished;
+    }
+
+    juce::Thread* thread = nullptr;
+};
 } // namespace
 
 Lyrn2_BankManager::Lyrn2_BankManager (juce::StringArray folders, juce::UndoManager& undoManager)
     : undo (undoManager), bankFolders (std::move (folders))
 {
     pool = std::make_unique<juce::ThreadPool> (1, 0, juce::Thread::Priority::highest);
+
+    {
+        ThreadProbe probe;
+        pool->addJob (&probe, false);
+        pool->waitForJobToFinish (&probe, -1);
+        poolThread = probe.thread;
+    }
 
     // Nothing else sees the trees yet, so the first scan is applied here on
     // whatever thread builds the manager.
@@ -103,7 +126,12 @@ Lyrn2_BankManager::~Lyrn2_BankManager()
     // listeners it is calling return) while everything it uses still exists.
     // However long that takes: the pool's own destructor gives up after a few
     // seconds and then kills the thread, which a loaded machine can reach.
+    // The thread itself is waited for too, so that the pool finds it ended.
     pool->removeAllJobs (true, -1);
+
+    if (poolThread != nullptr)
+        poolThread->stopThread (-1);
+
     pool.reset();
 }
 
@@ -275,12 +303,20 @@ juce::StringArray Lyrn2_BankManager::getArchiveFolders (const Scan& s, const juc
     return folders;
 }
 
-std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::scanAndBuild (juce::StringArray& folders) const
+juce::String Lyrn2_BankManager::describeArchive (const juce::String& fileName, juce::int64 size)
+{
+    return "archive|" + fileName + "|" + juce::String (size);
+}
+
+std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::scanAndBuild (juce::StringArray& folders,
+                                                                              const std::function<bool()>& shouldStop) const
 {
     auto s = std::make_shared<Scan>();
+    const auto stopped = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
 
     // Scan: every "*.cpt2" under every folder, folders and files in
-    // case-insensitive order; the first archive with a stem keeps it.
+    // case-insensitive order; the first archive with a stem keeps it. The
+    // walk hears a stop at every entry: a folder of patches holds thousands.
     folders.sort (true);
     s->folders = folders;
 
@@ -289,19 +325,25 @@ std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::scanAndBuild (
         if (folderPath.isEmpty() || ! juce::File::isAbsolutePath (folderPath))
             continue;
 
-        const juce::File folder (folderPath);
+        std::vector<juce::DirectoryEntry> found;
 
-        if (! folder.isDirectory())
-            continue;
+        if (! corvane::FolderWalk::walk (juce::File (folderPath), "*.cpt2", false, shouldStop,
+                                         [&found] (const juce::DirectoryEntry& entry) { found.push_back (entry); }))
+            return {};
 
-        auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*.cpt2");
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        std::sort (found.begin(), found.end(), [] (const juce::DirectoryEntry& a, const juce::DirectoryEntry& b)
         {
-            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+            return a.getFile().getFullPathName().compareIgnoreCase (b.getFile().getFullPathName()) < 0;
         });
 
-        for (auto& file : files)
+        for (auto& entry : found)
         {
+            if (stopped())
+                return {};
+
+            const auto file = entry.getFile();
+            s->contentLines.add (describeArchive (file.getFileName(), entry.getFileSize()));
+
             try
             {
                 auto archive = std::make_shared<Pellar4_kvlCPTFile> (file.getFullPathName());
@@ -327,6 +369,8 @@ std::shared_ptr<const Lyrn2_BankManager::Scan> Lyrn2_BankManager::scanAndBuild (
         s->problems.push_back ({ catalogueFile.getFullPathName(),
                                  catalogueFile.existsAsFile() ? "The bank catalogue cannot be read"
                                                               : "The bank catalogue is missing" });
+
+    s->contentLines.add ("catalogue|" + (s->catalogue.isValid() ? s->catalogue.toXmlString() : juce::String ("none")));
 
     int counter = 0;
 
@@ -444,10 +488,14 @@ void Lyrn2_BankManager::reportProblems (const Scan& s) const
     channel->report (message.joinIntoString (" "));
 }
 
-void Lyrn2_BankManager::init()
+bool Lyrn2_BankManager::init (const std::function<bool()>& shouldStop)
 {
     juce::StringArray folders = getBankFolders();
-    auto next = scanAndBuild (folders);
+    auto next = scanAndBuild (folders, shouldStop);
+
+    if (next == nullptr)
+        return false;
+
     reportProblems (*next);
 
     {
@@ -460,7 +508,7 @@ void Lyrn2_BankManager::init()
     {
         applyToTrees (*next);
         postLibraryChanged();
-        return;
+        return true;
     }
 
     // Publish on the message thread; a later scan that got there first wins.
@@ -472,6 +520,8 @@ void Lyrn2_BankManager::init()
         applyToTrees (*next);
         notifyListeners ([] (Listener& l) { l.bankLibraryChanged(); });
     });
+
+    return true;
 }
 
 //==============================================================================
@@ -483,6 +533,11 @@ juce::ValueTree Lyrn2_BankManager::getCatalogue() const
 std::vector<Lyrn2_BankManager::ScanProblem> Lyrn2_BankManager::getScanProblems() const
 {
     return currentScan()->problems;
+}
+
+juce::StringArray Lyrn2_BankManager::getContentLines() const
+{
+    return currentScan()->contentLines;
 }
 
 Lyrn2_BankManager::Archive Lyrn2_BankManager::getArchive (const juce::String& cpt) const

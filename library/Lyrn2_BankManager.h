@@ -28,7 +28,9 @@
 
     Threads: init() may run on any thread. It builds a complete new scan (the
     archives, held by shared ownership, and the bank list) and swaps it in at
-    once for the lookups, which any thread may call. The trees the GUI sees
+    once for the lookups, which any thread may call; a scan asked to stop
+    (at any entry of the folders) is dropped whole. The pool's thread is
+    joined, without a time limit, before the manager goes. The trees the GUI sees
     (library, browse list, selection) change only on the message thread: a
     scan made elsewhere is published there. Selection happens on the message
     thread; the sample lists belong to the pool thread.
@@ -131,8 +133,11 @@ public:
     static juce::StringArray loadGlobalDirectoryList();
 
     /** Rescans the folders and rebuilds the library; listeners then hear
-        bankLibraryChanged on the message thread. */
-    void init();
+        bankLibraryChanged on the message thread. shouldStop (may be empty)
+        is asked at every entry the scan meets in the folders and before each
+        archive is read: when it answers true the scan is dropped, nothing
+        changes and init answers false. */
+    bool init (const std::function<bool()>& shouldStop = {});
 
     void setBankFolders (juce::StringArray folders);
     juce::StringArray getBankFolders() const;
@@ -147,6 +152,13 @@ public:
     juce::ValueTree getCatalogue() const;
     /** Broken archives and catalogue trouble found by the last scan, in scan order. */
     std::vector<ScanProblem> getScanProblems() const;
+
+    /** What the last scan found, one line per archive file (describeArchive,
+        broken ones too) and one for the catalogue's content: the library
+        compares them with those it was built from. */
+    juce::StringArray getContentLines() const;
+    /** An archive file's line: its name and size. */
+    static juce::String describeArchive (const juce::String& fileName, juce::int64 size);
 
     /** The distinct values of one property over all banks; ";"-separated
         values count as several. */
@@ -228,10 +240,12 @@ private:
         juce::ValueTree banks { "BankManager" };
         juce::ValueTree catalogue;
         std::vector<ScanProblem> problems;
+        juce::StringArray contentLines;
         juce::StringArray folders; // what was scanned, for the report of an empty library
     };
 
-    std::shared_ptr<const Scan> scanAndBuild (juce::StringArray& folders) const;
+    /** Null when shouldStop stopped it. */
+    std::shared_ptr<const Scan> scanAndBuild (juce::StringArray& folders, const std::function<bool()>& shouldStop = {}) const;
     static juce::StringArray getArchiveFolders (const Scan& scan, const juce::String& archiveName);
     std::shared_ptr<const Scan> currentScan() const;
     void applyToTrees (const Scan& scan);
@@ -284,6 +298,10 @@ private:
 
     JobSelector jobSelector;
     std::unique_ptr<juce::ThreadPool> pool;
+    // The pool's one thread, so that the manager can wait for it to end: the
+    // pool's own destructor gives up after half a second and kills it, which
+    // would leave it running our code after we have gone.
+    juce::Thread* poolThread = nullptr;
 
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 

@@ -11,7 +11,7 @@ Lyrn2_MDL_Manager::Lyrn2_MDL_Manager (juce::File file, juce::UndoManager* undo, 
 {
 }
 
-void Lyrn2_MDL_Manager::prepareRebuild (juce::Array<juce::File>& folders)
+bool Lyrn2_MDL_Manager::prepareRebuild (juce::Array<juce::File>& folders, const corvane::FolderWalk::ShouldStop& shouldStop)
 {
     juce::StringArray paths;
 
@@ -19,7 +19,12 @@ void Lyrn2_MDL_Manager::prepareRebuild (juce::Array<juce::File>& folders)
         paths.add (folder.getFullPathName());
 
     banks.setBankFolders (paths);
-    banks.init();
+    return banks.init (shouldStop);
+}
+
+ContentFingerprint Lyrn2_MDL_Manager::describeBankContent() const
+{
+    return ContentFingerprint::fromLines (banks.getContentLines());
 }
 
 bool Lyrn2_MDL_Manager::acceptsPatch (const juce::ValueTree& patch)
@@ -29,6 +34,8 @@ bool Lyrn2_MDL_Manager::acceptsPatch (const juce::ValueTree& patch)
 
 void Lyrn2_MDL_Manager::trashArchives (const juce::String& stem)
 {
+    // Not recorded as our own change: patches of other collections may use
+    // its banks, and only a rebuild (at the next start) leaves them out.
     for (const auto& path : banks.deleteBank (stem))
         report ("The archive \"" + path + "\" could not be moved to the recycle bin.");
 }
@@ -60,7 +67,7 @@ void Lyrn2_MDL_Manager::deletePatches (const juce::StringArray& names, bool noti
         if (! file.existsAsFile())
             continue;
 
-        if (! entry.hasProperty ("cpt") && ! corvane::moveFileToTrash (file))
+        if (! entry.hasProperty ("cpt") && ! trashOwnFile (file))
         {
             report ("The patch \"" + name + "\" could not be moved to the recycle bin.");
             continue;
@@ -227,10 +234,11 @@ KvJuce_TaskRun::Work Lyrn2_MDL_Manager::prepareImport (const juce::File& file, s
                                            ? "The import of the sample archive " + quoted + " was stopped before it was copied; nothing was imported."
                                            : "The sample archive " + quoted + " could not be copied into " + folder.getFullPathName().quoted() + ".");
 
-        if (factoryFolder.isDirectory())
-        {
-            const auto patches = factoryFolder.findChildFiles (juce::File::findFiles, true, "*.xml");
+        // Listed a stop at a time: the factory folder may hold thousands of files.
+        juce::Array<juce::File> patches;
 
+        if (corvane::FolderWalk::listFiles (factoryFolder, "*.xml", true, [&run] { return run.threadShouldExit(); }, patches))
+        {
             for (int i = 0; i < patches.size() && ! run.threadShouldExit(); ++i)
             {
                 run.progress = copyShare + (1.0 - copyShare) * (double) (i + 1) / (double) patches.size();

@@ -43,8 +43,11 @@ public:
 
     Lyrn2_BankManager& getBankManager() noexcept { return banks; }
 
+    /** The bank manager's archives (names and sizes, broken ones too) and catalogue. */
+    ContentFingerprint describeBankContent() const override;
+
 protected:
-    void prepareRebuild (juce::Array<juce::File>& directoryList) override;
+    bool prepareRebuild (juce::Array<juce::File>& directoryList, const corvane::FolderWalk::ShouldStop& shouldStop) override;
     bool acceptsPatch (const juce::ValueTree& patch) override;
     juce::String getRebuildScanPattern() const override  { return "*.dorn;*.xml;*.aupreset"; }
 

@@ -33,8 +33,9 @@ Lyrn2_PatchManager::Lyrn2_PatchManager (juce::AudioProcessorValueTreeState& para
 
 Lyrn2_PatchManager::~Lyrn2_PatchManager()
 {
-    // A conversion left running uses this class's converter: it ends first.
-    getBackgroundWork().stopAndWait();
+    // A conversion left running uses this class's converter: it ends first,
+    // and what it delivered reaches the library.
+    getBackgroundWork().finish();
 }
 
 juce::ValueTree Lyrn2_PatchManager::getParameterData()

@@ -5,8 +5,9 @@
 #include "gui_lib/ExternalOpener.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 
-AddCollectionListBox::AddCollectionListBox (juce::Array<juce::File>& directoryList, KvJuce_UPB_AlertManager& alerts)
-    : KvJuce_UPB_PanelListBox ("AddCollectionListBox"), directories (directoryList), alertManager (alerts), countTask (&alerts)
+AddCollectionListBox::AddCollectionListBox (juce::Array<juce::File>& directoryList, KvJuce_UPB_AlertManager& alerts,
+                                            KvJuce_BackgroundWork& keeper)
+    : KvJuce_UPB_PanelListBox ("AddCollectionListBox"), directories (directoryList), alertManager (alerts), countTask (&alerts, &keeper)
 {
     setModel (this);
 

@@ -18,7 +18,8 @@ class KvJuce_UPB_AlertManager;
 class AddCollectionListBox : public KvJuce_UPB_PanelListBox
 {
 public:
-    AddCollectionListBox (juce::Array<juce::File>& directories, KvJuce_UPB_AlertManager& alertManager);
+    /** The count runs on keeper (the library's background work). */
+    AddCollectionListBox (juce::Array<juce::File>& directories, KvJuce_UPB_AlertManager& alertManager, KvJuce_BackgroundWork& keeper);
     ~AddCollectionListBox() override;
 
     /** Fills the popup: "Remove" when offered, "Show Folder", "No. of Files". */

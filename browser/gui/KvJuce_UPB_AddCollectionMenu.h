@@ -100,7 +100,7 @@ private:
     KvJuce_UPB_MDL_Manager* mdlManager;
 
 public:
-    AddCollectionListBox directoryList { directories, alertManager };
+    AddCollectionListBox directoryList { directories, alertManager, patchManager.getBackgroundWork() };
     ElidedLabel saveLocationLabel;
     juce::ImageButton saveFolderButton, closeButton, addButton, removeButton;
     juce::TextButton resetButton { "RESET" };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserKeys.h"
+#include "browser/FunctionTask.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/RenameCollectionTask.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
@@ -23,7 +24,12 @@
     browser state are the patch manager's. The view state ("GUIProperties":
     open panel, search text, selected rows, the save panel's input) is kept
     by the patch manager too, so a browser built later starts where the last
-    one left off. Message thread only. */
+    one left off.
+
+    Work that a closed browser let go (a rename still rewriting files) runs
+    on the library's background work: a browser built meanwhile shows it as
+    busy until it is done, so that no heart or save of its own writes a file
+    that work is rewriting. Message thread only. */
 template <class PatchLibrary, class BottomBar, class InfoDisplay, class DirectoriesPanel, class SavePanel>
 class KvJuce_UniversalPatchBrowser : public juce::Component
 {
@@ -311,6 +317,7 @@ public:
     KvJuce_UPB_MacroSection& getMacroSection() noexcept   { return macroSection; }
     juce::ImageComponent& getLogo() noexcept              { return logo; }
     ThreadTasks::RenameCollectionTask& getRenameTask() noexcept { return renameTask; }
+    ThreadTasks::FunctionTask& getEarlierWorkTask() noexcept { return earlierWork; }
 
     /** Gives a collection its new name on the rename task: its patch files are
         rewritten, then the library and the columns follow. The name has been
@@ -369,6 +376,7 @@ protected:
         addAndMakeVisible (frame);
 
         showCurrentPatch();
+        earlierWork.followLetGoWork();
     }
 
     void connectChildren()
@@ -442,6 +450,7 @@ protected:
             renameCollection (newName.toString(), oldName.toString());
         };
         renameTask.completionFunction = [this] { collectionRenamed(); };
+        earlierWork.completionFunction = [this] { showChangedLibrary(); };
 
         directoriesPanel.importExport.onImportFinished = [this] (int imported, int invalid, int duplicates)
         {
@@ -475,6 +484,17 @@ protected:
         libraryView.updateListboxesAfterSave (saved);
         libraryView.patchList.selectPatchRow ({});
         directoriesPanel.rebuildExportList();
+    }
+
+    /** After work an earlier browser let go has changed the library: the
+        columns, the save panel's pickers and the export list built again,
+        with the selections the view state holds. */
+    void showChangedLibrary()
+    {
+        libraryView.restoreListStates();
+        savePanel.rebuildTagPickers();
+        directoriesPanel.rebuildExportList();
+        libraryView.patchList.selectPatchRow ({});
     }
 
     /** Every panel shows the current patch, as if the library had just selected it. */
@@ -613,6 +633,8 @@ protected:
     // Destroyed before the panels its completion refreshes; a running rename
     // finishes alone on the library's background work.
     ThreadTasks::RenameCollectionTask renameTask { &alertManager, &library.getBackgroundWork() };
+    // Follows work an earlier browser let go; starts none of its own.
+    ThreadTasks::FunctionTask earlierWork { {}, &alertManager, &library.getBackgroundWork() };
     BrowserBorder frame;
     int auditionNotePlaying = -1;
 

@@ -7,6 +7,7 @@
 #include "browser/RenameCollectionTask.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "support/MessagePump.h"
+#include "tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,10 @@ TEST (AlertWithThread, DestroyingATaskLetsItsWorkFinishAlone)
               ThreadTasks::RenameCollectionTask::Library library;
               library.entries = entries;
               library.rewritePatchFile = [held] (const juce::ValueTree&) { KvJuce_TaskRun run; held->work (run); return true; };
-              library.updateAndSave = [held] (const std::function<void (juce::ValueTree&)>&) { ++held->delivered; };
+              library.updateAndSave = [held] (const std::function<void (juce::ValueTree&)>&, const ThreadTasks::RenameCollectionTask::FileChanges&)
+              {
+                  ++held->delivered;
+              };
               task->startRename (library, "New", "Old", juce::ValueTree ("GUIProperties"));
               return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
           } },
@@ -259,4 +263,181 @@ TEST (AlertWithThread, AKeeperRunsOneWorkAtATimeAndNoneAfterItStopped)
     EXPECT_FALSE (keeper.start (late, [&ran] (KvJuce_TaskRun&) { ran = true; }));
     EXPECT_TRUE (late->hasFinished());
     EXPECT_FALSE (ran);
+}
+
+namespace
+{
+/** Sees when a worker thread ends, its exit included: armed on the worker,
+    it waits there at the thread's exit (a slow exit) for the keeper's end,
+    and tells whether that end had come first. */
+struct ExitWatch
+{
+    juce::WaitableEvent armed, keeperEnded;
+    std::atomic<bool> ended { false };
+    std::atomic<int> exitsBeforeTheEnd { 0 }, exitsAfterTheEnd { 0 };
+
+    static void arm (const std::shared_ptr<ExitWatch>& watch)
+    {
+        struct AtExit
+        {
+            std::shared_ptr<ExitWatch> watch;
+
+            ~AtExit()
+            {
+                if (watch == nullptr)
+                    return;
+
+                watch->keeperEnded.wait (300);
+                ++(watch->ended ? watch->exitsAfterTheEnd : watch->exitsBeforeTheEnd);
+            }
+        };
+
+        thread_local AtExit atExit;
+        atExit.watch = watch;
+        watch->armed.signal();
+    }
+};
+} // namespace
+
+// No thread of ours outlives its keeper (the instance's library, or a task's
+// own when none is given). Every kind of busy task, the file count included,
+// runs its work on the keeper it is given, and the keeper's end joins the
+// thread, its exit included: whatever the thread does after its work is over
+// when the end returns.
+TEST (AlertWithThread, EveryTaskRunsOnAKeeperWhoseEndJoinsItsThread)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+    using Watch = std::shared_ptr<ExitWatch>;
+
+    const auto watchedWork = [] (Watch watch)
+    {
+        return [watch] { return KvJuce_TaskRun::Work ([watch] (KvJuce_TaskRun&) { ExitWatch::arm (watch); }); };
+    };
+
+    struct Kind
+    {
+        const char* name;
+        bool kept, watched;
+        std::function<std::unique_ptr<KvJuce_AlertWithThread> (KvJuce_BackgroundWork*, Watch)> launch;
+    };
+
+    const Kind kinds[] = {
+        { "refresh", true, true, [&] (KvJuce_BackgroundWork* keeper, Watch watch)
+          {
+              auto task = std::make_unique<ThreadTasks::RefreshPatchesClass> (nullptr, keeper);
+              task->workFunction = watchedWork (watch);
+              task->launchThread();
+              return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
+          } },
+        { "convert", true, true, [&] (KvJuce_BackgroundWork* keeper, Watch watch)
+          {
+              auto task = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, keeper);
+              task->workFunction = watchedWork (watch);
+              task->launchThread();
+              return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
+          } },
+        { "archive import", true, true, [&] (KvJuce_BackgroundWork* keeper, Watch watch)
+          {
+              auto task = std::make_unique<ThreadTasks::FunctionTask> ("IMPORTING...", nullptr, keeper);
+              task->workFunction = watchedWork (watch);
+              task->launchThread();
+              return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
+          } },
+        { "rename", true, true, [] (KvJuce_BackgroundWork* keeper, Watch watch)
+          {
+              auto task = std::make_unique<ThreadTasks::RenameCollectionTask> (nullptr, keeper);
+              ThreadTasks::RenameCollectionTask::Library library;
+              library.entries = juce::ValueTree ("MD_LIB");
+              library.entries.appendChild (juce::ValueTree ("Patch", { { "name", "P" }, { "collection", "Old" }, { "path", "/nowhere/P.xml" } }), nullptr);
+              library.rewritePatchFile = [watch] (const juce::ValueTree&) { ExitWatch::arm (watch); return true; };
+              task->startRename (library, "New", "Old", juce::ValueTree ("GUIProperties"));
+              return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
+          } },
+        { "file count", true, false, [&root] (KvJuce_BackgroundWork* keeper, Watch)
+          {
+              auto task = std::make_unique<ThreadTasks::CountFilesTask> (nullptr, keeper);
+              task->startCount (root.folder);
+              return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
+          } },
+        { "no keeper given", false, true, [&] (KvJuce_BackgroundWork* keeper, Watch watch)
+          {
+              auto task = std::make_unique<ThreadTasks::RefreshPatchesClass> (nullptr, keeper);
+              task->workFunction = watchedWork (watch);
+              task->launchThread();
+              return std::unique_ptr<KvJuce_AlertWithThread> (std::move (task));
+          } },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.name);
+        auto keeper = kind.kept ? std::make_unique<KvJuce_BackgroundWork>() : nullptr;
+        auto watch = std::make_shared<ExitWatch>();
+        auto task = kind.launch (keeper.get(), watch);
+
+        if (kind.watched)
+            ASSERT_TRUE (watch->armed.wait (10000));
+
+        if (keeper != nullptr)
+            EXPECT_EQ (keeper->getNumThreads(), 1);
+
+        task.reset(); // the window closes
+
+        if (keeper != nullptr)
+            keeper->finish(); // the instance goes
+
+        watch->ended = true;
+        watch->keeperEnded.signal();
+
+        if (kind.watched)
+            EXPECT_EQ (watch->exitsBeforeTheEnd.load(), 1);
+
+        if (keeper != nullptr)
+            EXPECT_EQ (keeper->getNumThreads(), 0);
+    }
+}
+
+// A browser built while work that a closed one let go still runs follows it
+// behind its own busy alert, with that work's title and progress, and
+// completes once the work has returned and what it delivered is in place; the
+// work is never stopped by it. With nothing left to follow it does nothing.
+TEST (AlertWithThread, ALaterTaskFollowsWorkAClosedWindowLetGo)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    KvJuce_BackgroundWork keeper;
+    auto controls = std::make_shared<Controls>();
+    controls->hold = true;
+
+    auto closed = std::make_unique<ThreadTasks::FunctionTask> ("RENAMING...", nullptr, &keeper);
+    closed->workFunction = [controls]
+    {
+        return KvJuce_TaskRun::Work ([controls] (KvJuce_TaskRun& run)
+        {
+            run.progress = 0.5;
+            while (controls->hold)
+                juce::Thread::sleep (5);
+            run.deliver ([controls] { controls->returned = true; });
+        });
+    };
+    closed->launchThread();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return closed->getProgress() == 0.5; }));
+    closed.reset();
+
+    ThreadTasks::FunctionTask later ({}, nullptr, &keeper);
+    std::vector<bool> completedWithResult;
+    later.completionFunction = [&] { completedWithResult.push_back (controls->returned.load()); };
+
+    ASSERT_TRUE (later.followLetGoWork());
+    EXPECT_TRUE (later.isBusy() && later.isAlertShowing());
+    EXPECT_EQ (later.getProgress(), 0.5);
+    EXPECT_FALSE (later.followLetGoWork()); // busy
+    later.launchThread();                   // ignored while busy
+    EXPECT_EQ (keeper.getNumThreads(), 1);
+
+    controls->hold = false;
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! completedWithResult.empty(); }));
+    EXPECT_EQ (completedWithResult, std::vector<bool> { true });
+    EXPECT_FALSE (later.isBusy() || later.isAlertShowing());
+    EXPECT_FALSE (later.followLetGoWork());
 }

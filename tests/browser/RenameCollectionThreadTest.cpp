@@ -2,6 +2,7 @@
 // program change and MIDI "NextPatch": built into the threaded tests, so the
 // ThreadSanitizer stage runs it.
 
+#include "browser/RefreshPatchesClass.h"
 #include "tests/browser/RenameCollectionFixture.h"
 
 #include <thread>
@@ -168,5 +169,74 @@ TEST_F (RenameCollectionCutShortThread, LeavesWholeFilesAndALibraryThatMatchesTh
         ASSERT_TRUE (lyrntest::pumpUntil ([this] { return manager().getLibraryTree().getChildWithProperty ("collection", "Renamed").isValid(); }));
         lyrntest::pumpMessages();
         check();
+    }
+}
+
+// Work a closed window let go reaches the library before the instance goes:
+// the host closes the project during "RENAMING..." (the rename cut short in
+// the middle of the collection) or just after a refresh (its result not yet
+// delivered), and handles no message in between. The library file left
+// behind matches the files.
+TEST_F (RenameCollectionCutShortThread, WorkLetGoReachesTheLibraryBeforeTheInstanceGoes)
+{
+    const juce::File libraryFile (corvane::getMetadataLibraryFile());
+    const auto untilNoRun = [this]
+    {
+        // No message is handled meanwhile: a delivery posted now waits.
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while (manager().getBackgroundWork().getNumRuns() > 0 && juce::Time::getMillisecondCounter() < until)
+            std::this_thread::yield();
+        return manager().getBackgroundWork().getNumRuns() == 0;
+    };
+
+    {
+        SCOPED_TRACE ("a rename cut short by the project closing");
+        juce::WaitableEvent inTheMiddle, released;
+        auto closing = std::make_unique<ThreadTasks::RenameCollectionTask> (nullptr, &manager().getBackgroundWork());
+        closing->onFileDone = [&] (int done)
+        {
+            if (done == 2)
+            {
+                inTheMiddle.signal();
+                released.wait (10000);
+            }
+        };
+
+        ASSERT_TRUE (closing->startRename (manager().getRenameAccess(), "Renamed", "Five", juce::ValueTree ("GUIProperties")));
+        ASSERT_TRUE (inTheMiddle.wait (10000));
+        closing.reset(); // the editor
+        released.signal();
+        processor.reset(); // the instance
+
+        const auto stored = corvane::loadCompressedValueTree (libraryFile);
+        int renamed = 0;
+
+        for (int i = 0; i < 5; ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto file = userFolder().getChildFile ("Five " + juce::String (i) + ".xml");
+            const auto inFile = readPatch (file).getChildWithName ("metadata")["collection"];
+            EXPECT_EQ (stored.getChildWithProperty ("path", file.getFullPathName())["collection"], inFile);
+            renamed += inFile == juce::var ("Renamed") ? 1 : 0;
+        }
+
+        EXPECT_EQ (renamed, 2);
+    }
+
+    {
+        SCOPED_TRACE ("a refresh done, its result not yet delivered");
+        processor = makeProcessor();
+        auto added = readPatch (userFolder().getChildFile ("Five 0.xml"));
+        added.getChildWithName ("metadata").setProperty ("name", "Added Since", nullptr);
+        ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (added, userFolder().getChildFile ("Added Since.xml")));
+
+        auto refresh = std::make_unique<ThreadTasks::RefreshPatchesClass> (nullptr, &manager().getBackgroundWork());
+        refresh->workFunction = [this] { return manager().prepareLibraryRebuild(); };
+        refresh->launchThread();
+        ASSERT_TRUE (untilNoRun());
+        refresh.reset();
+        processor.reset();
+
+        EXPECT_TRUE (corvane::loadCompressedValueTree (libraryFile).getChildWithProperty ("name", "Added Since").isValid());
     }
 }

@@ -1,7 +1,9 @@
+#include "browser/CountFilesTask.h"
 #include "browser/RefreshPatchesClass.h"
 #include "core/Trash.h"
 #include "library/Lyrn2_MDL_Manager.h"
 #include "library/PatchFixture.h"
+#include "support/RealtimeCheck.h"
 
 namespace
 {
@@ -213,4 +215,50 @@ TEST_F (MetadataLibrary, UndoingASelectionReloadsThePreviousPatchWithoutItsValue
     EXPECT_EQ (manager().getCurrentPatchName(), "Init");
     EXPECT_TRUE ((bool) entry ("Init")["selected"]);
     EXPECT_EQ (values(), choirValues);
+}
+
+// A work asked to stop reads a bounded number of entries however large the
+// folders are: the wait for it when the instance goes is one file's read. A
+// stop already asked for before the work starts: the first entry it meets
+// ends it, in a bank rescan or a library rebuild over 2,000 patch files and
+// in a file count (file accesses counted on this thread).
+TEST_F (MetadataLibrary, AStoppedWorkReadsABoundedNumberOfEntries)
+{
+    for (const auto& folder : { factoryFolder().getChildFile ("Many"), userFolder().getChildFile ("Many") })
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE (folder.getChildFile ("Patch " + juce::String (i) + ".xml").create());
+    }
+
+    KvJuce_TaskRun stopped;
+    stopped.signalThreadShouldExit();
+    const auto entries = library().getLibraryTree().getNumChildren();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> work;
+    };
+
+    const Case cases[] = {
+        { "library rebuild", [&]
+          {
+              juce::Array<juce::File> scanned;
+              library().rebuild (&stopped, manager().getDirectoryList(), scanned, manager().getLegacyFilter());
+          } },
+        { "bank rescan", [&] { EXPECT_FALSE (library().getBankManager().init ([] { return true; })); } },
+        { "file count", [&] { EXPECT_EQ (ThreadTasks::CountFilesTask::countFiles (factoryFolder(), "*.xml", &stopped), -1); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        lyrntest::RealtimeCheck check;
+        c.work();
+        EXPECT_LT (check.fileAccesses(), 50u);
+    }
+
+    lyrntest::pumpMessages();
+    EXPECT_EQ (library().getLibraryTree().getNumChildren(), entries);
 }

@@ -1,5 +1,6 @@
 #include "browser/KvJuce_UPB_LibraryFilter.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
+#include "browser/RenameCollectionTask.h"
 #include "core/CompressedValueTree.h"
 #include "library/PatchFixture.h"
 
@@ -484,12 +485,32 @@ TEST_F (PatchManager, AFifoNamedLikeAnArchiveOrAPatchIsListedAndNeverWaitedFor)
 #endif
 
 // A library written before the factory content was installed (a host scanned
-// the plug-in first), or before it was updated, is rebuilt at the next start,
-// so the new content shows and the start patch plays; an unchanged factory
-// folder costs no rebuild.
+// the plug-in first), or before it was updated, or before a bank its patches
+// need was there (a drive mounted late, banks installed after the patches, an
+// imported archive whose summary was never answered), is rebuilt at the next
+// start, so the new content shows and the start patch plays; an unchanged
+// factory folder and set of banks cost no rebuild.
 TEST_F (PatchManager, ALibraryBuiltBeforeTheFactoryContentChangedIsRebuiltAtStart)
 {
     const auto libraryFile = corvane::getMetadataLibraryFile();
+    const auto dusk = root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2");
+    const auto downloads = root.folder.getChildFile ("Downloads");
+    const auto catalogueFile = corvane::getBankCatalogueFile();
+    const auto showsDusk = [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Dusk Worn Strings").isValid(); };
+
+    // A start while the Dusk banks are missing leaves their patches out.
+    const auto startWithoutDusk = [&] (std::function<void()> hide)
+    {
+        hide();
+        processor = makeProcessor();
+        EXPECT_FALSE (showsDusk (manager().getLibraryTree()));
+        processor.reset();
+    };
+    const auto moveDuskAside = [&]
+    {
+        ASSERT_TRUE (downloads.createDirectory());
+        ASSERT_TRUE (dusk.moveFileTo (downloads.getChildFile (dusk.getFileName())));
+    };
     const auto factoryCount = (int) content::ContentGenerator::factoryPatches().size();
     const auto rewriteFactoryPatch = [] (const juce::String& file, const juce::String& name, const juce::String& category)
     {
@@ -515,6 +536,47 @@ TEST_F (PatchManager, ALibraryBuiltBeforeTheFactoryContentChangedIsRebuiltAtStar
           [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Init")["category"] == juce::var ("Updated"); } },
         { "a factory patch added since",
           [&] { rewriteFactoryPatch ("Added.xml", "Added Later", "Pad"); },
+          [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Added Later").isValid(); } },
+        { "a bank installed after the patches",
+          [&]
+          {
+              startWithoutDusk (moveDuskAside);
+              ASSERT_TRUE (downloads.getChildFile (dusk.getFileName()).moveFileTo (dusk));
+          },
+          showsDusk },
+        { "the bank catalogue completed since",
+          [&]
+          {
+              const auto full = corvane::loadCompressedValueTree (catalogueFile);
+              startWithoutDusk ([&]
+              {
+                  auto partial = full.createCopy();
+                  partial.removeChild (partial.getChildWithProperty ("name", "Dusk_Tapes"), nullptr);
+                  ASSERT_TRUE (corvane::saveCompressedValueTree (partial, catalogueFile));
+              });
+              ASSERT_TRUE (corvane::saveCompressedValueTree (full, catalogueFile));
+          },
+          showsDusk },
+        { "an archive imported, its summary never answered",
+          [&]
+          {
+              startWithoutDusk (moveDuskAside);
+              processor = makeProcessor();
+              int imported = 0, invalid = 0, duplicates = 0;
+              EXPECT_EQ (manager().getLibrary().importCollection (downloads.getChildFile (dusk.getFileName()), imported, invalid, duplicates),
+                         KvJuce_UPB_MDL_Manager::noError);
+              EXPECT_TRUE (dusk.existsAsFile());
+              processor.reset(); // the editor closed before "OK": no refresh
+          },
+          showsDusk },
+        { "a factory patch added from outside after a heart of ours",
+          [&]
+          {
+              processor = makeProcessor();
+              EXPECT_EQ (manager().setPatchFavourite (manager().getLibraryTree().getChildWithProperty ("name", "Init"), true), "Init");
+              processor.reset();
+              rewriteFactoryPatch ("Added.xml", "Added Later", "Pad");
+          },
           [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Added Later").isValid(); } },
         { "nothing changed: the stored library is used as it is",
           [&]
@@ -548,4 +610,81 @@ TEST_F (PatchManager, ALibraryBuiltBeforeTheFactoryContentChangedIsRebuiltAtStar
     ASSERT_EQ (messages.size(), 1);
     EXPECT_TRUE (messages[0].contains (Lyrn2AudioProcessor::factoryPatchName) && messages[0].contains ("silent")) << messages[0];
     EXPECT_TRUE (messages[0].contains (factoryFolder().getFullPathName()));
+}
+
+// Our own writes into the factory folder are no change from outside: after a
+// heart, a save over a factory patch, a deletion, a collection rename or
+// invalid files trashed, the next start uses the stored library as it is
+// (the mark left in it survives), with the write in it.
+TEST_F (PatchManager, OurOwnWritesIntoTheFactoryFolderRebuildNothingAtStart)
+{
+    const auto libraryFile = corvane::getMetadataLibraryFile();
+    const auto entry = [this] (const juce::String& name) { return manager().getLibraryTree().getChildWithProperty ("name", name); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> write;
+        std::function<bool (const juce::ValueTree& lib)> shows;
+    };
+
+    const Case cases[] = {
+        { "a heart on a factory patch",
+          [&] { EXPECT_EQ (manager().setPatchFavourite (entry ("Init"), true), "Init"); },
+          [] (const juce::ValueTree& lib) { return (int) lib.getChildWithProperty ("name", "Init")["favourite"] == 1; } },
+        { "a save over a factory patch",
+          [&]
+          {
+              auto input = saveInput ("Init");
+              input.setProperty ("notes", "saved over", nullptr);
+              ASSERT_TRUE (manager().savePatch (input, factoryFolder().getFullPathName()));
+              manager().getLibrary().saveLibrary(); // as the browser does after every save
+          },
+          [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Init")["notes"] == juce::var ("saved over"); } },
+        { "a factory patch deleted",
+          [&]
+          {
+              manager().getLibrary().deletePatch ("Choir Over Bass");
+              manager().getLibrary().saveLibrary(); // as the browser does on the deletion notice
+          },
+          [] (const juce::ValueTree& lib) { return ! lib.getChildWithProperty ("name", "Choir Over Bass").isValid(); } },
+        { "a factory collection renamed",
+          [&]
+          {
+              ThreadTasks::RenameCollectionTask task (nullptr, &manager().getBackgroundWork());
+              bool done = false;
+              task.completionFunction = [&done] { done = true; };
+              ASSERT_TRUE (task.startRename (manager().getRenameAccess(), "Choirs Now", "Voices", juce::ValueTree ("GUIProperties")));
+              ASSERT_TRUE (lyrntest::pumpUntil ([&done] { return done; }));
+              EXPECT_EQ (task.getNumRewritten(), 2);
+          },
+          [] (const juce::ValueTree& lib) { return lib.getChildWithProperty ("name", "Vellum Air Choir")["collection"] == juce::var ("Choirs Now"); } },
+        { "invalid files trashed",
+          [&]
+          {
+              ASSERT_TRUE (factoryFolder().getChildFile ("broken.xml").replaceWithText ("no patch"));
+              manager().rebuildLibrary (nullptr);
+              ASSERT_EQ (manager().getLibrary().getInvalidList().size(), 1u);
+              manager().getLibrary().trashInvalidFiles (manager().getLibrary().getInvalidList());
+              EXPECT_FALSE (factoryFolder().getChildFile ("broken.xml").exists());
+          },
+          [] (const juce::ValueTree&) { return true; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.write();
+        processor.reset();
+
+        // A rebuild would drop this mark.
+        auto stored = corvane::loadCompressedValueTree (libraryFile);
+        stored.getChildWithProperty ("name", "Strata Low Ensemble").setProperty ("notes", "kept", nullptr);
+        ASSERT_TRUE (corvane::saveCompressedValueTree (stored, libraryFile));
+
+        processor = makeProcessor();
+        EXPECT_EQ (entry ("Strata Low Ensemble")["notes"], juce::var ("kept"));
+        EXPECT_TRUE (c.shows (manager().getLibraryTree()));
+        EXPECT_EQ (manager().getErrorChannel().getMessages().size(), 0) << manager().getErrorChannel().getMessages().joinIntoString ("\n");
+    }
 }

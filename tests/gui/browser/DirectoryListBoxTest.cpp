@@ -68,7 +68,8 @@ protected:
     KvJuce_UPB_LookAndFeel lf { std::make_unique<UPB_StyleSheet>() };
     juce::Component owner;
     std::unique_ptr<KvJuce_UPB_AlertManager> alerts = std::make_unique<KvJuce_UPB_AlertManager> (&owner);
-    PopupCountingFolderList list { folders, *alerts };
+    KvJuce_BackgroundWork keeper; // the library's, which the count runs on
+    PopupCountingFolderList list { folders, *alerts, keeper };
 };
 
 TEST_F (DirectoryListBox, RowsAreTwiceATagRowHighAtEveryFontScale)

@@ -9,6 +9,8 @@
 #include "tests/gui/support/ListClicks.h"
 #include "tests/gui/support/RecordingOpener.h"
 
+#include <thread>
+
 struct PatchBrowserShell : lyrntest::PatchBrowserFixture
 {
     PatchBrowserShell() { userFolder().createDirectory(); }
@@ -346,5 +348,69 @@ TEST_F (PatchBrowserShell, APopupsActionRunAfterTheBrowserHasGoneChangesNothing)
         juce::MessageManager::callAsync (action);
         lyrntest::pumpMessages();
         EXPECT_EQ (state(), before);
+    }
+}
+
+// A rename left running when its browser closed (the editor closed during
+// "RENAMING...") races no heart or save of a browser opened meanwhile: the new
+// one shows the work as busy over a window that takes no input, and once the
+// work is done its columns show the new name. A rename that was done, its
+// result not yet delivered, shows at once.
+TEST_F (PatchBrowserShell, ABrowserOpenedWhileAClosedOnesRenameRunsShowsItBusy)
+{
+    const auto listsCollection = [this] (const juce::String& name)
+    {
+        for (int i = 0; i < view().collectionList.getNumRowsInTree(); ++i)
+            if (view().collectionList.getRowText (i) == name)
+                return true;
+        return false;
+    };
+
+    struct Case
+    {
+        const char* oldName;
+        const char* newName;
+        bool runningWhenReopened;
+    };
+
+    for (const auto& c : { Case { "Voices", "Renamed Voices", true }, Case { "Layers", "Renamed Layers", false } })
+    {
+        SCOPED_TRACE (c.newName);
+        juce::WaitableEvent inTheMiddle, released;
+        browser->getRenameTask().onFileDone = [&] (int done)
+        {
+            if (done == 1)
+            {
+                inTheMiddle.signal();
+                released.wait (10000);
+            }
+        };
+        browser->renameCollection (c.newName, c.oldName);
+        ASSERT_TRUE (inTheMiddle.wait (10000));
+
+        if (! c.runningWhenReopened)
+        {
+            released.signal();
+            const auto until = juce::Time::getMillisecondCounter() + 20000;
+            while (manager().getBackgroundWork().getNumRuns() > 0 && juce::Time::getMillisecondCounter() < until)
+                std::this_thread::yield(); // no message handled: the result waits
+        }
+
+        openBrowser(); // the editor closed and opened again
+
+        if (c.runningWhenReopened)
+        {
+            EXPECT_TRUE (browser->getEarlierWorkTask().isBusy());
+            ASSERT_NE (newestAlert(), nullptr);
+            EXPECT_EQ (newestAlert()->getTitle(), "RENAMING...");
+            EXPECT_TRUE (view().patchList.isCurrentlyBlockedByAnotherModalComponent());
+            EXPECT_TRUE (bar().saveButton.isCurrentlyBlockedByAnotherModalComponent());
+            released.signal();
+            ASSERT_TRUE (lyrntest::pumpUntil ([this] { return ! browser->getEarlierWorkTask().isBusy(); }, 20000));
+        }
+
+        EXPECT_EQ (numPanels(), 0);
+        EXPECT_TRUE (listsCollection (c.newName));
+        EXPECT_FALSE (browser->getEarlierWorkTask().isBusy());
     }
 }
