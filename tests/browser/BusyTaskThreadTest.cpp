@@ -409,6 +409,13 @@ TEST (AlertWithThread, ALaterTaskFollowsWorkAClosedWindowLetGo)
     auto controls = std::make_shared<Controls>();
     controls->hold = true;
 
+    // However the test ends, the work ends: the keeper's end waits for it.
+    const struct Release
+    {
+        std::shared_ptr<Controls> c;
+        ~Release() { c->hold = false; }
+    } release { controls };
+
     auto closed = std::make_unique<ThreadTasks::FunctionTask> ("RENAMING...", nullptr, &keeper);
     closed->workFunction = [controls]
     {

@@ -377,6 +377,13 @@ TEST_F (PatchBrowserShell, ABrowserOpenedWhileAClosedOnesRenameRunsShowsItBusy)
     {
         SCOPED_TRACE (c.newName);
         juce::WaitableEvent inTheMiddle, released;
+
+        // However the case ends, the rename ends: the instance's end waits for it.
+        const struct Release
+        {
+            juce::WaitableEvent& event;
+            ~Release() { event.signal(); }
+        } release { released };
         browser->getRenameTask().onFileDone = [&] (int done)
         {
             if (done == 1)
