@@ -290,11 +290,14 @@ TEST_F (DirectoriesPanel, ACollectionRenamedFromItsColumnsMenuKeepsItsPatches)
         if (column.getRowText (i) == "Voices")
             row = i;
     ASSERT_GT (row, 0);
-    lyrntest::ListClicks::click (column, row);
+    BrowserPopupMenu* shown = nullptr;
+    BrowserPopupMenu::ScopedReplacement menus ([&shown] (BrowserPopupMenu& menu, std::function<void (int)>) { shown = &menu; });
+    lyrntest::ListClicks::click (column, row, lyrntest::ListClicks::right());
     lyrntest::pumpMessages();
+    ASSERT_EQ (shown, &column.getPopup());
 
     const juce::PopupMenu::Item* rename = nullptr;
-    for (juce::PopupMenu::MenuItemIterator items (column.getPopup()); items.next();)
+    for (juce::PopupMenu::MenuItemIterator items (*shown); items.next();)
         if (items.getItem().text == "Rename")
             rename = &items.getItem();
     ASSERT_NE (rename, nullptr);

@@ -159,6 +159,125 @@ TEST_F (PatchBrowserShell, SaveAsAsksBeforeReplacingAFileTheChooserDidNotConfirm
     }
 }
 
+// Every menu of the browser's lists acts on the row it was opened on, not on
+// what is selected, or shown in its place, by the time an item is chosen.
+TEST_F (PatchBrowserShell, AMenusItemActsOnTheRowItWasOpenedOn)
+{
+    BrowserPopupMenu* shownMenu = nullptr;
+    BrowserPopupMenu::ScopedReplacement menus ([&shownMenu] (BrowserPopupMenu& menu, std::function<void (int)>) { shownMenu = &menu; });
+    const auto choose = [&shownMenu] (const juce::String& text)
+    {
+        ASSERT_NE (shownMenu, nullptr);
+        for (juce::PopupMenu::MenuItemIterator items (*shownMenu); items.next();)
+            if (items.getItem().text == text)
+                return items.getItem().action();
+        FAIL() << "no item " << text;
+    };
+
+    auto& collections = view().collectionList;
+    const auto collectionRow = [&collections] (const juce::String& name)
+    {
+        for (int i = 0; i < collections.getNumRowsInTree(); ++i)
+            if (collections.getRowText (i) == name)
+                return i;
+        return -1;
+    };
+    juce::StringArray renamed;
+    collections.onRename = [&renamed] (juce::Identifier newName, juce::Identifier oldName) { renamed.add (oldName + ">" + newName); };
+
+    auto slots = manager().getUPBProps()->getChildWithName (KvJuce_UPB_ProgramChangeSlots::treeType);
+    auto& folders = manager().getDirectoryList();
+    const auto extra = root.folder.getChildFile ("Extra"), later = root.folder.getChildFile ("Later");
+    extra.createDirectory();
+    later.createDirectory();
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> open, disturb, choice, check;
+    };
+
+    const Row rows[] = {
+        { "the collection column's Export",
+          [&] { lyrntest::ListClicks::click (collections, collectionRow ("Voices"), lyrntest::ListClicks::right()); },
+          [&] { collections.selectAndMark (0, true); },
+          [&] { choose ("Export"); },
+          [&]
+          {
+              EXPECT_EQ (chooser.lastRequest().title, "Export your collection: Voices");
+              chooser.cancel();
+          } },
+        { "the collection column's Rename",
+          [&] { lyrntest::ListClicks::click (collections, collectionRow ("Voices"), lyrntest::ListClicks::right()); },
+          [&] { collections.selectAndMark (0, true); },
+          [&]
+          {
+              choose ("Rename");
+              collections.selectAndMark (1, true); // while the question is open too
+              ASSERT_NE (newestAlert(), nullptr);
+              ASSERT_NE (newestAlert()->getTextField(), nullptr);
+              EXPECT_EQ (newestAlert()->getTextField()->getText(), "Voices");
+              newestAlert()->getTextField()->setText ("Choirs");
+              press (*newestAlert(), 0);
+          },
+          [&] { EXPECT_EQ (renamed, juce::StringArray ("Voices>Choirs")); } },
+        { "a slot's Clear",
+          [&]
+          {
+              browser->toggleProgramChangeView();
+              KvJuce_UPB_ProgramChangeSlots::assign (slots, 3, { "Init", "" });
+              KvJuce_UPB_ProgramChangeSlots::assign (slots, 100, { "Init", "" });
+              view().progChangeList.updateContent();
+              lyrntest::ListClicks::click (view().progChangeList, 3, lyrntest::ListClicks::right());
+          },
+          [&]
+          {
+              // The list box shows other slots with the same row components.
+              view().progChangeList.scrollToEnsureRowIsOnscreen (100);
+              lyrntest::pumpMessages();
+          },
+          [&] { choose ("Clear"); },
+          [&]
+          {
+              EXPECT_EQ (slots.getChild (3)["assigned_patch"].toString(), "Empty");
+              EXPECT_EQ (slots.getChild (100)["assigned_patch"].toString(), "Init");
+              browser->toggleProgramChangeView();
+          } },
+        { "a directory's Remove",
+          [&]
+          {
+              browser->openDirectoriesPanel();
+              browser->getDirectoriesPanel().addDirectory (extra);
+              browser->getDirectoriesPanel().directoryList.updateContent();
+              lyrntest::ListClicks::click (browser->getDirectoriesPanel().directoryList, folders.indexOf (extra), lyrntest::ListClicks::right());
+          },
+          [&]
+          {
+              // A folder the add chooser answered late takes the row's place.
+              folders.insert (folders.indexOf (extra), later);
+          },
+          [&] { choose ("Remove"); },
+          [&]
+          {
+              EXPECT_FALSE (folders.contains (extra));
+              EXPECT_TRUE (folders.contains (later));
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        shownMenu = nullptr;
+        row.open();
+        lyrntest::pumpMessages();
+        ASSERT_NE (shownMenu, nullptr);
+        row.disturb();
+        row.choice();
+        lyrntest::pumpMessages();
+        row.check();
+    }
+}
+
 TEST_F (PatchBrowserShell, ASaveInsideTheDirectoriesAsksNothingAndAMissingLocationSavesNothing)
 {
     saveAs (userFolder(), userFolder().getChildFile ("Inside.xml"));

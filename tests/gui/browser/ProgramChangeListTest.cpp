@@ -5,6 +5,7 @@
 #include "browser/gui/ProgramChangeListRowComponent.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
+#include "tests/gui/support/ListClicks.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,8 @@ TEST_F (ProgramChangeList, MarkedRowsFillTheSlotsUpToTheLastAndSlotsMoveOrClear)
 
     // "Clear" from the slot's popup, and the clear-slots answer for all.
     auto* row = slotRow (6);
+    row->showPopup = [] (BrowserPopupMenu&, std::function<void (int)>) {};
+    row->mouseDown (lyrntest::ListClicks::event (*row, {}, lyrntest::ListClicks::right(), 1));
     juce::PopupMenu::MenuItemIterator items (row->popup);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Clear");
