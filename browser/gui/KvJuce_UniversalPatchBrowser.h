@@ -82,6 +82,7 @@ public:
         guiProperties->setProperty (BrowserKeys::saveMenuVisible, true, nullptr);
         bottomBar.showSaveButtons();
         directoriesPanel.setVisible (false);
+        directoriesPanelClosed();
         savePanel.refreshEditLists();
     }
 
@@ -92,6 +93,7 @@ public:
         bottomBar.showBrowseButtons();
         directoriesPanel.setVisible (false);
         guiProperties->setProperty (BrowserKeys::addCollectionVisible, false, nullptr);
+        directoriesPanelClosed();
     }
 
     /** The process-wide browser font scale (1.0 to 1.5); every list, field and
@@ -270,6 +272,19 @@ public:
         guiProperties->setProperty (BrowserKeys::showProgChange, show, nullptr);
     }
 
+    /** Every way the directories panel closes ends here (its close button,
+        and the save panel or the library taking its place, which the
+        header's Save and Browse do too): a list changed since the panel
+        opened is scanned, once. Nothing while the panel was not open. */
+    void directoriesPanelClosed()
+    {
+        const bool changed = directoriesPanel.directoriesChanged();
+        directoriesPanel.forgetDirectories();
+
+        if (changed)
+            libraryView.requestRefresh();
+    }
+
     void openDirectoriesPanel()
     {
         directoriesPanel.setVisible (true);
@@ -435,14 +450,13 @@ protected:
         addChildComponent (directoriesPanel);
         directoriesPanel.setOpaque (true);
         directoriesPanel.setVisible (directoriesShown);
-        directoriesPanel.rememberDirectories(); // a browser opened on the panel: closing it unchanged refreshes nothing
+        // A browser opened on the panel checks, when the panel closes, the
+        // list as it was when an earlier browser opened it.
         directoriesPanel.onChooseSaveFolder = [this] { savePanel.chooseDirectory(); };
         directoriesPanel.closeButton.onClick = [this]
         {
             directoriesPanel.hideMenu();
-
-            if (directoriesPanel.directoriesChanged())
-                libraryView.requestRefresh();
+            directoriesPanelClosed();
         };
         directoriesPanel.onChangedWhileClosed = [this] { libraryView.requestRefresh(); };
 
