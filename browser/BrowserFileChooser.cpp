@@ -48,3 +48,8 @@ void BrowserFileChooser::chooseDirectory (const juce::String& title, FileCallbac
 {
     launch ({ Mode::chooseDirectory, title, getStartFolder(), {} }, firstFileOnly (std::move (callback)));
 }
+
+juce::String BrowserFileChooser::replaceQuestion (const juce::File& file)
+{
+    return "A file named \"" + file.getFileName() + "\" already exists in this folder. Do you want to replace it?";
+}

@@ -71,6 +71,11 @@ public:
     /** Where every chooser of the browser starts: the user's desktop folder. */
     static juce::File getStartFolder();
 
+    /** The question before a save replaces file, an existing file beside the
+        chosen one that the chooser did not warn about (a save writes the name
+        with its own extension). */
+    static juce::String replaceQuestion (const juce::File& file);
+
 private:
     JUCE_DECLARE_NON_COPYABLE (BrowserFileChooser)
 };

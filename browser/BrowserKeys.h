@@ -30,4 +30,8 @@ inline const juce::Identifier searchBarText { "searchBarText" };
 inline const juce::Identifier showProgChange { "showProgChange" };
 inline const juce::Identifier saveMenuVisible { "saveMenuVisible" };
 inline const juce::Identifier addCollectionVisible { "addCollectionVisible" };
+/** The directory list (full paths) as the directories panel found it when it
+    opened, until it closes: kept with the view state, so that a panel still
+    open when its browser goes is checked when the next browser closes it. */
+inline const juce::Identifier directoriesWhenOpened { "directoriesWhenOpened" };
 } // namespace BrowserKeys

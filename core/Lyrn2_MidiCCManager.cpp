@@ -90,6 +90,11 @@ void Lyrn2_MidiCCManager::handleControllerMessage (int, int controller, int valu
 
         if (auto* p = mapping.parameter)
         {
+            // A locked effect's parameter refuses the value; the host must
+            // not hear (and record) one the parameter does not hold.
+            if (mapping.blockable != nullptr && mapping.blockable->isBlocked())
+                continue;
+
             float x = v;
 
             switch (mapping.rule)
@@ -201,6 +206,7 @@ void Lyrn2_MidiCCManager::rebuildSnapshot()
         if (auto* p = parameters.getParameter (id))
         {
             mapping.parameter = p;
+            mapping.blockable = dynamic_cast<const corvane::ProcessorParameterBase*> (p);
             const auto& range = p->getNormalisableRange();
 
             // The mod wheel scales the layer LFO depths, but only for the

@@ -2,6 +2,7 @@
 
 #include "core/MidiCCManager.h"
 #include "core/PolledUpdate.h"
+#include "core/ProcessorParameterBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,6 +60,8 @@ private:
     {
         int cc = -1;
         juce::RangedAudioParameter* parameter = nullptr;
+        /** The parameter's lock flag, when it has one. */
+        const corvane::ProcessorParameterBase* blockable = nullptr;
         Rule rule = Rule::plain;
         int action = -1;   // index into actions, -1 when the id names no action either
     };

@@ -91,9 +91,10 @@ juce::Rectangle<int> Lyrn2AudioProcessorEditor::getFirstBounds()
     const auto storedWidth = readStoredSize (userSettings->getProperty (editorWidthId, -1));
     const auto storedHeight = readStoredSize (userSettings->getProperty (editorHeightId, -1));
 
-    // A new installation: 0.4 of the natural size.
+    // A new installation: 0.4 of the natural size, made smaller on a screen
+    // smaller than it.
     if (storedWidth == -1 || storedHeight == -1)
-        return { (int) (naturalWidth * 0.4f), (int) (naturalHeight * 0.4f) };
+        return fitIntoDesktop ({ (int) (naturalWidth * 0.4f), (int) (naturalHeight * 0.4f) });
 
     // In the constrainer's ratio and limits, and made smaller on a screen
     // smaller than it; what is stored stays until the user resizes.
@@ -125,9 +126,18 @@ juce::Rectangle<int> Lyrn2AudioProcessorEditor::constrainStoredSize (juce::Recta
 
 juce::Rectangle<int> Lyrn2AudioProcessorEditor::fitIntoDesktop (juce::Rectangle<int> size)
 {
-    const auto area = corvane::gui::DesktopArea::getUserArea();
+    const auto desktop = corvane::gui::DesktopArea::getUserArea();
 
-    if (area.isEmpty() || (size.getWidth() <= area.getWidth() && size.getHeight() <= area.getHeight()))
+    if (desktop.isEmpty())
+        return size;
+
+    // The host puts the editor in a window of its own: its title bar and
+    // borders take room too, or the bottom row and the resize corner fall
+    // off the screen.
+    const auto area = juce::Rectangle<int> (juce::jmax (0, desktop.getWidth() - hostFrameWidth),
+                                            juce::jmax (0, desktop.getHeight() - hostFrameHeight));
+
+    if (size.getWidth() <= area.getWidth() && size.getHeight() <= area.getHeight())
         return size;
 
     // The widest size in ratio that fits (never below the minimum), its height from its width.

@@ -42,18 +42,23 @@ public:
     corvane::gui::LiveResizeCache& getResizeCache() noexcept { return *resizeCache; }
 
     static constexpr int minimumWidth = 300;
+    /** The room a host's window frame takes around the editor, left for it
+        when the editor is fitted to a screen: a title bar and borders, as
+        the desktops draw them at their usual sizes. */
+    static constexpr int hostFrameWidth = 16, hostFrameHeight = 48;
     /** The constrainer's ceiling, in natural sizes: no screen is this large, only a damaged stored size. */
     static constexpr int maximumScale = 4;
 
 private:
     /** Where the editor opens: the stored size read through the constrainer
         (or 0.4 of the natural size when none is stored), fitted into the
-        desktop's user area. */
+        desktop's user area less a host window's frame. */
     juce::Rectangle<int> getFirstBounds();
     static int readStoredSize (const juce::var& value);
     /** A stored size in the constrainer's ratio and limits. */
     juce::Rectangle<int> constrainStoredSize (juce::Rectangle<int> size);
-    /** The size, made smaller in ratio where the desktop's user area is smaller (never below the minimum). */
+    /** The size, made smaller in ratio where the desktop's user area, less a
+        host window's frame, is smaller (never below the minimum). */
     juce::Rectangle<int> fitIntoDesktop (juce::Rectangle<int> size);
 
     Lyrn2AudioProcessor& processor;

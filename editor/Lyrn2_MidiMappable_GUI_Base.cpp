@@ -62,10 +62,12 @@ void Lyrn2_MidiMappable_GUI_Base::setMidiCCManager (corvane::MidiCCManager& mana
     treeListener.tree.addListener (&treeListener);
 
     for (size_t layer = 0; layer < 2; ++layer)
-    {
         mappedControllers[layer] = manager->getControllerFor (parameterIDs[layer]);
-        control.repaint();
-    }
+
+    // An editor opened while another of the instance is learning learns at
+    // once: "learn" and its target are read as they are now, not only at
+    // their next change.
+    propertyChanged (treeListener.tree, layerLearnProperty);
 
     treeListener.propertyChanged = [this] (juce::ValueTree& t, const juce::Identifier& p) { propertyChanged (t, p); };
     treeListener.childAdded = [this] (juce::ValueTree&, juce::ValueTree& child) { mappingAddedOrRemoved (child, true); };

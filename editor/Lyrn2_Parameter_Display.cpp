@@ -4,6 +4,7 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "core/NumberText.h"
 #include "editor/InstanceSettingsKeys.h"
+#include "gui_lib/ParameterWriter.h"
 
 #include <charconv>
 #include <cmath>
@@ -203,7 +204,9 @@ void Lyrn2_Parameter_Display::applyTypedValue()
 
     const auto text = valueLabel.getText();
 
-    if (isAcceptableTypedValue (text))
+    // A locked effect's parameter refuses the value, and the host must not
+    // hear one the parameter does not hold.
+    if (isAcceptableTypedValue (text) && ! corvane::gui::ParameterWriter::isBlocked (*parameter))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->getValueForText (text.trim()));

@@ -1,6 +1,7 @@
 #include "engine/Lyrn2Reverb.h"
 
 #include "LyrnResources.h"
+#include "core/ProcessorParameterBase.h"
 #include "engine/IdleGate.h"
 
 #include <algorithm>
@@ -246,7 +247,10 @@ void Lyrn2Reverb::applyPreset (int presetIndex)
     {
         auto* parameter = parameters.getParameter (entry["id"].toString());
 
-        if (parameter == nullptr)
+        // A locked reverb keeps its values, and the host hears none it refused.
+        const auto* blockable = dynamic_cast<const corvane::ProcessorParameterBase*> (parameter);
+
+        if (parameter == nullptr || (blockable != nullptr && blockable->isBlocked()))
             continue;
 
         const auto& range = parameter->getNormalisableRange();

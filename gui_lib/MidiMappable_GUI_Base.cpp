@@ -45,7 +45,11 @@ void MidiMappable_GUI_Base::setMidiCCManager (MidiCCManager& managerToUse)
     treeListener.tree.addListener (&treeListener);
 
     mappedController = manager->getControllerFor (control.getName());
-    control.repaint();
+
+    // An editor opened while another of the instance is learning learns at
+    // once: "learn" and its target are read as they are now, not only at
+    // their next change.
+    propertyChanged (treeListener.tree, learnProperty);
 
     treeListener.propertyChanged = [this] (juce::ValueTree& t, const juce::Identifier& p) { propertyChanged (t, p); };
     treeListener.childAdded = [this] (juce::ValueTree&, juce::ValueTree& child) { mappingAddedOrRemoved (child, true); };

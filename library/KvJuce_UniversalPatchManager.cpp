@@ -459,30 +459,47 @@ bool KvJuce_UniversalPatchManager::writePatchFile (const juce::ValueTree& patch,
     return corvane::replaceWithTemporary (temp);
 }
 
-bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce::String& folder)
+juce::File KvJuce_UniversalPatchManager::findSaveTarget (const juce::String& name, const juce::String& folder)
 {
-    const auto name = input["name"].toString();
-    const auto legalName = makeLegalPatchName (name);
     const auto file = getPatchFileFor (name, folder);
 
     if (file == juce::File())
-    {
-        report (legalName.isEmpty()
+        report (makeLegalPatchName (name).isEmpty()
                     ? "\"" + name + "\" cannot be used as a patch name: use no slashes, \"..\", control characters or any of < > : \" | ? *."
                     : "The patch \"" + name + "\" cannot be saved into \"" + folder + "\".");
-        return false;
-    }
 
+    return file;
+}
+
+juce::ValueTree KvJuce_UniversalPatchManager::makePatchToSave (juce::ValueTree input)
+{
     auto patch = createEmptyPatch();
     parseUserInputtedMetadata (patch, input.createCopy());
-    patch.getChildWithName ("metadata").setProperty ("name", legalName, nullptr);
     patch.getChildWithName ("parameter_data").copyPropertiesAndChildrenFrom (getParameterData(), nullptr);
     onPatchSaving (patch, input);
+    return patch;
+}
+
+bool KvJuce_UniversalPatchManager::savePatch (juce::ValueTree input, const juce::String& folder)
+{
+    const auto file = findSaveTarget (input["name"].toString(), folder);
+
+    if (file == juce::File())
+        return false;
+
+    auto patch = makePatchToSave (input);
+    patch.getChildWithName ("metadata").setProperty ("name", file.getFileNameWithoutExtension(), nullptr);
+    return savePatchToFile (patch, file);
+}
+
+bool KvJuce_UniversalPatchManager::savePatchToFile (const juce::ValueTree& patch, const juce::File& file)
+{
     const auto before = library->describeFactoryFile (file);
 
     if (! writePatchFile (patch, file))
     {
-        report ("The patch \"" + legalName + "\" could not be saved to \"" + file.getFullPathName() + "\".");
+        report ("The patch \"" + patch.getChildWithName ("metadata")["name"].toString() + "\" could not be saved to \""
+                + file.getFullPathName() + "\".");
         return false;
     }
 

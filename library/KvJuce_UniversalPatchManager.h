@@ -69,6 +69,20 @@ public:
         name is no legal file name or the file could not be written. */
     bool savePatch (juce::ValueTree input, const juce::String& folder);
 
+    /** The patch a save writes: the save panel's input as its metadata and the
+        current parameters. A save that asks first takes it when it asks, so
+        that the answer writes what was asked about, whatever loads meanwhile. */
+    juce::ValueTree makePatchToSave (juce::ValueTree input);
+
+    /** The file a save of that name makes in folder (getPatchFileFor); an
+        invalid File, reported, when the name cannot be a file name there. */
+    juce::File findSaveTarget (const juce::String& name, const juce::String& folder);
+
+    /** Writes patch into file whatever its name (a quick save writes the
+        loaded patch's own file), makes it current and selects its library
+        entry. False (reported, nothing changed) when the write failed. */
+    bool savePatchToFile (const juce::ValueTree& patch, const juce::File& file);
+
     /** Rewrites the entry's patch file into folder with the entry's collection. */
     bool copyPatchToFolder (const juce::ValueTree& entry, const juce::String& folder);
 

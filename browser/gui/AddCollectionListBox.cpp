@@ -28,11 +28,13 @@ void AddCollectionListBox::initPopup (bool withRemove)
 {
     popupMenu.clear();
 
+    // The items act on the folder the menu was opened on, whatever row is
+    // selected, or where the list has moved it, by the time one is chosen.
     if (withRemove)
-        popupMenu.addItem ("Remove", BrowserPopupMenu::guardedAction (*this, [this] { removeSelectedDirectory(); }));
+        popupMenu.addItem ("Remove", BrowserPopupMenu::guardedAction (*this, [this] { removeDirectory (popupFolder); }));
 
-    popupMenu.addItem ("Show Folder", BrowserPopupMenu::guardedAction (*this, [this] { showSelectedFolder(); }));
-    popupMenu.addItem ("No. of Files", BrowserPopupMenu::guardedAction (*this, [this] { showNumFiles(); }));
+    popupMenu.addItem ("Show Folder", BrowserPopupMenu::guardedAction (*this, [this] { showFolder (popupFolder); }));
+    popupMenu.addItem ("No. of Files", BrowserPopupMenu::guardedAction (*this, [this] { countFiles (popupFolder); }));
 }
 
 void AddCollectionListBox::showNumFiles()
@@ -40,7 +42,22 @@ void AddCollectionListBox::showNumFiles()
     const auto row = getSelectedRow();
 
     if (juce::isPositiveAndBelow (row, directories.size()))
-        countTask.startCount (directories[row]);
+        countFiles (directories[row]);
+}
+
+void AddCollectionListBox::countFiles (const juce::File& folder)
+{
+    if (folder != juce::File())
+        countTask.startCount (folder);
+}
+
+void AddCollectionListBox::removeDirectory (const juce::File& folder)
+{
+    // Only an extra row goes; a standard row is emptied by the remove button alone.
+    const auto row = folder != juce::File() ? directories.indexOf (folder) : -1;
+
+    if (row >= KvJuce_UPB_DirectoryList::firstExtraRow && KvJuce_UPB_DirectoryList::removeDirectory (directories, row))
+        triggerAsyncUpdate();
 }
 
 void AddCollectionListBox::removeSelectedDirectory()
@@ -51,8 +68,11 @@ void AddCollectionListBox::removeSelectedDirectory()
 
 void AddCollectionListBox::showSelectedFolder()
 {
-    const auto folder = directories[getSelectedRow()];
+    showFolder (directories[getSelectedRow()]);
+}
 
+void AddCollectionListBox::showFolder (const juce::File& folder)
+{
     if (folder.getFullPathName().isNotEmpty() && folder.exists())
         corvane::gui::ExternalOpener::getInstance().revealFile (folder);
 }
@@ -89,6 +109,7 @@ void AddCollectionListBox::listBoxItemClicked (int, const juce::MouseEvent& e)
     if (! (e.mods.isRightButtonDown() || e.mods.isCtrlDown()))
         return;
 
+    popupFolder = directories[getSelectedRow()];
     initPopup (getSelectedRow() >= KvJuce_UPB_DirectoryList::firstExtraRow);
     showPopup();
 }

@@ -31,6 +31,11 @@ public:
     /** Shows the selected row's folder in the file manager when it exists. */
     void showSelectedFolder();
 
+    /** The popup's actions on the folder it was opened on. */
+    void countFiles (const juce::File& folder);
+    void removeDirectory (const juce::File& folder);
+    void showFolder (const juce::File& folder);
+
     BrowserPopupMenu& getPopup() noexcept { return popupMenu; }
 
     void resized() override;
@@ -50,6 +55,7 @@ private:
     juce::Array<juce::File>& directories;
     KvJuce_UPB_AlertManager& alertManager;
     BrowserPopupMenu popupMenu;
+    juce::File popupFolder;
     ThreadTasks::CountFilesTask countTask;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AddCollectionListBox)

@@ -2,6 +2,24 @@
 
 #include "gui_lib/MenuOwnerWatch.h"
 
+#include <utility>
+
+namespace
+{
+// Message thread only, as every menu is.
+BrowserPopupMenu::ScopedReplacement* replacement = nullptr;
+} // namespace
+
+BrowserPopupMenu::ScopedReplacement::ScopedReplacement (Show showToUse)
+    : show (std::move (showToUse)), previous (std::exchange (replacement, this))
+{
+}
+
+BrowserPopupMenu::ScopedReplacement::~ScopedReplacement()
+{
+    replacement = previous;
+}
+
 void BrowserPopupMenu::show (std::function<void (int)> callback, juce::Component* component)
 {
     if (tickedItemId > 0 && getNumItems() > 0)
@@ -16,6 +34,12 @@ void BrowserPopupMenu::show (std::function<void (int)> callback, juce::Component
     }
 
     setLookAndFeel (component != nullptr ? &component->getLookAndFeel() : &juce::LookAndFeel::getDefaultLookAndFeel());
+
+    if (replacement != nullptr)
+    {
+        replacement->show (*this, std::move (callback));
+        return;
+    }
 
     const auto mouse = juce::Desktop::getMousePosition();
     const auto options = juce::PopupMenu::Options()

@@ -21,6 +21,26 @@ public:
         owner may have gone with its editor or been reused by its list. */
     static std::function<void()> guardedAction (juce::Component& owner, std::function<void()> action);
 
+    /** While one lives, show() hands every browser menu to it in place of
+        opening it at the mouse (the GUI tests run without a display): the
+        menu, ticked, and its callback. Nests. Message thread. */
+    class ScopedReplacement
+    {
+    public:
+        using Show = std::function<void (BrowserPopupMenu&, std::function<void (int)>)>;
+
+        explicit ScopedReplacement (Show show);
+        ~ScopedReplacement();
+
+    private:
+        friend class BrowserPopupMenu;
+
+        const Show show;
+        ScopedReplacement* const previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedReplacement)
+    };
+
     /** Standard item height; owners change it with the editor's scale. */
     float itemHeight = 30.0f;
     /** The item to tick when shown; 0 leaves the ticks as they are. */

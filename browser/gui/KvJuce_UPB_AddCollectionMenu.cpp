@@ -126,14 +126,33 @@ void KvJuce_UPB_AddCollectionMenu::setSaveLocationText (const juce::String& path
     saveLocationLabel.setText ("Save Location: " + path, juce::sendNotificationAsync);
 }
 
+namespace
+{
+juce::var listedPaths (const juce::Array<juce::File>& folders)
+{
+    juce::Array<juce::var> paths;
+
+    for (const auto& folder : folders)
+        paths.add (folder.getFullPathName());
+
+    return paths;
+}
+} // namespace
+
 void KvJuce_UPB_AddCollectionMenu::rememberDirectories()
 {
-    directoriesWhenOpened = directories;
+    guiProperties->setProperty (BrowserKeys::directoriesWhenOpened, listedPaths (directories), nullptr);
+}
+
+void KvJuce_UPB_AddCollectionMenu::forgetDirectories()
+{
+    guiProperties->removeProperty (BrowserKeys::directoriesWhenOpened, nullptr);
 }
 
 bool KvJuce_UPB_AddCollectionMenu::directoriesChanged() const
 {
-    return directories != directoriesWhenOpened;
+    const auto remembered = guiProperties->getProperty (BrowserKeys::directoriesWhenOpened);
+    return remembered.isArray() && remembered != listedPaths (directories);
 }
 
 void KvJuce_UPB_AddCollectionMenu::hideMenu()

@@ -51,7 +51,10 @@ public:
     void setSaveLocationText (const juce::String& path);
     juce::String getSaveLocationText() const { return saveLocationLabel.getText(); }
 
+    /** The list as it is when the panel opens, kept with the view state until forgotten. */
     void rememberDirectories();
+    void forgetDirectories();
+    /** Whether the list differs from the one remembered; false when none is. */
     bool directoriesChanged() const;
     /** Hides the panel and puts the bottom bar back into the save or browse set. */
     void hideMenu();
@@ -95,7 +98,6 @@ private:
     KvJuce_UniversalPatchManager& patchManager;
     juce::Array<juce::File>& directories;
     const juce::Array<juce::File>& defaultDirectories;
-    juce::Array<juce::File> directoriesWhenOpened;
     KvJuce_UPB_AlertManager& alertManager;
     KvJuce_UPB_MDL_Manager* mdlManager;
 

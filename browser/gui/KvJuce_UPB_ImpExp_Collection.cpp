@@ -105,6 +105,31 @@ void KvJuce_UPB_ImpExp_Collection::exportToFile (const juce::File& chosen, const
     if (mdlManager == nullptr)
         return;
 
+    // The export goes to "<name>.lyr4Col" beside the chosen file. The chooser
+    // warned only about the file it returned: any other file the export
+    // would replace is asked about here.
+    const auto file = KvJuce_UPB_CollectionFile::exportFileFor (chosen);
+
+    if (file == chosen || ! file.existsAsFile())
+    {
+        writeExport (chosen, collection);
+        return;
+    }
+
+    const juce::WeakReference<KvJuce_UPB_ImpExp_Collection> self (this);
+
+    alertManager.createAndShowAlert ([self, chosen, collection] (int button)
+    {
+        if (self != nullptr && button == 0)
+            self->writeExport (chosen, collection);
+    }, "WARNING", BrowserFileChooser::replaceQuestion (file), "Replace", "Cancel", "", false, false);
+}
+
+void KvJuce_UPB_ImpExp_Collection::writeExport (const juce::File& chosen, const juce::String& collection)
+{
+    if (mdlManager == nullptr)
+        return;
+
     exportName = KvJuce_UPB_CollectionFile::nameForFile (chosen);
     // Written whole or not at all; a failure reaches the user through the channel.
     KvJuce_UPB_CollectionFile::exportToChosenFile (mdlManager->getLibraryTree(), collection, chosen, errors);
@@ -168,19 +193,23 @@ void KvJuce_UPB_ImpExp_Collection::askToDeleteSelectedCollection()
         return;
     }
 
+    // The answer deletes the collection asked about, whatever is selected by then.
     const juce::WeakReference<KvJuce_UPB_ImpExp_Collection> self (this);
 
-    alertManager.createAndShowAlert ([self] (int button)
+    alertManager.createAndShowAlert ([self, collection = selectedCollection] (int button)
     {
         if (self != nullptr && button == 0)
-            self->deleteSelectedCollection();
+            self->deleteNamedCollection (collection);
     }, KvJuce_UPB_CollectionAlerts::deleteTitle, KvJuce_UPB_CollectionAlerts::deleteMessage, "Delete", "Cancel", "", false, false);
 }
 
 void KvJuce_UPB_ImpExp_Collection::deleteSelectedCollection()
 {
-    const auto collection = selectedCollection;
+    deleteNamedCollection (selectedCollection);
+}
 
+void KvJuce_UPB_ImpExp_Collection::deleteNamedCollection (const juce::String& collection)
+{
     if (collection.isEmpty() || mdlManager == nullptr)
         return;
 

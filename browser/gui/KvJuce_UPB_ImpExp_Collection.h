@@ -49,7 +49,9 @@ public:
     /** Imports the chosen file (the import chooser's answer): a sample
         archive behind the busy alert, a collection at once. */
     void importFile (const juce::File& file);
-    /** Writes the collection to the file chosen for it (the export chooser's answer). */
+    /** Writes the collection to the file chosen for it (the export chooser's
+        answer), asking first when that would replace a file the chooser did
+        not warn about. */
     void exportToFile (const juce::File& chosen, const juce::String& collection);
     /** Deletes the selected collection's patches, asking first whether an
         expansion's archive goes with them. */
@@ -85,6 +87,9 @@ private:
     void finishImport (const juce::File& file, const KvJuce_UPB_MDL_Manager::ImportOutcome& outcome);
     void showErrorMessage (int code, const juce::String& instrument, const juce::String& name);
     void showAlert (const juce::String& title, const juce::String& message);
+    void writeExport (const juce::File& chosen, const juce::String& collection);
+    /** Deletes the collection's patches, asking first whether an expansion's archive goes with them. */
+    void deleteNamedCollection (const juce::String& collection);
     void deleteCollection (const juce::String& collection, bool withArchive);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KvJuce_UPB_ImpExp_Collection)

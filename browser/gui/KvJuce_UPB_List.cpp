@@ -297,8 +297,8 @@ void KvJuce_UPB_List::initListPopup()
     exportItem.itemID = exportItemId;
     exportItem.action = BrowserPopupMenu::guardedAction (*this, [this]
     {
-        if (onExport != nullptr)
-            onExport (getRowText (getSelectedRow (0)));
+        if (onExport != nullptr && popupRow.isValid())
+            onExport (popupRow.getType().toString());
     });
     popup.addItem (std::move (exportItem));
 
@@ -310,15 +310,16 @@ void KvJuce_UPB_List::initListPopup()
 
 void KvJuce_UPB_List::runRename()
 {
-    if (alertManager == nullptr)
+    if (alertManager == nullptr || ! popupRow.isValid())
         return;
 
-    const auto oldText = getRowText (getSelectedRow (0));
+    // The answer renames the collection the menu was opened on.
+    const auto oldText = popupRow.getType().toString();
     pendingName = oldText;
 
     juce::Component::SafePointer<KvJuce_UPB_List> self (this);
     alertManager->createAndShowAlert (
-        [self] (int button)
+        [self, oldText] (int button)
         {
             if (self == nullptr || button != 0)
                 return;
@@ -332,10 +333,8 @@ void KvJuce_UPB_List::runRename()
                 return;
             }
 
-            const auto current = self->getRowText (self->getSelectedRow (0));
-
-            if (current.isNotEmpty() && self->onRename != nullptr)
-                self->onRename (juce::Identifier (self->pendingName), juce::Identifier (current));
+            if (oldText.isNotEmpty() && self->onRename != nullptr)
+                self->onRename (juce::Identifier (self->pendingName), juce::Identifier (oldText));
         },
         "RENAME COLLECTION", "Enter a new name.", "Confirm", "Cancel", "", false, true);
 
@@ -350,6 +349,12 @@ void KvJuce_UPB_List::runRename()
     }
 }
 
+void KvJuce_UPB_List::openPopup()
+{
+    popupRow = rows.getChild (getSelectedRow (0));
+    showPopup();
+}
+
 void KvJuce_UPB_List::showPopup()
 {
     popup.show ([] (int) {}, this);
@@ -362,7 +367,7 @@ void KvJuce_UPB_List::listBoxItemClicked (int, const juce::MouseEvent& e)
 
     if ((e.mods.isRightButtonDown() || e.mods.isCtrlDown()) && getRowText (getSelectedRow (0)) != "ALL"
         && popup.getNumItems() > 0)
-        showPopup();
+        openPopup();
 }
 
 //==============================================================================

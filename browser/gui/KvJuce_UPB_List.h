@@ -103,6 +103,10 @@ public:
     struct TagOrder       { static int compareElements (const juce::ValueTree&, const juce::ValueTree&); };
 
 protected:
+    /** Takes the row the popup is about (the first selected), then shows the
+        popup: its items act on that row, whatever is selected by the time one
+        is chosen (a program change may select another row meanwhile). */
+    void openPopup();
     /** Shows the popup at the mouse; tests replace it to see that it would show. */
     virtual void showPopup();
     /** Stores the selected indices under the state key. */
@@ -119,6 +123,9 @@ protected:
     KvJuce_UPB_MDL_Manager* metadataLibrary = nullptr;
     int librarySize = 0;
     BrowserPopupMenu popup;
+    /** The row the popup last opened on: a child of the rows tree, which keeps
+        its text and properties when the rows are rebuilt; invalid until then. */
+    juce::ValueTree popupRow;
 
     static constexpr int exportItemId = 1, renameItemId = 2;
 

@@ -141,15 +141,25 @@ int KvJuce_UPB_PatchList::countMultiDragMarks() const
 
 void KvJuce_UPB_PatchList::deletePatchAt (int row)
 {
+    deletePatchOf (rows.getChild (row));
+}
+
+void KvJuce_UPB_PatchList::deletePatchOf (const juce::ValueTree& row)
+{
     // A move to the trash that fails keeps the entry and is reported on the
     // library's error channel; nothing more to show here.
-    if (metadataLibrary != nullptr && juce::isPositiveAndBelow (row, getNumRowsInTree()))
-        metadataLibrary->deletePatch (getRowText (row));
+    if (metadataLibrary != nullptr && row.isValid())
+        metadataLibrary->deletePatch (row.getType().toString());
 }
 
 void KvJuce_UPB_PatchList::showPatchFile()
 {
-    const auto path = rows.getChild (getSelectedRow (0)).getProperty (BrowserKeys::path).toString();
+    showPatchFileOf (rows.getChild (getSelectedRow (0)));
+}
+
+void KvJuce_UPB_PatchList::showPatchFileOf (const juce::ValueTree& row)
+{
+    const auto path = row.getProperty (BrowserKeys::path).toString();
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return;
@@ -166,12 +176,12 @@ void KvJuce_UPB_PatchList::initListPopup()
 {
     juce::PopupMenu::Item deleteItem ("Delete Patch");
     deleteItem.itemID = deleteItemId;
-    deleteItem.action = BrowserPopupMenu::guardedAction (*this, [this] { deletePatchAt (getSelectedRow (0)); });
+    deleteItem.action = BrowserPopupMenu::guardedAction (*this, [this] { deletePatchOf (popupRow); });
     popup.addItem (std::move (deleteItem));
 
     juce::PopupMenu::Item showItem ("Show Patch File");
     showItem.itemID = showFileItemId;
-    showItem.action = BrowserPopupMenu::guardedAction (*this, [this] { showPatchFile(); });
+    showItem.action = BrowserPopupMenu::guardedAction (*this, [this] { showPatchFileOf (popupRow); });
     popup.addItem (std::move (showItem));
 }
 
@@ -232,7 +242,7 @@ void KvJuce_UPB_PatchList::listBoxItemClicked (int row, const juce::MouseEvent& 
         onRowSelected (row);
 
     if (! progChangeMode && (e.mods.isRightButtonDown() || e.mods.isCtrlDown()) && popup.getNumItems() > 0)
-        showPopup();
+        openPopup();
 
     lastClickedRow = row;
     triggerAsyncUpdate();

@@ -48,9 +48,12 @@ public:
     int countMultiDragMarks() const;
     bool hasMultiDragMarks() const { return countMultiDragMarks() > 0; }
 
-    /** The popup's actions on the first selected row. */
+    /** Moves the row's patch to the trash through the library. */
     void deletePatchAt (int row);
+    void deletePatchOf (const juce::ValueTree& row);
+    /** Reveals the first selected row's patch file. */
     void showPatchFile();
+    void showPatchFileOf (const juce::ValueTree& row);
 
     //==============================================================================
     void onRowSelected (int row) override;

@@ -58,12 +58,19 @@ void KvJuce_UPB_ProgramChangeList::remember (const SourceDetails& details, int s
     pendingSlot = slot;
     pendingDetails = details;
     pendingPatch.reset();
+    pendingRun.clear();
+    pendingRunSource = nullptr;
     pendingSourceSlot = -1;
 
     if (auto* patchRow = droppedPatchRow (details); patchRow != nullptr && patchRow->rowTree.isValid())
+    {
         pendingPatch = SlotEdits::Assignment { patchRow->rowTree.getType().toString(), patchRow->rowTree[BrowserKeys::path].toString() };
+        pendingRunSource = &patchRow->getOwner();
+    }
     else if (auto* slotRow = dynamic_cast<ProgramChangeListRowComponent*> (details.sourceComponent.get()))
+    {
         pendingSourceSlot = slotRow->row;
+    }
 }
 
 void KvJuce_UPB_ProgramChangeList::askThen (const juce::String& message, const juce::String& yes, const juce::String& yesAndHide,
@@ -103,8 +110,9 @@ void KvJuce_UPB_ProgramChangeList::assignToSlot (const SourceDetails& details, i
 
 void KvJuce_UPB_ProgramChangeList::assignPending()
 {
-    // The row may have gone while the question was open: then nothing is assigned.
-    if (droppedPatchRow (pendingDetails) == nullptr || ! pendingPatch.has_value())
+    // What was dropped is known: a row component the list box has reused or
+    // deleted while the question was open does not undo the assignment.
+    if (! pendingPatch.has_value())
         return;
 
     SlotEdits::assign (slots, pendingSlot, *pendingPatch);
@@ -114,14 +122,14 @@ void KvJuce_UPB_ProgramChangeList::assignPending()
 void KvJuce_UPB_ProgramChangeList::assignToMultipleSlots (const SourceDetails& details, int firstSlot)
 {
     remember (details, firstSlot);
-    auto* source = droppedPatchRow (details);
 
-    if (source == nullptr)
+    if (pendingRunSource == nullptr)
         return;
 
-    const auto count = source->getOwner().buildMultiDragTree().getNumChildren();
+    for (const auto& marked : pendingRunSource->buildMultiDragTree())
+        pendingRun.add ({ marked.getType().toString(), marked[BrowserKeys::path].toString() });
 
-    if (asksBeforeOverwriting() && SlotEdits::anyAssigned (slots, firstSlot, count))
+    if (asksBeforeOverwriting() && SlotEdits::anyAssigned (slots, firstSlot, pendingRun.size()))
     {
         askThen (slotOverwriteQuestion + "Press Overwrite and Hide to to not show this message again.", "Overwrite", "Overwrite and Hide",
                  [this] { assignRunPending(); });
@@ -133,29 +141,20 @@ void KvJuce_UPB_ProgramChangeList::assignToMultipleSlots (const SourceDetails& d
 
 void KvJuce_UPB_ProgramChangeList::assignRunPending()
 {
-    auto* source = droppedPatchRow (pendingDetails);
+    // The marked rows of the moment of the drop, which the question was about.
+    SlotEdits::assignRun (slots, pendingSlot, pendingRun);
 
-    if (source == nullptr)
-        return;
+    if (pendingRunSource != nullptr)
+        pendingRunSource->clearMultiDragMarks();
 
-    // Built again: the marks are those of the moment the drop goes through.
-    auto& patchList = source->getOwner();
-    juce::Array<SlotEdits::Assignment> patches;
-
-    for (const auto& row : patchList.buildMultiDragTree())
-        patches.add ({ row.getType().toString(), row[BrowserKeys::path].toString() });
-
-    SlotEdits::assignRun (slots, pendingSlot, patches);
-    patchList.clearMultiDragMarks();
     triggerAsyncUpdate();
 }
 
 void KvJuce_UPB_ProgramChangeList::reorderSlots (const SourceDetails& details, int target)
 {
     remember (details, target);
-    auto* source = dynamic_cast<ProgramChangeListRowComponent*> (details.sourceComponent.get());
 
-    if (source == nullptr)
+    if (pendingSourceSlot < 0)
         return;
 
     if (isSlotAssigned (target) && asksBeforeOverwriting())
@@ -170,9 +169,8 @@ void KvJuce_UPB_ProgramChangeList::reorderSlots (const SourceDetails& details, i
 
 void KvJuce_UPB_ProgramChangeList::movePending()
 {
-    auto* source = dynamic_cast<ProgramChangeListRowComponent*> (pendingDetails.sourceComponent.get());
-
-    if (source != nullptr && SlotEdits::move (slots, pendingSourceSlot, pendingSlot))
+    // The slot dragged, taken at the drop: its row component may have gone.
+    if (pendingSourceSlot >= 0 && SlotEdits::move (slots, pendingSourceSlot, pendingSlot))
         triggerAsyncUpdate();
 }
 

@@ -9,6 +9,7 @@
 
 class KvJuce_UniversalPatchManager;
 class KvJuce_UPB_AlertManager;
+class KvJuce_UPB_PatchList;
 class ProgramChangeListRowComponent;
 
 /** The Program Change column: the 128 program-change slots ("ProgChangeSlots"
@@ -77,11 +78,14 @@ private:
     KvJuce_UniversalPatchManager& patchManager;
 
     /** The drop an overwrite question waits for. What it carries (the patch,
-        or the slot it moves) is taken at drop time: the list boxes reuse row
-        components for other rows meanwhile. The source is held weakly. */
+        the marked patches, or the slot it moves) is taken at drop time: the
+        list boxes reuse and delete row components meanwhile, and the answer
+        acts on what was dropped. The source is held weakly. */
     int pendingSlot = -1;
     SourceDetails pendingDetails { {}, nullptr, {} };
     std::optional<KvJuce_UPB_ProgramChangeSlots::Assignment> pendingPatch;
+    juce::Array<KvJuce_UPB_ProgramChangeSlots::Assignment> pendingRun;
+    juce::Component::SafePointer<KvJuce_UPB_PatchList> pendingRunSource;
     int pendingSourceSlot = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvJuce_UPB_ProgramChangeList)

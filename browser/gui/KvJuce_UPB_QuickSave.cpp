@@ -1,6 +1,7 @@
 #include "browser/gui/KvJuce_UPB_QuickSave.h"
 
 #include "browser/BrowserKeys.h"
+#include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
@@ -27,20 +28,15 @@ Check::Outcome KvJuce_UPB_QuickSave::check (const juce::ValueTree& saveInput, bo
 void KvJuce_UPB_QuickSave::quickSave (const juce::ValueTree& saveInput)
 {
     const auto ask = confirmationState().getProperty ("state", true);
-    act (check (saveInput, ! alertManager.getPanels().empty(), (bool) ask), saveInput);
-}
+    const auto outcome = check (saveInput, ! alertManager.getPanels().empty(), (bool) ask);
 
-void KvJuce_UPB_QuickSave::act (const Check::Outcome& outcome, const juce::ValueTree& saveInput)
-{
     switch (outcome.action)
     {
         case Check::Action::ignore:
             return;
 
         case Check::Action::save:
-            // A failed save has been reported on the error channel already.
-            if (save != nullptr)
-                save (juce::File (patchManager.getCurrentPatchPath()).getParentDirectory().getFullPathName());
+            write (takeSave (saveInput));
             return;
 
         case Check::Action::warnFileNotFound:
@@ -53,10 +49,13 @@ void KvJuce_UPB_QuickSave::act (const Check::Outcome& outcome, const juce::Value
 
     if (outcome.action == Check::Action::askFirst)
     {
-        callback = [self = juce::WeakReference<KvJuce_UPB_QuickSave> (this), saveInput] (int button)
+        // The answer writes what was asked about: a patch loaded while the
+        // question is open (a program change) neither changes what is saved
+        // nor where.
+        callback = [self = juce::WeakReference<KvJuce_UPB_QuickSave> (this), taken = takeSave (saveInput)] (int button)
         {
             if (auto* quickSaver = self.get())
-                quickSaver->answered (button, saveInput);
+                quickSaver->answered (button, taken);
         };
     }
 
@@ -64,7 +63,22 @@ void KvJuce_UPB_QuickSave::act (const Check::Outcome& outcome, const juce::Value
     alertManager.createAndShowAlert (callback, outcome.title, outcome.message, b[0], b[1], b[2], false, false);
 }
 
-void KvJuce_UPB_QuickSave::answered (int button, const juce::ValueTree& saveInput)
+KvJuce_UPB_QuickSave::TakenSave KvJuce_UPB_QuickSave::takeSave (const juce::ValueTree& saveInput)
+{
+    // The loaded patch's own file, whatever its name: "<name>.xml" beside it
+    // may be another patch.
+    return { patchManager.makePatchToSave (KvJuce_UPB_SavePanelState::makeSaveInput (saveInput)),
+             juce::File (patchManager.getCurrentPatchPath()) };
+}
+
+void KvJuce_UPB_QuickSave::write (const TakenSave& taken)
+{
+    // A failed save has been reported on the error channel already.
+    if (save != nullptr)
+        save (taken.patch, taken.file);
+}
+
+void KvJuce_UPB_QuickSave::answered (int button, const TakenSave& taken)
 {
     if (button != Check::okButton && button != Check::okAndHideButton)
         return;
@@ -72,9 +86,7 @@ void KvJuce_UPB_QuickSave::answered (int button, const juce::ValueTree& saveInpu
     if (button == Check::okAndHideButton)
         confirmationState().setProperty ("state", false, nullptr);
 
-    // Checked again without asking: the patch or the panel's name may have
-    // changed while the question was open.
-    act (check (saveInput, false, false), saveInput);
+    write (taken);
 }
 
 bool KvJuce_UPB_QuickSave::setFavourite (bool favourite, const juce::ValueTree& entry)

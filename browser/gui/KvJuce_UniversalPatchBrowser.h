@@ -88,6 +88,7 @@ public:
         guiProperties->setProperty (BrowserKeys::saveMenuVisible, true, nullptr);
         bottomBar.showSaveButtons();
         directoriesPanel.setVisible (false);
+        directoriesPanelClosed();
         savePanel.refreshEditLists();
     }
 
@@ -98,6 +99,7 @@ public:
         bottomBar.showBrowseButtons();
         directoriesPanel.setVisible (false);
         guiProperties->setProperty (BrowserKeys::addCollectionVisible, false, nullptr);
+        directoriesPanelClosed();
     }
 
     /** The process-wide browser font scale (1.0 to 1.5); every list, field and
@@ -158,12 +160,15 @@ public:
 
         // Some desktops' dialogs add no extension: the suggestion carries it.
         const auto name = savePanel.state[BrowserKeys::name].toString();
+        // What is saved is taken now: a patch loaded while the chooser (or
+        // the question after it) is open must not be saved in its place.
+        auto patch = patchManager.makePatchToSave (KvJuce_UPB_SavePanelState::makeSaveInput (savePanel.state));
         const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
         fileChooser.saveFile ("Save Patch", savePanel.saveLocation, name.isEmpty() ? name : name + ".xml", "*.xml",
-                              [self] (const juce::File& chosen)
+                              [self, patch] (const juce::File& chosen)
                               {
                                   if (self != nullptr && chosen.getFullPathName().isNotEmpty())
-                                      self->saveAsChosen (chosen);
+                                      self->saveAsChosen (chosen, patch);
                               });
     }
 
@@ -178,11 +183,19 @@ public:
         if (! patchManager.savePatch (KvJuce_UPB_SavePanelState::makeSaveInput (savePanel.state), folder))
             return false;
 
-        library.saveLibrary();
-        library.loadLibrary();
-        libraryView.rebuildLibraryColumns();
-        libraryView.collectionList.selectAndMark (0, true);
-        libraryView.updateListboxesAfterSave (before);
+        refreshAfterSave (before);
+        return true;
+    }
+
+    /** The same road for a patch taken earlier, into the file chosen for it. */
+    bool savePatchAndRefresh (const juce::ValueTree& patch, const juce::File& file)
+    {
+        const auto before = guiProperties->createCopy();
+
+        if (! patchManager.savePatchToFile (patch, file))
+            return false;
+
+        refreshAfterSave (before);
         return true;
     }
 
@@ -263,6 +276,19 @@ public:
 
         patches.updateContent();
         guiProperties->setProperty (BrowserKeys::showProgChange, show, nullptr);
+    }
+
+    /** Every way the directories panel closes ends here (its close button,
+        and the save panel or the library taking its place, which the
+        header's Save and Browse do too): a list changed since the panel
+        opened is scanned, once. Nothing while the panel was not open. */
+    void directoriesPanelClosed()
+    {
+        const bool changed = directoriesPanel.directoriesChanged();
+        directoriesPanel.forgetDirectories();
+
+        if (changed)
+            libraryView.requestRefresh();
     }
 
     void openDirectoriesPanel()
@@ -392,7 +418,7 @@ protected:
 
         patches.onDoubleClick = [this] { bottomBar.closeButton.triggerClick(); };
         libraryView.onFavouriteChanged = [this] (bool favourite, juce::ValueTree& row) { setPatchFavState (favourite, row); };
-        quickSaver.save = [this] (const juce::String& folder) { return savePatchAndRefresh (folder); };
+        quickSaver.save = [this] (const juce::ValueTree& patch, const juce::File& file) { return savePatchAndRefresh (patch, file); };
         quickSaver.onFavouriteWritten = [this] (const juce::String& name, bool favourite) { showFavourite (name, favourite); };
 
         addAndMakeVisible (bottomBar);
@@ -432,14 +458,13 @@ protected:
         addChildComponent (directoriesPanel);
         directoriesPanel.setOpaque (true);
         directoriesPanel.setVisible (directoriesShown);
-        directoriesPanel.rememberDirectories(); // a browser opened on the panel: closing it unchanged refreshes nothing
+        // A browser opened on the panel checks, when the panel closes, the
+        // list as it was when an earlier browser opened it.
         directoriesPanel.onChooseSaveFolder = [this] { savePanel.chooseDirectory(); };
         directoriesPanel.closeButton.onClick = [this]
         {
             directoriesPanel.hideMenu();
-
-            if (directoriesPanel.directoriesChanged())
-                libraryView.requestRefresh();
+            directoriesPanelClosed();
         };
         directoriesPanel.onChangedWhileClosed = [this] { libraryView.requestRefresh(); };
 
@@ -545,7 +570,16 @@ protected:
             patchManager.getAuditionKeyboardState().noteOff (1, std::exchange (auditionNotePlaying, -1), 0.5f);
     }
 
-    void saveAsChosen (const juce::File& chosen)
+    void refreshAfterSave (const juce::ValueTree& before)
+    {
+        library.saveLibrary();
+        library.loadLibrary();
+        libraryView.rebuildLibraryColumns();
+        libraryView.collectionList.selectAndMark (0, true);
+        libraryView.updateListboxesAfterSave (before);
+    }
+
+    void saveAsChosen (const juce::File& chosen, juce::ValueTree patch)
     {
         const auto folder = chosen.getParentDirectory();
 
@@ -563,31 +597,36 @@ protected:
         if (savePanel.state[BrowserKeys::name].toString() != name)
             savePanel.state.setProperty (BrowserKeys::name, name, nullptr);
 
-        // The patch goes to "<name>.xml" beside the chosen file. The chooser
-        // warned only about the file it returned: any other file the patch
-        // would replace is asked about here.
-        const auto target = KvJuce_UniversalPatchManager::getPatchFileFor (name, folder.getFullPathName());
+        // The patch goes to "<name>.xml" beside the chosen file (a name that
+        // cannot be one has been reported; the panel stays for another try).
+        const auto target = patchManager.findSaveTarget (name, folder.getFullPathName());
 
-        if (target == juce::File() || target == chosen || ! target.existsAsFile())
+        if (target == juce::File())
+            return;
+
+        patch.getChildWithName ("metadata").setProperty (BrowserKeys::name, target.getFileNameWithoutExtension(), nullptr);
+
+        // The chooser warned only about the file it returned: any other file
+        // the patch would replace is asked about here.
+        if (target == chosen || ! target.existsAsFile())
         {
-            saveInto (folder);
+            saveInto (folder, patch, target);
             return;
         }
 
         const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
-        alertManager.createAndShowAlert ([self, folder] (int button)
+        alertManager.createAndShowAlert ([self, folder, patch, target] (int button)
         {
             if (self != nullptr && button == 0)
-                self->saveInto (folder);
-        }, "WARNING", "A file named \"" + target.getFileName() + "\" already exists in this folder. Do you want to replace it?",
-           "Replace", "Cancel", "", false, false);
+                self->saveInto (folder, patch, target);
+        }, "WARNING", BrowserFileChooser::replaceQuestion (target), "Replace", "Cancel", "", false, false);
     }
 
-    /** Saves the patch into folder; outside the directories, offers to add it. */
-    void saveInto (const juce::File& folder)
+    /** Saves the patch into its file; outside the directories, offers to add its folder. */
+    void saveInto (const juce::File& folder, const juce::ValueTree& patch, const juce::File& file)
     {
         // A failed write has been reported: the panel stays for another try.
-        if (! savePatchAndRefresh (folder.getFullPathName()))
+        if (! savePatchAndRefresh (patch, file))
             return;
 
         hideSaveMenu();

@@ -39,17 +39,22 @@ void Lyrn2_BankBrowser_FilteredList::setBankTree (const juce::ValueTree& banks)
 
 void Lyrn2_BankBrowser_FilteredList::loadCurrentBank (int layerToLoad)
 {
+    loadBank (currentEntry, layerToLoad);
+}
+
+void Lyrn2_BankBrowser_FilteredList::loadBank (const juce::ValueTree& row, int layerToLoad)
+{
     // Without a row, "cpt" and "path" would be empty, which clears the layer.
-    if (! currentEntry.isValid() || currentEntry.getProperty ("path").toString().isEmpty())
+    if (! row.isValid() || row.getProperty ("path").toString().isEmpty())
         return;
 
-    const auto path = currentEntry.getProperty ("path").toString();
+    const auto path = row.getProperty ("path").toString();
 
     // The manager lets go of the layer's bank before it finds a bank missing
     // (a patch's layer keeps the name it asked for); a click must not silence
     // the layer, so a bank that cannot load is only reported.
     if (! bankManager.isPathAvailable (path)
-        || ! bankManager.selectBank (currentEntry.getProperty ("cpt").toString(), path, layerToLoad))
+        || ! bankManager.selectBank (row.getProperty ("cpt").toString(), path, layerToLoad))
         bankManager.notifyLoadError();
 }
 
@@ -95,11 +100,12 @@ void Lyrn2_BankBrowser_FilteredList::initListPopup()
         item.itemID = id;
         item.action = BrowserPopupMenu::guardedAction (*this, [this, id = id]
         {
+            // The bank the menu was opened on, whatever is selected by now.
             if (id != loadBItemId)
-                loadCurrentBank (0);
+                loadBank (popupRow, 0);
 
             if (id != loadAItemId)
-                loadCurrentBank (1);
+                loadBank (popupRow, 1);
         });
         popup.addItem (std::move (item));
     }
@@ -129,7 +135,7 @@ void Lyrn2_BankBrowser_FilteredList::listBoxItemClicked (int row, const juce::Mo
         return;
 
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
-        showPopup();
+        openPopup();
     else if (e.mods.isLeftButtonDown())
         onRowSelected (row);
 

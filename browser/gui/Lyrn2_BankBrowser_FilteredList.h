@@ -26,6 +26,8 @@ public:
     void setBankTree (const juce::ValueTree& banks);
     /** Loads the current row's bank into the layer (0 A, 1 B); nothing without a current row. */
     void loadCurrentBank (int layer);
+    /** Loads the row's bank into the layer; nothing for an invalid row. */
+    void loadBank (const juce::ValueTree& row, int layer);
     /** Whether the library's bank with the row's "path" is the layer's. */
     bool isBankOnLayer (const juce::ValueTree& row, int layer) const;
     /** Selects the first row whose bank the layer plays (else keeps the selection). */

@@ -22,9 +22,13 @@ void ProgramChangeListRowComponent::initPopup()
 {
     juce::PopupMenu::Item clear ("Clear");
     clear.itemID = clearItemId;
-    // The row at the time of the choice: the list box may have reused this
-    // component for another row meanwhile.
-    clear.action = BrowserPopupMenu::guardedAction (*this, [this] { owner.clearSlot (row); });
+    // The slot the menu was opened on: the list box may have reused this
+    // component for another row by the time of the choice.
+    clear.action = BrowserPopupMenu::guardedAction (*this, [this]
+    {
+        if (popupRow >= 0)
+            owner.clearSlot (popupRow);
+    });
     popup.addItem (std::move (clear));
 }
 
@@ -41,6 +45,7 @@ void ProgramChangeListRowComponent::mouseDown (const juce::MouseEvent& e)
     if (! (e.mods.isRightButtonDown() || e.mods.isCtrlDown()))
         return;
 
+    popupRow = row;
     setHighlighted (true);
     juce::Component::SafePointer<ProgramChangeListRowComponent> self (this);
     auto closed = [self] (int)

@@ -36,6 +36,8 @@ public:
     BrowserPopupMenu popup;
     bool highlighted = false;
     int row;
+    /** The slot the popup was last opened on; -1 before. */
+    int popupRow = -1;
     juce::String dragDescription { "Reorder" };
 
     static constexpr int clearItemId = 1;

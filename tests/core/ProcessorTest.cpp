@@ -19,6 +19,16 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& p)
     p.getStateInformation (block);
     return block;
 }
+
+/** What the host hears of the parameters: values and gestures. */
+struct HostRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++values; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+
+    int values = 0, gestures = 0;
+};
 } // namespace
 
 TEST (Processor, FixedHostAnswers)
@@ -139,6 +149,62 @@ TEST (Processor, EffectLockBlocksEveryParameterOfItsEffect)
     p.getPerInstanceSettings().setProperty ("PhaserLock", false, nullptr);
     tree.getParameter ("PhaserState")->setValueNotifyingHost (0.0f);
     EXPECT_EQ (tree.getParameter ("PhaserState")->getValue(), 0.0f);
+}
+
+// The instrument's own writers skip a locked effect's parameters: the
+// parameter refuses the value, and a host recording automation would record
+// the value it was sent.
+TEST (Processor, ALockedEffectsWritersSendTheHostNothing)
+{
+    Lyrn2AudioProcessor p;
+    auto& controllers = p.getMidiCCManager();
+    controllers.setLearnTarget ("PhaserRate");
+    controllers.learnController (74);
+    const auto moveController = [&controllers] (int value)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, value), 0);
+        controllers.processMidiBuffer (midi);
+    };
+
+    HostRecorder host;
+    p.addListener (&host);
+
+    const struct
+    {
+        const char* what;
+        const char* lock;
+        std::function<void()> write;
+    } rows[] = {
+        { "a learned controller", "PhaserLock", [&] { moveController (100); } },
+        { "a reverb preset", "ReverbLock", [&] { p.getPerInstanceSettings().setProperty ("ReverbPreset", 3, nullptr); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        juce::Array<float> before;
+        for (auto* parameter : p.getParameters())
+            before.add (parameter->getValue());
+
+        p.getPerInstanceSettings().setProperty (row.lock, true, nullptr);
+        host.values = host.gestures = 0;
+        row.write();
+        EXPECT_EQ (host.values, 0);
+        EXPECT_EQ (host.gestures, 0);
+
+        for (int i = 0; i < p.getParameters().size(); ++i)
+            EXPECT_EQ (p.getParameters()[i]->getValue(), before[i]) << p.getParameters()[i]->getName (64);
+
+        p.getPerInstanceSettings().setProperty (row.lock, false, nullptr);
+    }
+
+    // Unlocked, the controller reaches parameter and host alike.
+    host.values = host.gestures = 0;
+    moveController (20);
+    EXPECT_EQ (host.values, 1);
+    EXPECT_NEAR (p.getValueTreeState().getParameter ("PhaserRate")->getValue(), 20.0f / 127.0f, 0.01f);
+    p.removeListener (&host);
 }
 
 TEST (Processor, BusLayouts)

@@ -300,3 +300,23 @@ TEST_F (BankBrowser, ALoadChosenFromThePopupAfterThePanelHasGoneLoadsNothing)
     EXPECT_EQ (selectedName (0), "Strata Bass");
     EXPECT_FALSE (manager->getSelectedBank (1).isValid());
 }
+
+// The popup loads the bank it was opened on, whatever row is current by the
+// time an item is chosen.
+TEST_F (BankBrowser, ThePopupLoadsTheBankItWasOpenedOn)
+{
+    BrowserPopupMenu* shown = nullptr;
+    BrowserPopupMenu::ScopedReplacement menus ([&shown] (BrowserPopupMenu& menu, std::function<void (int)>) { shown = &menu; });
+    lyrntest::ListClicks::click (banks(), 2, lyrntest::ListClicks::right());
+    ASSERT_EQ (shown, &banks().getPopup());
+    EXPECT_FALSE (manager->getSelectedBank (0).isValid()) << "the menu's click loads nothing";
+
+    banks().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+    for (juce::PopupMenu::MenuItemIterator items (*shown); items.next();)
+        if (items.getItem().text == "Load to A")
+            items.getItem().action();
+
+    EXPECT_EQ (selectedName (0), "Strata Bass");
+    EXPECT_FALSE (manager->getSelectedBank (1).isValid());
+}

@@ -163,6 +163,28 @@ TEST_F (CollectionPanel, WithoutASelectionExportAndDeleteAskForOne)
     EXPECT_TRUE (chooser.isOpen());
 }
 
+// The answer deletes the collection the question was about, whatever the
+// panel was handed meanwhile (the collection column's "Export" hands one).
+TEST_F (CollectionPanel, TheDeleteQuestionsAnswerDeletesTheCollectionItAskedAbout)
+{
+    const auto count = [this] (const juce::String& collection)
+    {
+        return KvJuce_UPB_CollectionFile::entryNames (library().getLibraryTree(), collection).size();
+    };
+    const auto factory = count ("Factory");
+    ASSERT_GT (count ("Voices"), 0);
+    ASSERT_GT (factory, 0);
+
+    select ("Voices");
+    panel.deleteButton.triggerClick();
+    ASSERT_EQ (openAlerts().size(), 1);
+    panel.setSelectedCollection ("Factory");
+    press (0);
+
+    EXPECT_EQ (count ("Voices"), 0);
+    EXPECT_EQ (count ("Factory"), factory);
+}
+
 TEST_F (CollectionPanel, AnExpansionsArchiveStaysUnlessTheSecondQuestionAgrees)
 {
     const auto archive = root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2");

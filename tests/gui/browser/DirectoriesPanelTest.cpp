@@ -4,6 +4,7 @@
 
 #include "browser/KvJuce_UPB_DirectoryList.h"
 #include "core/Trash.h"
+#include "editor/Lyrn2_PluginHeaderComponent.h"
 #include "tests/gui/browser/PatchBrowserFixture.h"
 #include "tests/gui/support/ListClicks.h"
 #include "tests/gui/support/ReferenceImages.h"
@@ -142,6 +143,65 @@ TEST_F (DirectoriesPanel, OnlyAChangedListRefreshesTheLibraryWhenThePanelCloses)
     openBrowser();
     ASSERT_TRUE (panel().isVisible());
     EXPECT_FALSE (closeStartsARefresh());
+}
+
+// Every way the panel closes scans a list changed while it was open, once:
+// its close button, the header's Save (the save panel takes its place), the
+// header's Browse (the library does), and the next browser's close button
+// when the editor closed with the panel open.
+TEST_F (DirectoriesPanel, EveryWayThePanelClosesScansAChangedListOnce)
+{
+    processor->getPerInstanceSettings().setProperty ("isBrowserVisible", true, nullptr);
+    Lyrn2_PluginHeaderComponent header { processor->getValueTreeState() };
+    header.setSettingsTree (processor->getPerInstanceSettings());
+    header.setPatchBrowser (*browser);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> close;
+    } ways[] = {
+        { "its close button", [&] { panel().closeButton.triggerClick(); } },
+        { "the header's Save", [&] { header.saveClicked (false); } },
+        { "the header's Browse", [&] { header.browseClicked(); } },
+        { "the next browser's close button, the editor closed meanwhile",
+          [&]
+          {
+              openBrowser();
+              header.setPatchBrowser (*browser);
+              ASSERT_TRUE (panel().isVisible());
+              panel().closeButton.triggerClick();
+          } },
+    };
+
+    int n = 0;
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        const auto name = "Found " + juce::String (++n);
+        const auto folder = root.folder.getChildFile (name);
+        folder.createDirectory();
+        auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+        patch.getChildWithName ("metadata").setProperty ("name", name, nullptr);
+        ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, folder.getChildFile (name + ".xml")));
+
+        browser->hideSaveMenu();
+        browser->openDirectoriesPanel();
+        addWithRowSelected (-1, folder);
+        way.close();
+        lyrntest::pumpMessages();
+        EXPECT_FALSE (panel().isVisible());
+        EXPECT_TRUE (view().refreshTask.isBusy());
+        ASSERT_TRUE (waitForRefresh());
+        EXPECT_TRUE (manager().getLibraryTree().getChildWithProperty ("name", name).isValid());
+
+        // Closed, it is checked no more.
+        browser->showSaveMenu();
+        browser->hideSaveMenu();
+        lyrntest::pumpMessages();
+        EXPECT_FALSE (view().refreshTask.isBusy());
+    }
 }
 
 // The desktop's folder chooser leaves the window usable: a folder chosen
@@ -290,11 +350,14 @@ TEST_F (DirectoriesPanel, ACollectionRenamedFromItsColumnsMenuKeepsItsPatches)
         if (column.getRowText (i) == "Voices")
             row = i;
     ASSERT_GT (row, 0);
-    lyrntest::ListClicks::click (column, row);
+    BrowserPopupMenu* shown = nullptr;
+    BrowserPopupMenu::ScopedReplacement menus ([&shown] (BrowserPopupMenu& menu, std::function<void (int)>) { shown = &menu; });
+    lyrntest::ListClicks::click (column, row, lyrntest::ListClicks::right());
     lyrntest::pumpMessages();
+    ASSERT_EQ (shown, &column.getPopup());
 
     const juce::PopupMenu::Item* rename = nullptr;
-    for (juce::PopupMenu::MenuItemIterator items (column.getPopup()); items.next();)
+    for (juce::PopupMenu::MenuItemIterator items (*shown); items.next();)
         if (items.getItem().text == "Rename")
             rename = &items.getItem();
     ASSERT_NE (rename, nullptr);

@@ -2,6 +2,7 @@
 // chooser, the import report, the initial patch and the program-change view;
 // its popups' actions once it has gone.
 
+#include "browser/KvJuce_UPB_CollectionFile.h"
 #include "browser/KvJuce_UPB_ProgramChangeSlots.h"
 #include "browser/gui/ProgramChangeListRowComponent.h"
 #include "editor/ErrorAlertDisplay.h"
@@ -158,6 +159,318 @@ TEST_F (PatchBrowserShell, SaveAsAsksBeforeReplacingAFileTheChooserDidNotConfirm
 
         const auto chosen = userFolder().getChildFile (c.chosen);
         EXPECT_TRUE (chosen == written || ! chosen.exists()) << "only the patch file is written";
+    }
+}
+
+// What a question or a menu acts on is taken when it opens. Meanwhile a
+// program change loads another patch (the browser follows it: the save
+// panel's name, the patch column's selection) and the patch column may be
+// rebuilt without the row the question was about; the answer still acts on
+// what was asked about, and nothing is written before it.
+TEST_F (PatchBrowserShell, AnAnswerActsOnWhatItsQuestionOrMenuWasAbout)
+{
+    const auto saveUserPatch = [this] (const juce::String& name)
+    {
+        savePanel().state.setProperty ("name", name, nullptr);
+        ASSERT_TRUE (browser->savePatchAndRefresh (userFolder().getFullPathName()));
+        lyrntest::pumpMessages();
+    };
+    saveUserPatch ("Other");
+    saveUserPatch ("My Pad");
+
+    const auto patchFile = [] (const juce::String& name) { return userFolder().getChildFile (name + ".xml"); };
+    const auto turnTune = [this] (float normalised) { processor->getValueTreeState().getParameter ("LayerATune")->setValueNotifyingHost (normalised); };
+    const auto savedTune = [this] (const juce::File& file)
+    {
+        return (float) readPatch (file).getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerATune")["value"];
+    };
+    const auto programChange = [this] (const juce::String& name)
+    {
+        manager().selectPatchByName (name);
+        lyrntest::pumpMessages();
+        ASSERT_EQ (manager().getCurrentPatchName(), name);
+    };
+    const auto rowOf = [this] (const juce::String& name) { return view().patchList.indexOfRow (name); };
+
+    BrowserPopupMenu* shownMenu = nullptr;
+    BrowserPopupMenu::ScopedReplacement menus ([&shownMenu] (BrowserPopupMenu& menu, std::function<void (int)>) { shownMenu = &menu; });
+    const auto choose = [&shownMenu] (const juce::String& text)
+    {
+        ASSERT_NE (shownMenu, nullptr);
+        for (juce::PopupMenu::MenuItemIterator items (*shownMenu); items.next();)
+            if (items.getItem().text == text)
+                return items.getItem().action();
+        FAIL() << "no item " << text;
+    };
+    const auto pressYes = [this] { press (*newestAlert(), 0); };
+
+    const auto contents = [] (const juce::File& folder)
+    {
+        juce::StringArray texts;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, true))
+            texts.add (f.getFullPathName() + "\n" + f.loadFileAsString());
+        texts.sort (false);
+        return texts;
+    };
+    const auto exported = root.folder.getChildFile ("Desktop/Strings.lyr4Col");
+    ASSERT_TRUE (exported.getParentDirectory().createDirectory());
+    float tune = 0.0f;
+    juce::String otherFile;
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> open, disturb, answer, check;
+        bool asks = true;
+    };
+
+    const Row rows[] = {
+        { "Save As over a file the chooser did not confirm",
+          [&]
+          {
+              ASSERT_TRUE (patchFile ("Strings").replaceWithText ("earlier"));
+              turnTune (0.25f);
+              tune = plainValue (*processor, "LayerATune");
+              saveAs (userFolder(), userFolder().getChildFile ("Strings"));
+          },
+          [&] { programChange ("Other"); otherFile = patchFile ("Other").loadFileAsString(); },
+          pressYes,
+          [&]
+          {
+              EXPECT_EQ (readPatch (patchFile ("Strings")).getChildWithName ("metadata")["name"].toString(), "Strings");
+              EXPECT_NEAR (savedTune (patchFile ("Strings")), tune, 1.0e-4f);
+              EXPECT_EQ (patchFile ("Other").loadFileAsString(), otherFile);
+              EXPECT_EQ (manager().getCurrentPatchName(), "Strings");
+          } },
+        { "quick save's question",
+          [&]
+          {
+              programChange ("My Pad");
+              manager().getUPBProps()->getChildWithName ("QsConfimationState").setProperty ("state", true, nullptr);
+              turnTune (0.35f);
+              tune = plainValue (*processor, "LayerATune");
+              browser->doQuickSave();
+          },
+          [&] { programChange ("Other"); otherFile = patchFile ("Other").loadFileAsString(); },
+          pressYes,
+          [&]
+          {
+              EXPECT_NEAR (savedTune (patchFile ("My Pad")), tune, 1.0e-4f);
+              EXPECT_EQ (readPatch (patchFile ("My Pad")).getChildWithName ("metadata")["name"].toString(), "My Pad");
+              EXPECT_EQ (patchFile ("Other").loadFileAsString(), otherFile);
+          } },
+        { "a collection exported over a file the chooser did not confirm",
+          [&]
+          {
+              ASSERT_TRUE (exported.replaceWithText ("earlier"));
+              view().collectionList.onExport ("Voices");
+              const auto answered = chooser.answered;
+              chooser.answer (exported.getSiblingFile ("Strings.v2"));
+              ASSERT_TRUE (lyrntest::pumpUntil ([&] { return chooser.answered > answered; }));
+          },
+          [&] { programChange ("My Pad"); },
+          pressYes,
+          [&]
+          {
+              const auto collection = KvJuce_UPB_CollectionFile::read (exported);
+              EXPECT_EQ (collection["name"].toString(), "Strings");
+              EXPECT_EQ (collection.getNumChildren(), KvJuce_UPB_CollectionFile::entryNames (manager().getLibraryTree(), "Voices").size());
+              EXPECT_FALSE (exported.getSiblingFile ("Strings.v2").exists());
+          } },
+        { "a patch dropped on an assigned slot, its row gone before the answer",
+          [&]
+          {
+              browser->toggleProgramChangeView();
+              view().progChangeList.updateContent();
+              auto slots = manager().getUPBProps()->getChildWithName (KvJuce_UPB_ProgramChangeSlots::treeType);
+              KvJuce_UPB_ProgramChangeSlots::assign (slots, 0, { "Init", "" });
+              view().patchList.scrollToEnsureRowIsOnscreen (rowOf ("My Pad"));
+              auto* source = view().patchList.getComponentForRowNumber (rowOf ("My Pad"));
+              auto* slot = dynamic_cast<ProgramChangeListRowComponent*> (view().progChangeList.getComponentForRowNumber (0));
+              ASSERT_NE (source, nullptr);
+              ASSERT_NE (slot, nullptr);
+              slot->itemDropped ({ "ProgramChange", source, {} });
+          },
+          [&]
+          {
+              programChange ("Other");
+              view().patchHeader.searchBar.setText ("Other", true);
+              lyrntest::pumpMessages();
+              EXPECT_LT (rowOf ("My Pad"), 0);
+          },
+          pressYes,
+          [&]
+          {
+              const auto slot = manager().getUPBProps()->getChildWithName (KvJuce_UPB_ProgramChangeSlots::treeType).getChild (0);
+              EXPECT_EQ (slot["assigned_patch"].toString(), "My Pad");
+              EXPECT_EQ (slot["path"].toString(), patchFile ("My Pad").getFullPathName());
+              view().patchHeader.searchBar.setText ({}, true);
+              browser->toggleProgramChangeView();
+              lyrntest::pumpMessages();
+          } },
+        { "\"Delete Patch\" from the menu of another row than the one selected at the choice",
+          [&]
+          {
+              view().patchList.scrollToEnsureRowIsOnscreen (rowOf ("My Pad"));
+              lyrntest::ListClicks::click (view().patchList, rowOf ("My Pad"), lyrntest::ListClicks::right());
+              lyrntest::pumpMessages();
+          },
+          [&] { programChange ("Other"); },
+          [&] { choose ("Delete Patch"); lyrntest::pumpMessages(); },
+          [&]
+          {
+              EXPECT_FALSE (patchFile ("My Pad").exists());
+              EXPECT_FALSE (manager().getLibraryTree().getChildWithProperty ("name", "My Pad").isValid());
+              EXPECT_TRUE (patchFile ("Other").existsAsFile());
+              EXPECT_TRUE (manager().getLibraryTree().getChildWithProperty ("name", "Other").isValid());
+          },
+          false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto panels = numPanels();
+        shownMenu = nullptr;
+        row.open();
+        lyrntest::pumpMessages();
+
+        // Each row goes on without the one before it having asked.
+        const bool opened = row.asks ? numPanels() == panels + 1 : shownMenu != nullptr;
+        EXPECT_TRUE (opened);
+
+        if (! opened)
+            continue;
+
+        const auto user = contents (userFolder());
+        const auto exportedBefore = exported.loadFileAsString();
+        row.disturb();
+        EXPECT_EQ (contents (userFolder()), user) << "nothing written before the answer";
+        EXPECT_EQ (exported.loadFileAsString(), exportedBefore);
+
+        row.answer();
+        lyrntest::pumpMessages();
+        EXPECT_EQ (numPanels(), panels);
+        row.check();
+    }
+}
+
+// Every menu of the browser's lists acts on the row it was opened on, not on
+// what is selected, or shown in its place, by the time an item is chosen.
+TEST_F (PatchBrowserShell, AMenusItemActsOnTheRowItWasOpenedOn)
+{
+    BrowserPopupMenu* shownMenu = nullptr;
+    BrowserPopupMenu::ScopedReplacement menus ([&shownMenu] (BrowserPopupMenu& menu, std::function<void (int)>) { shownMenu = &menu; });
+    const auto choose = [&shownMenu] (const juce::String& text)
+    {
+        ASSERT_NE (shownMenu, nullptr);
+        for (juce::PopupMenu::MenuItemIterator items (*shownMenu); items.next();)
+            if (items.getItem().text == text)
+                return items.getItem().action();
+        FAIL() << "no item " << text;
+    };
+
+    auto& collections = view().collectionList;
+    const auto collectionRow = [&collections] (const juce::String& name)
+    {
+        for (int i = 0; i < collections.getNumRowsInTree(); ++i)
+            if (collections.getRowText (i) == name)
+                return i;
+        return -1;
+    };
+    juce::StringArray renamed;
+    collections.onRename = [&renamed] (juce::Identifier newName, juce::Identifier oldName) { renamed.add (oldName + ">" + newName); };
+
+    auto slots = manager().getUPBProps()->getChildWithName (KvJuce_UPB_ProgramChangeSlots::treeType);
+    auto& folders = manager().getDirectoryList();
+    const auto extra = root.folder.getChildFile ("Extra"), later = root.folder.getChildFile ("Later");
+    extra.createDirectory();
+    later.createDirectory();
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> open, disturb, choice, check;
+    };
+
+    const Row rows[] = {
+        { "the collection column's Export",
+          [&] { lyrntest::ListClicks::click (collections, collectionRow ("Voices"), lyrntest::ListClicks::right()); },
+          [&] { collections.selectAndMark (0, true); },
+          [&] { choose ("Export"); },
+          [&]
+          {
+              EXPECT_EQ (chooser.lastRequest().title, "Export your collection: Voices");
+              chooser.cancel();
+          } },
+        { "the collection column's Rename",
+          [&] { lyrntest::ListClicks::click (collections, collectionRow ("Voices"), lyrntest::ListClicks::right()); },
+          [&] { collections.selectAndMark (0, true); },
+          [&]
+          {
+              choose ("Rename");
+              collections.selectAndMark (1, true); // while the question is open too
+              ASSERT_NE (newestAlert(), nullptr);
+              ASSERT_NE (newestAlert()->getTextField(), nullptr);
+              EXPECT_EQ (newestAlert()->getTextField()->getText(), "Voices");
+              newestAlert()->getTextField()->setText ("Choirs");
+              press (*newestAlert(), 0);
+          },
+          [&] { EXPECT_EQ (renamed, juce::StringArray ("Voices>Choirs")); } },
+        { "a slot's Clear",
+          [&]
+          {
+              browser->toggleProgramChangeView();
+              KvJuce_UPB_ProgramChangeSlots::assign (slots, 3, { "Init", "" });
+              KvJuce_UPB_ProgramChangeSlots::assign (slots, 100, { "Init", "" });
+              view().progChangeList.updateContent();
+              lyrntest::ListClicks::click (view().progChangeList, 3, lyrntest::ListClicks::right());
+          },
+          [&]
+          {
+              // The list box shows other slots with the same row components.
+              view().progChangeList.scrollToEnsureRowIsOnscreen (100);
+              lyrntest::pumpMessages();
+          },
+          [&] { choose ("Clear"); },
+          [&]
+          {
+              EXPECT_EQ (slots.getChild (3)["assigned_patch"].toString(), "Empty");
+              EXPECT_EQ (slots.getChild (100)["assigned_patch"].toString(), "Init");
+              browser->toggleProgramChangeView();
+          } },
+        { "a directory's Remove",
+          [&]
+          {
+              browser->openDirectoriesPanel();
+              browser->getDirectoriesPanel().addDirectory (extra);
+              browser->getDirectoriesPanel().directoryList.updateContent();
+              lyrntest::ListClicks::click (browser->getDirectoriesPanel().directoryList, folders.indexOf (extra), lyrntest::ListClicks::right());
+          },
+          [&]
+          {
+              // A folder the add chooser answered late takes the row's place.
+              folders.insert (folders.indexOf (extra), later);
+          },
+          [&] { choose ("Remove"); },
+          [&]
+          {
+              EXPECT_FALSE (folders.contains (extra));
+              EXPECT_TRUE (folders.contains (later));
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        shownMenu = nullptr;
+        row.open();
+        lyrntest::pumpMessages();
+        ASSERT_NE (shownMenu, nullptr);
+        row.disturb();
+        row.choice();
+        lyrntest::pumpMessages();
+        row.check();
     }
 }
 

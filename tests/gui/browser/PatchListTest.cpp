@@ -235,7 +235,7 @@ TEST_F (PatchList, ShowPatchFileRevealsThroughTheOpenerAndAFailedDeleteKeepsTheR
 {
     using lyrntest::ListClicks;
     lyrntest::RecordingOpener opener;
-    ListClicks::click (list, 1);
+    ListClicks::click (list, 1, ListClicks::right());
     item ("Show Patch File").action();
     ASSERT_EQ (opener.revealed.size(), 1);
     EXPECT_EQ (opener.revealed[0], folder.getChildFile ("Beta.xml"));

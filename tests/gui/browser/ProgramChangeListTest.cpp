@@ -5,6 +5,7 @@
 #include "browser/gui/ProgramChangeListRowComponent.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
+#include "tests/gui/support/ListClicks.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,8 @@ TEST_F (ProgramChangeList, OneRowDropsAskBeforeOverwritingAsTheStoredSettingSays
     EXPECT_EQ (alerts->getNewestAlert(), nullptr);
     EXPECT_EQ (slot (4), "Gamma");
 
-    // A source that has gone before the answer drops nothing.
+    // A source that has gone before the answer still assigns what was
+    // dropped: its name and path were taken at the drop.
     asking (true);
     {
         KvJuce_UPB_PatchList gone { "Patch_VT" };
@@ -132,7 +134,8 @@ TEST_F (ProgramChangeList, OneRowDropsAskBeforeOverwritingAsTheStoredSettingSays
         drop ("ProgramChange", &ghostRow, 4);
     }
     ASSERT_TRUE (answer (0));
-    EXPECT_EQ (slot (4), "Gamma");
+    EXPECT_EQ (slot (4), "Ghost");
+    EXPECT_EQ (slots.getSlots().getChild (4)["path"].toString(), "/patches/Ghost.xml");
 
     // Nor does a source of another kind.
     juce::Component stranger;
@@ -177,6 +180,8 @@ TEST_F (ProgramChangeList, MarkedRowsFillTheSlotsUpToTheLastAndSlotsMoveOrClear)
 
     // "Clear" from the slot's popup, and the clear-slots answer for all.
     auto* row = slotRow (6);
+    row->showPopup = [] (BrowserPopupMenu&, std::function<void (int)>) {};
+    row->mouseDown (lyrntest::ListClicks::event (*row, {}, lyrntest::ListClicks::right(), 1));
     juce::PopupMenu::MenuItemIterator items (row->popup);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Clear");
@@ -242,6 +247,74 @@ TEST_F (ProgramChangeList, ADropWaitingOnTheQuestionKeepsWhatWasDropped)
     }
 
     EXPECT_EQ (slot (2), "Empty") << "the moved slot is empty";
+}
+
+// A drop confirmed after its source row component has gone (the patch column
+// rebuilt, the slot list made smaller) still does what was dropped: the
+// patch, the marked patches and the slot moved were taken at the drop.
+TEST_F (ProgramChangeList, AConfirmedDropWhoseSourceRowHasGoneStillGoesThrough)
+{
+    const auto dropRows = [this]
+    {
+        patches.rows.removeAllChildren (nullptr);
+        patches.updateContent();
+    };
+    const auto shrinkSlots = [this]
+    {
+        slots.setSize (400, 35);
+        slots.updateContent();
+    };
+
+    const struct
+    {
+        const char* what;
+        const char* description;
+        std::function<juce::Component*()> source;
+        int slot;
+        std::function<void()> removeSource;
+        juce::StringArray expected; // the slots from slot on
+    } cases[] = {
+        { "a patch row", "ProgramChange", [this] { return patchRow (1); }, 5, dropRows, { "Beta" } },
+        { "marked patch rows", "ProgramChangeMulti",
+          [this]
+          {
+              patches.rows.getChild (0).setProperty ("multidrag", true, nullptr);
+              patches.rows.getChild (2).setProperty ("multidrag", true, nullptr);
+              return patchRow (0);
+          },
+          10, dropRows, { "Alpha", "Gamma" } },
+        { "a slot row", "Reorder", [this] { return slotRow (20); }, 30, shrinkSlots, { "Alpha" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Every target assigned, so that each drop asks first.
+        KvJuce_UPB_ProgramChangeSlots::assign (slots.getSlots(), c.slot, { "Delta", "/patches/Delta.xml" });
+        KvJuce_UPB_ProgramChangeSlots::assign (slots.getSlots(), c.slot + 1, { "Delta", "/patches/Delta.xml" });
+        KvJuce_UPB_ProgramChangeSlots::assign (slots.getSlots(), 20, { "Alpha", "/patches/Alpha.xml" });
+
+        juce::Component::SafePointer<juce::Component> source (c.source());
+        ASSERT_NE (source, nullptr);
+        drop (c.description, source, c.slot);
+        ASSERT_NE (alerts->getNewestAlert(), nullptr);
+
+        c.removeSource();
+        ASSERT_EQ (source, nullptr);
+        ASSERT_TRUE (answer (0));
+
+        for (int i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ (slot (c.slot + i), c.expected[i]) << i;
+
+        slots.setSize (400, 5000);
+        slots.updateContent();
+        patches.rows.removeAllChildren (nullptr);
+        for (const auto* name : { "Alpha", "Beta", "Gamma", "Delta" })
+            patches.addPatchRow (name, "/patches/" + juce::String (name) + ".xml", 0);
+        patches.updateContent();
+    }
+
+    EXPECT_EQ (slot (20), "Empty") << "the moved slot is empty";
 }
 
 TEST_F (ProgramChangeList, PopupItemHeightFollowsTheScaleAndTheFontScale)

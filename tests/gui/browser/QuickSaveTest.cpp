@@ -220,6 +220,58 @@ TEST_F (QuickSave, AfterAHostRestoresAUserPatchItSavesIntoTheUserFolderAndLeaves
     EXPECT_TRUE (contents (factoryFolder()) == factoryBytes) << "the factory folder is byte-identical";
 }
 
+// A patch's file need not carry its name: a copy made in a file manager, a
+// renamed file, a converted preset ("Pad.xml" holding "Pad (1)"). Quick save
+// writes the loaded patch's own file and no other.
+TEST_F (QuickSave, WritesTheLoadedPatchsOwnFileNotTheOneNamedAfterIt)
+{
+    const auto writeAs = [] (const juce::String& fileName, const juce::String& patchName, float tune)
+    {
+        auto patch = readPatch (patchFile ("Other"));
+        patch.getChildWithName ("metadata").setProperty ("name", patchName, nullptr);
+        patch.getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerATune").setProperty ("value", tune, nullptr);
+        ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, patchFile (fileName)));
+    };
+
+    writeAs ("Pad v1", "Pad", 1.0f);
+    writeAs ("Pad", "Pad (1)", -7.0f);
+    view().refreshTask.launchThread();
+    ASSERT_TRUE (waitForRefresh());
+    lyrntest::pumpMessages();
+
+    for (const bool ask : { false, true })
+    {
+        SCOPED_TRACE (ask ? "asked first" : "at once");
+        manager().selectPatchByName ("Pad");
+        lyrntest::pumpMessages();
+        ASSERT_EQ (manager().getCurrentPatchPath(), patchFile ("Pad v1").getFullPathName());
+        ASSERT_EQ (savePanel().state["name"].toString(), "Pad");
+
+        asking (ask);
+        turnTune (ask ? 0.3f : 0.6f);
+        const auto tune = plainValue (*processor, "LayerATune");
+        const auto other = patchFile ("Pad").loadFileAsString();
+        browser->doQuickSave();
+        lyrntest::pumpMessages();
+
+        if (ask)
+        {
+            ASSERT_EQ (numPanels(), 1);
+            press (*newestAlert(), 0);
+        }
+
+        EXPECT_EQ (numPanels(), 0);
+        EXPECT_EQ (patchFile ("Pad").loadFileAsString(), other) << "the file named after the patch is another's";
+        const auto saved = readPatch (patchFile ("Pad v1"));
+        EXPECT_EQ (saved.getChildWithName ("metadata")["name"].toString(), "Pad");
+        EXPECT_NEAR ((float) saved.getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerATune")["value"], tune, 1.0e-4f);
+        EXPECT_EQ (listed ("Pad")["path"].toString(), patchFile ("Pad v1").getFullPathName());
+        EXPECT_EQ (listed ("Pad (1)")["path"].toString(), patchFile ("Pad").getFullPathName());
+        EXPECT_EQ (manager().getCurrentPatchPath(), patchFile ("Pad v1").getFullPathName());
+        EXPECT_EQ (fileNames (userFolder()), juce::StringArray ({ "My Pad.xml", "Other.xml", "Pad v1.xml", "Pad.xml" }));
+    }
+}
+
 //==============================================================================
 struct Favourites : QuickSaveFixture
 {

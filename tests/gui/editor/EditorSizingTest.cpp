@@ -108,9 +108,10 @@ TEST_F (EditorSizing, AResizeKeepsTheRatioAndMinimumStoresItAndOnlyRescales)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (300, (int) user()["height"]));
 }
 
-// A stored size larger than the screen opens fitted into the display's user
-// area, in ratio and never below the minimum; the stored size stays until
-// the user resizes.
+// A stored size (or the first size) larger than the screen opens fitted into
+// the display's user area less the room of the host's window frame (16 wide,
+// 48 high), in ratio and never below the minimum; the stored size stays
+// until the user resizes.
 TEST_F (EditorSizing, AStoredSizeLargerThanTheScreenOpensFittedAndStaysStored)
 {
     struct Row
@@ -121,9 +122,11 @@ TEST_F (EditorSizing, AStoredSizeLargerThanTheScreenOpensFittedAndStaysStored)
     };
 
     const Row rows[] = {
-        { { 0, 0, 1400, 870 }, 2600, 1753, 1290, 870 },     // the height limits it
-        { { 0, 0, 1000, 2000 }, 2600, 1753, 1000, 674 },    // the width limits it
-        { { 1920, 0, 1400, 900 }, 1300, 877, 1300, 877 },   // it fits (on a second screen)
+        { { 0, 0, 1400, 870 }, 2600, 1753, 1219, 822 },     // the height limits it, less the title bar
+        { { 0, 0, 1000, 2000 }, 2600, 1753, 984, 663 },     // the width limits it, less the borders
+        { { 1920, 0, 1400, 1000 }, 1300, 877, 1300, 877 },  // it fits with its frame (on a second screen)
+        { { 0, 0, 1400, 900 }, 1300, 877, 1263, 852 },      // it fits, but not with its frame
+        { { 0, 0, 1024, 600 }, -1, -1, 818, 552 },          // a new installation on a small screen
         { { 0, 0, 200, 100 }, 2600, 1753, 300, 202 },       // no smaller than the minimum
         { {}, 2600, 1753, 2600, 1753 },                     // no display: as stored
     };

@@ -221,6 +221,53 @@ TEST_F (Learning, FollowsItsOwnMappingsOnlyAndShowsTheTargetAsLearningStarts)
     EXPECT_FALSE (fresh.getOverlay (1).isSelected());
 }
 
+// An editor opened while another editor of the instance is learning: its
+// controls, wired then, learn at once. The overlay lies over the control (a
+// click reaches it, not the control) and the target shows selected.
+TEST_F (Learning, ControlsWiredWhileLearningLearnAtOnce)
+{
+    map ("Knob", 23);
+    setLearning (true);
+
+    for (const juce::String target : { "Knob", "LevelB", "Elsewhere" })
+    {
+        SCOPED_TRACE (target);
+        manager.setLearnTarget (target);
+
+        corvane::gui::FilmStripImage knob2 { greyStrip(), 1, false };
+        knob2.setName ("Knob");
+        knob2.setBounds (0, 0, 100, 100);
+        Lyrn2_Layer_Slider layer2 { "small-knob.png", 127, false };
+        layer2.setParameterIDs ("LevelA", "LevelB");
+        layer2.setBounds (0, 0, 140, 147);
+        knob2.setVisible (true);
+        layer2.setVisible (true);
+        knob2.setMidiCCManager (manager);
+        layer2.setMidiCCManager (manager);
+
+        const struct
+        {
+            const char* id;
+            juce::Component& control;
+            juce::Component& overlay;
+        } keys[] = {
+            { "Knob", knob2, knob2.getOverlay() },
+            { "LevelA", layer2, layer2.getOverlay (0) },
+            { "LevelB", layer2, layer2.getOverlay (1) },
+        };
+
+        for (const auto& key : keys)
+        {
+            SCOPED_TRACE (key.id);
+            EXPECT_TRUE (key.overlay.isVisible());
+            EXPECT_EQ (key.control.getComponentAt (key.overlay.getBounds().getCentre()), &key.overlay);
+            EXPECT_EQ (isSelected (key.overlay), target == key.id);
+        }
+
+        EXPECT_EQ (knob2.getMappedController(), 23);
+    }
+}
+
 TEST_F (Learning, OverlaysCoverTheControlAndItsHalves)
 {
     layer.setBounds (0, 0, 140, 147);

@@ -259,7 +259,18 @@ TEST_F (ParameterReadOut, ALockedEffectShowsNothingNewAndItsFieldReturnsToTheRea
     EXPECT_EQ (readOut.updates, 0);
     EXPECT_EQ (readOut.getValueLabel().getText(), realText);
 
+    // A typed value: the parameter refuses it, and the host hears nothing of it.
+    struct HostRecorder : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++values; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+        int values = 0, gestures = 0;
+    } host;
+    parameter ("PhaserRate").addListener (&host);
     type ("0.9");
+    parameter ("PhaserRate").removeListener (&host);
+    EXPECT_EQ (host.values, 0);
+    EXPECT_EQ (host.gestures, 0);
     EXPECT_EQ (plain ("PhaserRate"), realValue);
     EXPECT_EQ (readOut.getValueLabel().getText(), realText);
     EXPECT_EQ (readOut.getShownParameter(), &parameter ("PhaserRate"));
