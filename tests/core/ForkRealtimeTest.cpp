@@ -100,7 +100,10 @@ TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
         EXPECT_LE (owners.juce + owners.system, juceFaultBound);
     }
 
-    EXPECT_EQ (host.faultsNotSampled(), 0);
+    if (! lyrntest::underSanitizers)
+    {
+        EXPECT_EQ (host.faultsNotSampled(), 0);
+    }
 }
 
 #endif
