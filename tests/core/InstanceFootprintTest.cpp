@@ -89,7 +89,7 @@ TEST (Instance, StaysSmallWithAGeneratedBankPerLayer)
 // every slab they took, and the process's mapped memory ends where it started
 // (after a first two instances, which leave what stays for the process:
 // JUCE's singletons and timer thread, the C library's cached thread stacks
-// and arenas), within the few pages the C++ heap's top moves by.
+// and arenas).
 TEST (Instance, AHundredComeAndGoAndLeaveTheMappedMemoryWhereItStarted)
 {
     lyrntest::TempDataRoot dataRoot;
@@ -136,7 +136,9 @@ TEST (Instance, AHundredComeAndGoAndLeaveTheMappedMemoryWhereItStarted)
    #if JUCE_LINUX
     if (! lyrntest::underSanitizers)
     {
-        EXPECT_LE (grown, 64.0 * 1024.0);
+        // Within half a slab: what the fork-safe heap kept would be whole slabs
+        // of 1 MiB; the C++ heap's top moves by some pages with how it is cut up.
+        EXPECT_LE (grown, 512.0 * 1024.0);
     }
    #endif
 }

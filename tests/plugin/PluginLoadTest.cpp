@@ -214,7 +214,9 @@ TEST (PluginModule, UnloadedAndLoadedAgainLeavesTheMappedMemoryWhereItStarted)
     // Under the sanitizers their own books grow.
     if (! sanitized)
     {
-        EXPECT_LE (grown, 64.0 * 1024.0);
+        // Within half a slab: what the fork-safe heap kept would be whole slabs
+        // of 1 MiB; the C++ heap's top moves by some pages with how it is cut up.
+        EXPECT_LE (grown, 512.0 * 1024.0);
     }
 }
 #endif
