@@ -9,13 +9,20 @@ namespace corvane
 
     Blocks of up to largestSharedBlock bytes share pages (power-of-two sizes, each
     with its own free list); larger ones take runs of whole pages, up to 64, each
-    length with its own free list; all are carved from slabs that are kept for
-    reuse. Blocks larger still are mapped on their own. One lock guards it all:
-    call it on any thread but the audio thread (prepare, construction, the
-    message thread).
+    length with its own free list; all are carved from slabs of 1 MiB, and a slab
+    whose blocks have all come back goes back to the system, so instances that
+    come and go (and a module unloaded with none left) leave nothing mapped.
+    Blocks larger still are mapped on their own. One lock guards it all: call it
+    on any thread but the audio thread (prepare, construction, the message
+    thread).
 
-    Under AddressSanitizer the blocks come from the C++ heap instead, so that the
-    sanitizer watches them. */
+    A child that forks without exec has neither the slabs nor a usable heap:
+    the lists point into pages it lacks (and the lock may be held by a thread
+    it lacks), so allocating there crashes or waits for good.
+
+    Where there is no fork (Windows), and under AddressSanitizer, which watches
+    only the C++ heap's blocks, the blocks come from the C++ heap. One source
+    per platform. */
 class ForkSafeHeap
 {
 public:
@@ -27,5 +34,8 @@ public:
 
     /** Gives back a block with the size and alignment it was allocated with. */
     static void release (void* block, std::size_t size, std::size_t alignment = alignof (std::max_align_t)) noexcept;
+
+    /** The bytes the heap holds from the system now (0 where the C++ heap serves). */
+    static std::size_t getMappedBytes() noexcept;
 };
 } // namespace corvane

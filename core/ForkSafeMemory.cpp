@@ -11,9 +11,9 @@ std::size_t pageSize() noexcept
     return systemPageSize();
 }
 
-void* allocate (std::size_t numBytes)
+void* allocate (std::size_t numBytes, std::size_t alignment)
 {
-    auto* pages = static_cast<volatile char*> (mapPages (numBytes));
+    auto* pages = static_cast<volatile char*> (mapPages (numBytes, alignment));
 
     if (pages == nullptr)
         throw std::bad_alloc();

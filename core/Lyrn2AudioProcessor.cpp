@@ -92,6 +92,10 @@ Lyrn2AudioProcessor::Lyrn2AudioProcessor()
 
     chainGate.setHoldSamples ((int) (44100.0 * chainHoldSeconds));
 
+    // A callback before any prepareToPlay renders in pieces of one sub-block.
+    for (auto* b : { &layerABuffer, &layerBBuffer, &workBuffer })
+        b->setSize (2, renderRoom);
+
     warmth.getHighPass().setFrequency (60.0f);
     warmth.getHighPass().setFrequency (180.0f);
     warmth.getLowPass().setFrequency (450.0f);
@@ -236,9 +240,12 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
 
     reverb.prepare (hostSampleRate, maximumBlockSize);
 
+    // The buffers' room is the announced block: the callback never grows them.
+    renderRoom = maximumBlockSize > 0 ? maximumBlockSize : maxSubBlockSize;
+
     for (auto* b : { &layerABuffer, &layerBBuffer, &workBuffer })
-        if (b->getNumChannels() != 2 || b->getNumSamples() != maximumBlockSize)
-            b->setSize (2, juce::jmax (0, maximumBlockSize));
+        if (b->getNumChannels() != 2 || b->getNumSamples() != renderRoom)
+            b->setSize (2, renderRoom);
 
     ensemble2.setSampleRate (rate);
     gridOffset = 0;
@@ -256,14 +263,14 @@ void Lyrn2AudioProcessor::prepareToPlay (double hostSampleRate, int maximumBlock
 
 void Lyrn2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    renderStack.run ([&] { renderBlock (buffer, midi); });
-}
-
-void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
     const juce::ScopedNoDenormals noDenormals;
     const corvane::AudioThread::ScopedMark onAudioThread;
     const int n = buffer.getNumSamples();
+
+    // A host block longer than the one announced to prepareToPlay is rendered in
+    // pieces of that length, as if the host had sent them: the buffers keep the
+    // room they were given there, and the audio thread never grows them.
+    const int firstPiece = juce::jmin (n, renderRoom);
 
     // The first block after prepareToPlay starts every unit at the values it
     // was given (the start patch, a state restored before playing) rather than
@@ -279,7 +286,7 @@ void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     tempoJob.runIfArmed();
     updatePlayHead();
-    processQueuedParameters (n);
+    processQueuedParameters (firstPiece);
 
     if (firstBlock)
         previousGain = gain;
@@ -291,6 +298,32 @@ void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, n);
+
+    auto nextEvent = midi.cbegin();
+    const auto endEvent = midi.cend();
+    int start = 0;
+
+    do
+    {
+        const int count = start == 0 ? firstPiece : juce::jmin (renderRoom, n - start);
+
+        if (start > 0)
+            processQueuedParameters (count);
+
+        // Refers to the host's channels: no allocation for up to 32 of them.
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, count);
+        renderPiece (piece, nextEvent, endEvent, start);
+        start += count;
+    }
+    while (start < n);
+
+    midi.clear();
+}
+
+void Lyrn2AudioProcessor::renderPiece (juce::AudioBuffer<float>& buffer, juce::MidiBufferIterator& nextEvent,
+                                       juce::MidiBufferIterator endEvent, int eventOffset)
+{
+    const int n = buffer.getNumSamples();
 
     workBuffer.clear();
     layerABuffer.clear();
@@ -312,16 +345,13 @@ void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto fxA = layerAFXState.getNextValue();
     const auto fxB = layerBFXState.getNextValue();
 
-    auto nextEvent = midi.cbegin();
-    const auto endEvent = midi.cend();
-
     // Sub-blocks lie on a fixed grid of 64 samples counted from the first block
     // after prepareToPlay, not from each host block's start: the units' once
     // per sub-block updates then fall on the same samples whatever the host's
     // block size, and a host block that ends inside a grid step splits that step.
     for (int start = 0, count = juce::jmin (maxSubBlockSize - gridOffset, n); start < n;
          start += count, count = juce::jmin (maxSubBlockSize, n - start))
-        renderSubBlock (target, nextEvent, endEvent, start, count, fxA, fxB);
+        renderSubBlock (target, nextEvent, endEvent, eventOffset, start, count, fxA, fxB);
 
     gridOffset = (gridOffset + n) % maxSubBlockSize;
 
@@ -346,11 +376,11 @@ void Lyrn2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     applyMasterGain (buffer, n);
-    midi.clear();
 }
 
 void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
-                                          juce::MidiBufferIterator endEvent, int start, int count, float fxA, float fxB)
+                                          juce::MidiBufferIterator endEvent, int eventOffset, int start, int count,
+                                          float fxA, float fxB)
 {
     voicesIdleJob.runIfArmed();
 
@@ -364,22 +394,23 @@ void Lyrn2AudioProcessor::renderSubBlock (juce::AudioBuffer<float>& target, juce
     for (; nextEvent != endEvent; ++nextEvent)
     {
         const auto event = *nextEvent;
+        const int position = event.samplePosition - eventOffset; // within the piece
 
-        if (event.samplePosition >= end)
+        if (position >= end)
             break;
 
         // Longer messages (system exclusive) mean nothing to a layer; skipping
         // them keeps the copy below off the heap.
-        if (event.samplePosition < start || event.numBytes > 3)
+        if (position < start || event.numBytes > 3)
             continue;
 
-        if (event.samplePosition > done)
+        if (position > done)
         {
-            renderLayers (done, event.samplePosition - done);
-            done = event.samplePosition;
+            renderLayers (done, position - done);
+            done = position;
         }
 
-        juce::MidiMessage message (event.data, event.numBytes, event.samplePosition);
+        juce::MidiMessage message (event.data, event.numBytes, position);
         const auto kind = event.data[0] & 0xf0;
 
         if (shiftNotes && (kind == 0x80 || kind == 0x90 || kind == 0xa0) && event.numBytes == 3)

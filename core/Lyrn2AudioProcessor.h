@@ -3,7 +3,6 @@
 #include "core/AudioProcessorBase.h"
 #include "core/ForkSafe.h"
 #include "core/ForkSafeAudioBuffer.h"
-#include "core/ForkSafeStack.h"
 #include "core/LayerStateStore.h"
 #include "core/Lyrn2_MidiCCManager.h"
 #include "core/LyrnIV_MidiKeyboardState.h"
@@ -121,8 +120,10 @@ public:
     const CDSPLFWarmth& getWarmth() const noexcept       { return warmth; }
     const CDSPWaveshaper& getWaveshaper() const noexcept { return waveshaper; }
 
-    /** The stack the callback renders on. */
-    const corvane::ForkSafeStack& getRenderStack() const noexcept { return renderStack; }
+    /** The longest piece the callback renders at once: the block announced
+        to prepareToPlay (one sub-block before the first). A longer host block
+        is rendered in pieces of this length, as if the host had sent them. */
+    int getRenderRoom() const noexcept { return renderRoom; }
 
     /** True while the effect chain is stopped: nothing sounds through it, and it
         outputs exact zeros until a voice or the layers' output reaches it again. */
@@ -157,11 +158,13 @@ private:
     void registerMidiActions();
     void resendProperties (juce::ValueTree& tree);
     void bindOwnParameters();
-    void renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void renderPiece (juce::AudioBuffer<float>& piece, juce::MidiBufferIterator& nextEvent,
+                      juce::MidiBufferIterator endEvent, int eventOffset);
     void runTempoJob();
     void runVoicesIdleJob();
     void renderSubBlock (juce::AudioBuffer<float>& target, juce::MidiBufferIterator& nextEvent,
-                         juce::MidiBufferIterator endEvent, int startSample, int numSamples, float fxA, float fxB);
+                         juce::MidiBufferIterator endEvent, int eventOffset, int startSample, int numSamples,
+                         float fxA, float fxB);
     /** Both layers over a piece of one grid step. */
     void renderLayers (int startSample, int numSamples);
     void runEffects (juce::AudioBuffer<float>& target, int startSample, int numSamples, bool continuesStep);
@@ -173,7 +176,6 @@ private:
     void restorePerInstanceSettings (const juce::ValueTree& storedSettings);
 
     //==============================================================================
-    corvane::ForkSafeStack renderStack;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree perInstanceSettings { "PerInstanceSettings" };
@@ -204,6 +206,7 @@ private:
     bool idleStopping = true;
 
     corvane::ForkSafeAudioBuffer workBuffer, layerABuffer, layerBBuffer;
+    int renderRoom = maxSubBlockSize; // the buffers' room, in samples
     corvane::StaticParameter layerAFXState, layerBFXState, phaserState, chorusState, ensembleState, reverbState;
     corvane::RampedQueueableParameter masterGain;
     float gain = 1.0f, previousGain = 1.0f;

@@ -2,20 +2,45 @@
 
 #include "core/AudioProcessorBase.h"
 #include "core/AudioThread.h"
+#include "core/ForkSafeMemory.h"
 #include "core/ProcessorParameterBase.h"
 
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace corvane
 {
 namespace
 {
-std::atomic<std::uint32_t> changeCount { 0 };
-}
+/** The count every mirror moves on, on a page of its own kept out of forks:
+    the audio thread writes it with every automated value, and in the
+    module's own data a fork in the host would make that write fault. After
+    the module's static destruction (an instance deleted late) a plain
+    counter serves. */
+struct ChangeCount
+{
+    ChangeCount()
+        : count (new (ForkSafeMemory::allocate (ForkSafeMemory::pageSize())) std::atomic<std::uint32_t> (0))
+    {
+    }
+
+    ~ChangeCount()
+    {
+        auto* page = std::exchange (count, &lateCount);
+        ForkSafeMemory::release (page, ForkSafeMemory::pageSize());
+    }
+
+    std::atomic<std::uint32_t>* count;
+    std::atomic<std::uint32_t> lateCount { 0 };
+};
+
+ChangeCount changeCount;
+} // namespace
 
 std::uint32_t Parameter::getChangeCount() noexcept
 {
-    return changeCount.load (std::memory_order_acquire);
+    return changeCount.count->load (std::memory_order_acquire);
 }
 
 Parameter::~Parameter()
@@ -78,7 +103,7 @@ void Parameter::startAtTarget() noexcept
     current = rampTarget = target.load (std::memory_order_acquire);
     countdown = 0;
     changed.store (true, std::memory_order_release);
-    changeCount.fetch_add (1, std::memory_order_acq_rel);
+    changeCount.count->fetch_add (1, std::memory_order_acq_rel);
 }
 
 float Parameter::getNextValue()
@@ -135,7 +160,7 @@ void Parameter::setTarget (float newTarget) noexcept
 {
     target.store (newTarget, std::memory_order_relaxed);
     changed.store (true, std::memory_order_release);
-    changeCount.fetch_add (1, std::memory_order_acq_rel);
+    changeCount.count->fetch_add (1, std::memory_order_acq_rel);
 }
 
 void Parameter::resetTo (float value) noexcept
@@ -144,7 +169,7 @@ void Parameter::resetTo (float value) noexcept
     target.store (value);
     countdown = 0;
     changed.store (true);
-    changeCount.fetch_add (1, std::memory_order_acq_rel);
+    changeCount.count->fetch_add (1, std::memory_order_acq_rel);
 }
 
 bool Parameter::consumeChanged() noexcept

@@ -6,8 +6,10 @@ namespace corvane::gui
 {
 /** Opens web pages and shows folders in the desktop's own programs.
 
-    On Linux it starts "xdg-open" with the address or folder as its one
-    argument, never through a shell: JUCE's File::revealToUser and
+    On Linux it starts "xdg-open" with posix_spawn, not a fork of the host
+    (a fork would write-protect every page of the host's process while its
+    audio threads run), with the address or folder as its one argument,
+    never through a shell: JUCE's File::revealToUser and
     Process::openDocument hand the path to /bin/sh -c inside double quotes,
     so a folder named with $(...), back-quotes or a quote would run a
     command; a file is shown by its folder. Finished children are reaped on

@@ -1,7 +1,16 @@
 #include "gui_lib/ExternalOpener.h"
 
-#include <memory>
+#include <algorithm>
+#include <csignal>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace corvane::gui
 {
@@ -19,9 +28,9 @@ public:
         clearSingletonInstance();
     }
 
-    void adopt (std::unique_ptr<juce::ChildProcess> child)
+    void adopt (pid_t child)
     {
-        children.push_back (std::move (child));
+        children.push_back (child);
         startTimer (pollMs);
     }
 
@@ -30,9 +39,10 @@ public:
 private:
     void timerCallback() override
     {
-        // isRunning() waits for the child without blocking, which reaps it.
+        // A child the host reaped itself (its own SIGCHLD handler, or SIGCHLD
+        // ignored) answers with an error: it is gone too.
         children.erase (std::remove_if (children.begin(), children.end(),
-                                        [] (const auto& c) { return ! c->isRunning(); }),
+                                        [] (pid_t c) { int status = 0; return waitpid (c, &status, WNOHANG) != 0; }),
                         children.end());
 
         if (children.empty())
@@ -40,10 +50,50 @@ private:
     }
 
     static constexpr int pollMs = 250;
-    std::vector<std::unique_ptr<juce::ChildProcess>> children;
+    std::vector<pid_t> children;
 };
 
 JUCE_IMPLEMENT_SINGLETON (OpenerChildReaper)
+
+/** Starts the program found on PATH with these arguments without a fork of
+    the host: glibc's posix_spawn runs the child in the host's memory until it
+    execs (a vfork), so no page of the host is copied or write-protected and
+    its audio threads take no fault. The child inherits no file of the host,
+    reads and writes /dev/null, and starts with default signal actions and no
+    signal blocked. -1 when nothing started (the program was not found). */
+pid_t spawn (const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+
+    for (const auto& a : arguments)
+        argv.push_back (const_cast<char*> (a.c_str()));
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init (&files);
+    posix_spawnattr_init (&attributes);
+
+    for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+        posix_spawn_file_actions_addopen (&files, stream, "/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+
+    posix_spawn_file_actions_addclosefrom_np (&files, STDERR_FILENO + 1);
+
+    sigset_t none, all;
+    sigemptyset (&none);
+    sigfillset (&all);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &all);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = -1;
+    const auto failed = posix_spawnp (&child, argv[0], &files, &attributes, argv.data(), environ);
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&files);
+    return failed != 0 ? -1 : child;
+}
 } // namespace
 
 bool ExternalOpener::launch (const juce::String& argument)
@@ -53,13 +103,12 @@ bool ExternalOpener::launch (const juce::String& argument)
     if (argument.isEmpty())
         return false;
 
-    auto child = std::make_unique<juce::ChildProcess>();
+    const auto child = spawn ({ "xdg-open", argument.toStdString() });
 
-    // No output pipe: nobody reads it, and a full pipe would stall the child.
-    if (! child->start (juce::StringArray { "xdg-open", argument }, 0))
+    if (child <= 0)
         return false;
 
-    OpenerChildReaper::getInstance()->adopt (std::move (child));
+    OpenerChildReaper::getInstance()->adopt (child);
     return true;
 }
 

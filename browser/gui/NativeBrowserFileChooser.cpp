@@ -57,7 +57,17 @@ void NativeBrowserFileChooser::launch (const Request& request, Callback callback
         return;
     }
 
-    chooser = std::make_unique<juce::FileChooser> (request.title, request.startAt, request.wildcard, true);
+    // On Linux the desktop's dialogs (zenity, kdialog) are programs that JUCE
+    // starts with a fork of the host, which write-protects every page of its
+    // process while its audio threads run: JUCE's own dialog, in the
+    // process, serves there instead.
+   #if JUCE_LINUX
+    constexpr bool desktopDialog = false;
+   #else
+    constexpr bool desktopDialog = true;
+   #endif
+
+    chooser = std::make_unique<juce::FileChooser> (request.title, request.startAt, request.wildcard, desktopDialog);
     chooser->launchAsync (flagsFor (request.mode),
                           [answer = std::move (answer)] (const juce::FileChooser& finished)
                           {

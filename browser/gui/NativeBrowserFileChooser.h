@@ -7,7 +7,8 @@
 #include <memory>
 
 /** The browser's choosers as the desktop's own dialogs (juce::FileChooser,
-    launched asynchronously). Each panel owns one; its open dialog closes
+    launched asynchronously; on Linux JUCE's own dialog, since the desktop's
+    are programs started with a fork of the host). Each panel owns one; its open dialog closes
     without an answer when the next request replaces it or the panel goes.
 
     While a ScopedReplacement lives, every native chooser hands its requests

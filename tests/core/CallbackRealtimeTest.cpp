@@ -1,6 +1,7 @@
 // The whole callback under the realtime checker, with the instrument playing.
 
 #include "core/AsyncAudioParameterListener.h"
+#include "core/ForkSafeHeap.h"
 #include "support/RealtimeCheck.h"
 #include "tests/support/ParameterDeliveryLocks.h"
 #include "tests/support/MessagePump.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -145,4 +147,97 @@ TEST (CallbackRealtime, NeitherAllocatesNorLocksNorTouchesFiles)
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return callbacks.load() > attachCalls
                                                    && processor.getPerInstanceSettings()["GLOBAL_TEMPO"] == juce::var (149.0); }));
     processor.setPlayHead (nullptr);
+}
+
+// A host block longer than the one announced to prepareToPlay (a host that
+// misreports, or an offline render) is rendered in pieces of the announced
+// length, as if the host had sent them: sample for sample what 512-sample
+// blocks give, with no allocation, no lock and no new memory mapped on the
+// audio thread, whatever the long block's length. (Two instances differ by
+// their layer equalisers' dither, far below anything a misplaced note or
+// piece would cause.)
+TEST (CallbackRealtime, ABlockLongerThanAnnouncedRendersInPiecesWithoutAllocating)
+{
+    constexpr int announced = 512;
+    InstrumentRig pieces (48000.0, announced), whole (48000.0, announced);
+
+    // Notes on and off the piece boundaries, and at the long block's end.
+    auto phrase = [] (juce::MidiBuffer& midi, int from, int length)
+    {
+        for (const auto& [position, note] : { std::pair<int, int> { 0, 48 }, { 511, 55 }, { 512, 60 }, { 700, 64 },
+                                              { 1535, 67 }, { 2047, 72 }, { 3000, 76 } })
+            if (position >= from && position < from + length)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position - from);
+    };
+
+    for (const int longBlock : { 2048, 1500, 513 })
+    {
+        SCOPED_TRACE (longBlock);
+        juce::AudioBuffer<float> longOut (2, longBlock), shortOut (2, longBlock), block (2, announced);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        phrase (midi, 0, longBlock);
+
+        std::size_t allocations = 0, locks = 0, mapped = 0;
+        std::thread audio ([&]
+        {
+            const auto mappedBefore = corvane::ForkSafeHeap::getMappedBytes();
+            lyrntest::RealtimeCheck check;
+
+            for (int layer = 0; layer < 2; ++layer)
+            {
+                check.excuseLock (&pieces.processor.getLayerSynthesiser (layer).getLock());
+                check.excuseLock (&pieces.processor.getLayerSynthesiser (layer).getStealLock());
+            }
+
+            longOut.clear();
+            pieces.processor.processBlock (longOut, midi);
+            allocations = check.allocations();
+            locks = check.locks();
+            mapped = corvane::ForkSafeHeap::getMappedBytes() - mappedBefore;
+        });
+        audio.join();
+
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (locks, 0u);
+        EXPECT_EQ (mapped, 0u);
+        EXPECT_EQ (pieces.processor.getRenderRoom(), announced);
+
+        // The same phrase in host blocks of the announced length, then what is
+        // left over.
+        for (int start = 0; start < longBlock; start += announced)
+        {
+            const int length = juce::jmin (announced, longBlock - start);
+            juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, 0, length);
+            juce::MidiBuffer partMidi;
+            phrase (partMidi, start, length);
+            part.clear();
+            whole.processor.processBlock (part, partMidi);
+
+            for (int c = 0; c < 2; ++c)
+                shortOut.copyFrom (c, start, part, c, 0, length);
+        }
+
+        float peak = 0.0f, worst = 0.0f;
+        int where = 0;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            peak = juce::jmax (peak, longOut.getMagnitude (c, 0, longBlock));
+
+            for (int i = 0; i < longBlock; ++i)
+            {
+                const auto difference = std::abs (longOut.getSample (c, i) - shortOut.getSample (c, i));
+
+                if (difference > worst)
+                {
+                    worst = difference;
+                    where = i;
+                }
+            }
+        }
+
+        EXPECT_GT (peak, 0.01f) << "the notes sound";
+        EXPECT_LT (worst, 1.0e-4f * peak) << "at sample " << where;
+    }
 }

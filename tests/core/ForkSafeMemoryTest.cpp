@@ -1,10 +1,9 @@
-// The memory the audio thread writes: pages that a fork leaves writable, the
-// heap, buffer and stack built on them.
+// The memory the audio thread writes: pages that a fork leaves writable, and
+// the heap and buffer built on them.
 
 #include "core/ForkSafeAudioBuffer.h"
 #include "core/ForkSafeHeap.h"
 #include "core/ForkSafeMemory.h"
-#include "core/ForkSafeStack.h"
 #include "support/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +104,10 @@ TEST (ForkSafeMemory, AForkLeavesThePagesWritableAndGivesTheChildNone)
 
 // Blocks of every small size, runs of pages and blocks mapped on their own, taken
 // and given back by several threads at once: each is aligned as asked and none
-// overlaps another.
-TEST (ForkSafeHeap, BlocksAreAlignedAndApartUnderConcurrentUse)
+// overlaps another; once all are back, so is every slab they took.
+TEST (ForkSafeHeap, BlocksAreAlignedAndApartUnderConcurrentUseAndAllGoBack)
 {
+    const auto mappedBefore = corvane::ForkSafeHeap::getMappedBytes();
     struct Request { std::size_t size, alignment; };
     const Request requests[] = { { 1, 16 }, { 16, 16 }, { 17, 16 }, { 24, 8 }, { 100, 64 }, { 1000, 16 },
                                  { 2048, 16 }, { 2049, 16 }, { 3000, 256 }, { 70000, 16 }, { 300000, 16 } };
@@ -152,6 +152,83 @@ TEST (ForkSafeHeap, BlocksAreAlignedAndApartUnderConcurrentUse)
         }
     }
 
+    EXPECT_EQ (corvane::ForkSafeHeap::getMappedBytes(), mappedBefore);
+}
+
+// Slabs go back one by one as their last block comes back, whichever slab it
+// is (the one being carved included), and a slab taken again after that
+// serves as before: the free lists keep no block of a slab that has gone.
+TEST (ForkSafeHeap, AnEmptiedSlabGoesBackAndNothingOfItIsHandedOutAgain)
+{
+    const auto before = corvane::ForkSafeHeap::getMappedBytes();
+    const auto page = corvane::ForkSafeMemory::pageSize();
+    auto* probe = corvane::ForkSafeHeap::allocate (48);
+    const bool ownPages = corvane::ForkSafeHeap::getMappedBytes() > before;
+    corvane::ForkSafeHeap::release (probe, 48);
+
+    if (! ownPages)
+        GTEST_SKIP() << "the C++ heap serves here";
+
+    std::vector<std::pair<char*, std::size_t>> blocks;
+
+    // Small blocks and runs over several slabs.
+    for (int i = 0; i < 600; ++i)
+    {
+        const std::size_t size = i % 3 == 0 ? 48 : (std::size_t) (1 + i % 7) * page;
+        blocks.emplace_back (static_cast<char*> (corvane::ForkSafeHeap::allocate (size)), size);
+        std::memset (blocks.back().first, 7, size);
+    }
+
+    const auto taken = corvane::ForkSafeHeap::getMappedBytes() - before;
+    ASSERT_GT (taken, (std::size_t) 2 << 20) << "several slabs";
+
+    // Every other block back: the slabs still lend, and nothing goes back.
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        corvane::ForkSafeHeap::release (blocks[i].first, blocks[i].second);
+
+    EXPECT_EQ (corvane::ForkSafeHeap::getMappedBytes() - before, taken);
+
+    // The older half back in full: its slabs go, the others stay whole.
+    for (size_t i = 1; i < blocks.size() / 2; i += 2)
+        corvane::ForkSafeHeap::release (blocks[i].first, blocks[i].second);
+
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        blocks[i].second = 0; // already back
+
+    const auto left = corvane::ForkSafeHeap::getMappedBytes() - before;
+    EXPECT_LT (left, taken);
+
+    auto intact = [&]
+    {
+        for (size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+            for (std::size_t offset = 0; offset < blocks[i].second; offset += 512)
+                if (blocks[i].first[offset] != 7)
+                    return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (intact());
+
+    // New blocks come from what is mapped or from fresh slabs, never from a gone one.
+    std::vector<std::pair<char*, std::size_t>> fresh;
+
+    for (int i = 0; i < 300; ++i)
+    {
+        fresh.emplace_back (static_cast<char*> (corvane::ForkSafeHeap::allocate (48)), 48);
+        std::memset (fresh.back().first, 9, 48);
+    }
+
+    EXPECT_TRUE (intact()) << "a block still lent was handed out again";
+
+    for (auto& [block, size] : fresh)
+        corvane::ForkSafeHeap::release (block, size);
+
+    for (size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+        if (blocks[i].second > 0)
+            corvane::ForkSafeHeap::release (blocks[i].first, blocks[i].second);
+
+    EXPECT_EQ (corvane::ForkSafeHeap::getMappedBytes(), before);
 }
 
 // The buffer keeps AudioBuffer's rules for content and the cleared flag, side by
@@ -225,36 +302,4 @@ TEST (ForkSafeAudioBuffer, ResizesAsAnAudioBufferAndWithinItsRoomWithoutAllocati
     forkSafe.setSize (3, 2000, true);
     EXPECT_EQ (forkSafe.getSample (1, 399), 1400.0f);
     EXPECT_EQ (forkSafe.getNumChannels(), 3);
-}
-
-// The function runs on the stack of its own, and an exception thrown there
-// reaches the caller on its own stack.
-TEST (ForkSafeStack, RunsOnItsOwnStackAndLetsExceptionsThrough)
-{
-    corvane::ForkSafeStack stack (64 * 1024);
-    int outside = 0;
-    std::uintptr_t inside = 0;
-
-    stack.run ([&]
-    {
-        volatile char frame[3000] {};
-        frame[0] = 1;
-        inside = reinterpret_cast<std::uintptr_t> (&frame[0]);
-    });
-
-    if (stack.getSize() > 0)
-    {
-        const auto distance = std::max (inside, reinterpret_cast<std::uintptr_t> (&outside))
-                              - std::min (inside, reinterpret_cast<std::uintptr_t> (&outside));
-        EXPECT_GT (distance, stack.getSize()) << "the frame lay on the caller's stack";
-        EXPECT_GE (stack.getDeepestUse(), 3000u);
-        EXPECT_LT (stack.getDeepestUse(), stack.getSize());
-    }
-
-    EXPECT_THROW (stack.run ([] { throw std::runtime_error ("through the switch"); }), std::runtime_error);
-
-    // And the stack serves again afterwards.
-    int ran = 0;
-    stack.run ([&] { ++ran; });
-    EXPECT_EQ (ran, 1);
 }

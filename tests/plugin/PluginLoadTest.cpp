@@ -1,8 +1,11 @@
 // Loads the built plug-ins through JUCE's hosting classes, as a host would.
 
+#include "tests/support/TestEnvironment.h"
 #include "tools/PluginHost.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -147,3 +150,73 @@ TEST_P (PluginLoadTest, SurvivesRepeatedCreateAndDestroy)
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginLoadTest, ::testing::ValuesIn (formats),
                           [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
+
+#if JUCE_LINUX
+namespace
+{
+bool vst2ModuleMapped()
+{
+    const auto module = juce::File (LYRN_VST2_PATH).getFileName();
+
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+        if (line.endsWith (module))
+            return true;
+
+    return false;
+}
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature (address_sanitizer) || __has_feature (thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The VST2 module loaded, played, closed and unloaded again and again, as a
+// host's scan or a project reload does (its last instance closes it): the
+// process's mapped memory ends where it started (after a first round: JUCE's
+// hosting keeps what it keeps). A module g++ builds carries two "unique"
+// symbols of the standard library, so the loader keeps it loaded for good; one
+// clang builds leaves the process at each close and comes back anew.
+TEST (PluginModule, UnloadedAndLoadedAgainLeavesTheMappedMemoryWhereItStarted)
+{
+    juce::AudioPluginFormatManager formatManager;
+    PluginHost::addFormats (formatManager);
+
+    auto round = [&]
+    {
+        juce::String error;
+        auto instance = PluginHost::load (formatManager, juce::File (LYRN_VST2_PATH), 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        instance->processBlock (buffer, midi);
+        instance->releaseResources();
+        instance.reset();
+    };
+
+    round();
+    lyrntest::trimHeap();
+    const auto before = lyrntest::mappedBytes();
+
+    for (int i = 0; i < 10; ++i)
+        round();
+
+    lyrntest::trimHeap();
+    const auto grown = lyrntest::mappedBytes() - before;
+    std::printf ("[ figures  ] after 10 more loads of the module: process %+.0f KiB mapped, the module %s\n",
+                 grown / 1024.0, vst2ModuleMapped() ? "kept loaded" : "unloaded");
+
+    // Under the sanitizers their own books grow.
+    if (! sanitized)
+    {
+        // Within half a slab: what the fork-safe heap kept would be whole slabs
+        // of 1 MiB; the C++ heap's top moves by some pages with how it is cut up.
+        EXPECT_LE (grown, 512.0 * 1024.0);
+    }
+}
+#endif

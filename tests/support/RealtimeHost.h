@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,10 @@
 
 #if ! JUCE_WINDOWS
  #include <sys/resource.h>
+#endif
+
+#if JUCE_LINUX
+ #include "tests/support/PageFaultSampler.h"
 #endif
 
 namespace lyrntest
@@ -67,7 +73,9 @@ inline void automate (juce::AudioProcessorParameter& parameter, float value)
 /** A host's audio thread: 128-sample blocks at 48 kHz in real time on a thread of
     its own, with overlapping chords, pitch bend and host automation of two
     parameters a block (delivered before the block, as the plug-in clients do).
-    Records each callback's CPU time and page faults, the automation included.
+    Records each callback's CPU time and page faults, the automation included;
+    on Linux it also samples each fault's address, to tell whose memory it lay
+    in (classify).
 
         lyrntest::RealtimeHost host (processor, 600);
         ... lyrntest::pumpUntil ([&] { return host.blocksDone() >= 200; }, 60000) ...
@@ -121,6 +129,58 @@ public:
         return f;
     }
 
+   #if JUCE_LINUX
+    /** Whether each fault's address was sampled (else why not). */
+    bool faultsSampled() const noexcept               { return sampledFaults; }
+    const std::string& whyNotSampled() const noexcept { return notSampled; }
+
+    /** Faults the sampler had no room for. */
+    long faultsNotSampled() const noexcept            { return lostSamples; }
+
+    struct Owners
+    {
+        long host = 0, plugin = 0, juce = 0, system = 0;
+        std::vector<std::string> pluginFaults; // described, for a failure message
+    };
+
+    /** The sampled faults of callbacks first .. first + count - 1 by whose
+        memory they lay in (after join, while the plug-in still lives). */
+    Owners classify (int first, int count) const
+    {
+        const lyrntest::FaultOwners owners (hostRanges);
+        Owners o;
+
+        for (const auto& [callback, fault] : sampled)
+        {
+            if (callback < first || callback >= first + count)
+                continue;
+
+            switch (owners.ownerOf (fault))
+            {
+                case FaultOwner::host:   ++o.host; break;
+                case FaultOwner::juce:   ++o.juce; break;
+                case FaultOwner::system: ++o.system; break;
+                case FaultOwner::plugin: ++o.plugin; o.pluginFaults.push_back (owners.describe (fault)); break;
+            }
+        }
+
+        return o;
+    }
+
+    /** Every sampled fault of those callbacks, described (after join). */
+    std::vector<std::string> describe (int first, int count) const
+    {
+        const lyrntest::FaultOwners owners (hostRanges);
+        std::vector<std::string> lines;
+
+        for (const auto& [callback, fault] : sampled)
+            if (callback >= first && callback < first + count)
+                lines.push_back ("callback " + std::to_string (callback) + ": " + owners.describe (fault));
+
+        return lines;
+    }
+   #endif
+
 private:
     void run()
     {
@@ -130,6 +190,20 @@ private:
         juce::Random random (11);
         auto& params = processor.getParameters();
         auto due = juce::Time::getMillisecondCounterHiRes();
+
+       #if JUCE_LINUX
+        // The host's own memory: this thread's stack and thread block, and its buffers.
+        int onStack = 0;
+        hostRanges.push_back (lyrntest::FaultOwners::mappingOf ((std::uint64_t) (std::uintptr_t) &onStack));
+        hostRanges.emplace_back ((std::uint64_t) (std::uintptr_t) buffer.getReadPointer (0),
+                                 (std::uint64_t) (std::uintptr_t) (buffer.getReadPointer (1) + blockSize));
+        hostRanges.emplace_back ((std::uint64_t) (std::uintptr_t) midi.data.begin(),
+                                 (std::uint64_t) (std::uintptr_t) (midi.data.begin() + 4096));
+        lyrntest::PageFaultSampler sampler;
+        sampledFaults = sampler.isAvailable();
+        notSampled = sampler.whyUnavailable();
+        std::vector<lyrntest::PageFaultSampler::Fault> taken;
+       #endif
 
         for (int n = 0; n < numBlocks(); ++n)
         {
@@ -154,6 +228,9 @@ private:
                     midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((n / 8 - 3) * 5 + k * 7 + 240) % 48), 5 + k);
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + (n % 64) * 16), 9);
 
+           #if JUCE_LINUX
+            sampler.start();
+           #endif
             const auto faultsBefore = threadPageFaults();
             const auto cpuBefore = threadCpuMs();
 
@@ -164,6 +241,16 @@ private:
 
             const auto cpuAfter = threadCpuMs();
             const auto faultsAfter = threadPageFaults();
+           #if JUCE_LINUX
+            sampler.stop();
+            taken.clear();
+            sampler.collect (taken);
+
+            for (const auto& fault : taken)
+                sampled.emplace_back (n, fault);
+
+            lostSamples = (long) sampler.lost();
+           #endif
             cpuMs[(size_t) n] = cpuAfter - cpuBefore;
             faults[(size_t) n] = faultsAfter - faultsBefore;
             done = n + 1;
@@ -181,6 +268,13 @@ private:
     }
 
     juce::AudioProcessor& processor;
+   #if JUCE_LINUX
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> hostRanges;
+    std::vector<std::pair<int, lyrntest::PageFaultSampler::Fault>> sampled;
+    bool sampledFaults = false;
+    std::string notSampled;
+    long lostSamples = 0;
+   #endif
     std::vector<long> faults;
     std::vector<double> cpuMs;
     std::atomic<int> done { 0 };

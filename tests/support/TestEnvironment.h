@@ -79,6 +79,22 @@ inline double residentBytes()
    #endif
 }
 
+/** The process's mapped memory (its address space in use: virtual size on
+    Linux, committed private bytes on Windows) in bytes. */
+inline double mappedBytes()
+{
+   #if JUCE_WINDOWS
+    PROCESS_MEMORY_COUNTERS_EX counters {};
+    GetProcessMemoryInfo (GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*> (&counters), sizeof (counters));
+    return (double) counters.PrivateUsage;
+   #else
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    return (double) pages * (double) sysconf (_SC_PAGESIZE);
+   #endif
+}
+
 /** The most resident memory the process has had so far, in kilobytes. */
 inline long peakResidentKilobytes()
 {

@@ -9,6 +9,10 @@
 
 #include <cstdlib>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace
 {
 // An xdg-open first on PATH that writes the count and each of its arguments.
@@ -85,4 +89,43 @@ TEST (ExternalOpener, HandsXdgOpenOneArgumentThatNoShellEverReads)
         EXPECT_EQ (stub.run ([&] { return opener.openUrl (refused); }), "not started") << refused;
 
     EXPECT_EQ (stub.run ([&] { return opener.revealFile (stub.folder.getChildFile ("gone/away.xml")); }), "not started");
+}
+
+// The opener starts its program without a fork of the host: pages the host had
+// written before take no copy-on-write fault when written after the start (a
+// fork would have write-protected every one of them). A program that is not
+// there is not "started".
+TEST (ExternalOpener, StartsItsProgramWithoutAForkOfTheHost)
+{
+    StubXdgOpen stub;
+    auto& opener = corvane::gui::ExternalOpener::getInstance();
+    constexpr std::size_t numPages = 64;
+    const auto page = (std::size_t) sysconf (_SC_PAGESIZE);
+    auto* pages = static_cast<volatile char*> (mmap (nullptr, numPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE ((void*) pages, MAP_FAILED);
+
+    auto faultsWriting = [&]
+    {
+        rusage before {}, after {};
+        getrusage (RUSAGE_THREAD, &before);
+
+        for (std::size_t offset = 0; offset < numPages * page; offset += page)
+            pages[offset] = 1;
+
+        getrusage (RUSAGE_THREAD, &after);
+        return after.ru_minflt - before.ru_minflt;
+    };
+
+    faultsWriting();
+    EXPECT_EQ (stub.run ([&] { return opener.openUrl (corvane::gui::WebAddresses::manual); }),
+               "1\n[" + juce::String (corvane::gui::WebAddresses::manual) + "]\n");
+    EXPECT_EQ (faultsWriting(), 0);
+
+    // Without xdg-open on PATH, nothing starts, and the opener says so.
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", stub.folder.getChildFile ("empty").getFullPathName().toRawUTF8(), 1);
+    EXPECT_FALSE (opener.openUrl (corvane::gui::WebAddresses::manual));
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    munmap ((void*) pages, numPages * page);
 }
