@@ -740,7 +740,12 @@ bool naturalCaption (const LayoutBoxes::Box& box, CaptionPlace& place)
     {
         case Kind::knob:    place.line = r.getBottom() - knobCaptionBand (r.getHeight()) * 0.5f; break;
         case Kind::slider:  place.line = r.getBottom() + 14.0f; break;
-        case Kind::screen:  place.line = r.getBottom() + 16.0f; place.maxWidth = r.getWidth() + 30.0f; break;
+        case Kind::screen:
+            // Under the glass, which need not be centred in its box.
+            place.centreX = screenGlass (box).getCentreX();
+            place.line = r.getBottom() + 16.0f;
+            place.maxWidth = r.getWidth() + 30.0f;
+            break;
         case Kind::caption: place.line = r.getCentreY(); place.maxWidth = r.getWidth(); break;
         default:            return false;
     }
