@@ -63,10 +63,11 @@ juce::RangedAudioParameter& LayerEditModel::getParameter (int layer) noexcept
 void LayerEditModel::beginDrag()
 {
     // The host hears the press itself, A before B: touch automation holds the
-    // parameters while the control is held, moved or not. A damaged mode
-    // writes nothing, so it holds nothing either.
-    writerA.beginDrag (editMode == 0 || editMode == 2 || editMode == 3);
-    writerB.beginDrag (editMode == 1 || editMode == 2 || editMode == 3);
+    // parameters while the control is held, moved or not. Every mode but the
+    // two single-layer ones holds both, a damaged one (which writes nothing)
+    // included: the host sees the same gestures as in link mode.
+    writerA.beginDrag (editMode != 1);
+    writerB.beginDrag (editMode != 0);
 }
 
 void LayerEditModel::endDrag()

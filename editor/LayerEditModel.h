@@ -21,8 +21,10 @@
     mode was entered, clipped at the ends of the range. A drag is one gesture
     per parameter the mode writes, all begun when the drag begins (A first)
     and ended with it, and one undo step when it changed anything; a click is
-    a complete gesture per parameter, each an undo step of its own. Any other mode value comes only from a damaged state: it
-    writes and shows nothing and keeps the last image folder.
+    a complete gesture per parameter, each an undo step of its own. Any other
+    mode value comes only from a damaged state: it writes and shows nothing
+    and keeps the last image folder, but a drag still holds both parameters,
+    as in link mode.
 
     Both attachments of the layer controls carry one; it touches no component.
     Message thread only. */

@@ -29,7 +29,7 @@ void Lyrn2_Layer_Button::attachToLayerParameter (juce::Component& panel, juce::A
     layerIndex = index;
     attachment = Lyrn2LayerAttachmentBase::create<Lyrn2LayerButtonAttachment> (tree, getParameterID (0), getParameterID (1), *this, std::move (perInstanceSettings));
 
-    if (attachment != nullptr)
+    if (attachment != nullptr && getOffImage().isValid())
         loadImagesForEditMode (attachment->getImageMode());
 }
 
@@ -56,7 +56,8 @@ void Lyrn2_Layer_Button::lookAndFeelChanged()
 {
     corvane::gui::ImageButton::lookAndFeelChanged();
 
-    if (attachment != nullptr)
+    // As the layer slider: once an image was missing, the plain button stays.
+    if (attachment != nullptr && getOffImage().isValid())
         loadImagesForEditMode (attachment->getImageMode());
 }
 

@@ -48,11 +48,12 @@ void Lyrn2_Layer_Slider::lookAndFeelChanged()
 void Lyrn2_Layer_Slider::reloadStrip()
 {
     // Each mode shows its own folder's strip: another mode's would show the
-    // wrong layer's colours. A folder that lacks the image gives the plain
-    // slider for that mode (the asset source records the miss), and a mode
-    // whose folder has it shows it again. A damaged mode has no folder: the
-    // image mode stays the last valid one.
-    if (attachment == nullptr)
+    // wrong layer's colours. A folder that lacks the image leaves no strip
+    // (the asset source records the miss), and the slider stays the plain
+    // one from then on: the container is incomplete, and a control that
+    // changed its look from mode to mode would hide that. A damaged mode has
+    // no folder: the image mode stays the last valid one.
+    if (attachment == nullptr || ! strip.hasFrames())
         return;
 
     const auto mode = attachment->getImageMode();

@@ -325,10 +325,25 @@ namespace
 {
 void drawUpbLogo (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const auto logo = corvane::gui::EmbeddedImages::get (KvJuce_UPB_LookAndFeel::logoImageName);
+    auto logo = corvane::gui::EmbeddedImages::get (KvJuce_UPB_LookAndFeel::logoImageName);
 
-    if (logo.isValid())
-        g.drawImage (logo, area, juce::RectanglePlacement::stretchToFit);
+    if (! logo.isValid())
+        return;
+
+    // Drawn a tenth of its size (a notification at the first-open width), a
+    // single resampling step skips most of its pixels and the mark becomes a
+    // smudge: halve it first, each halving averaging its pixels, until one
+    // step remains.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto targetWidth = area.getWidth() * scale, targetHeight = area.getHeight() * scale;
+
+    while (logo.getWidth() >= 4 && logo.getHeight() >= 4
+           && (float) logo.getWidth() >= 2.0f * targetWidth && (float) logo.getHeight() >= 2.0f * targetHeight)
+        logo = logo.rescaled (logo.getWidth() / 2, logo.getHeight() / 2, juce::Graphics::highResamplingQuality);
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (logo, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace
 

@@ -130,10 +130,34 @@ std::vector<ArtManifest::Entry> makeEntries()
         entries.push_back (makeEntry (row, {}, row.tint, Place::embedded));
 
     // The reverb preset display shows the per-instance preset, not a parameter:
-    // its frames carry the texts of the preset menu.
+    // its frames carry the preset menu's numbers and names, one over the other
+    // (the menu's brackets left out: the screen has no room for them).
     for (auto& e : entries)
         if (e.name == "displays/reverb-preset.png")
-            e.labels = { "1 (Slapback)", "2 (Small)", "3 (Medium)", "4 (Large)", "5 (Huge)" };
+            e.labels = { "1\nSlapback", "2\nSmall", "3\nMedium", "4\nLarge", "5\nHuge" };
+
+    // The pictures that stand in one box each, at their own size.
+    const std::pair<const char*, const char*> boxes[] = {
+        { "sync.png", "LFO.Sync" },                 { "buttons/sync-white.png", "Phaser.Sync" },
+        { "lfo-shape.png", "LFO.Shape" },           { "lfo-destination.png", "LFO.Target" },
+        { "filter-type.png", "Filter.Type" },       { "filter-mode.png", "Filter.Mode" },
+        { "bend-range.png", "Performance.BendRange" },
+        { "displays/phaser-mode.png", "Phaser.Mode" }, { "displays/chorus-mode.png", "Chorus.Mode" },
+        { "displays/ensemble-voices.png", "Ensemble.Voices" }, { "displays/reverb-preset.png", "Reverb.Preset" },
+        { "voices-label.png", "Gui.VoicesLabel" },
+        { "buttons/a-small.png", "Main.LayerAFX" }, { "buttons/b-small.png", "Main.LayerBFX" },
+        { "buttons/s-green.png", "BankEdit.SoloA" }, { "buttons/s-red.png", "BankEdit.SoloB" },
+        { "buttons/copy.png", "Main.Copy" },         { "buttons/paste.png", "Main.Paste" },
+        { "buttons/a-big.png", "BankEdit.EditA" },   { "buttons/b-big.png", "BankEdit.EditB" },
+        { "buttons/link.png", "BankEdit.Link" },     { "buttons/width.png", "Main.Width" },
+        { "buttons/ensemble-type.png", "Ensemble.Type" },
+        { "icon-width-off.png", "Main.WidthOff" },   { "icon-width-on.png", "Main.WidthOn" },
+    };
+
+    for (auto& e : entries)
+        for (auto& [name, box] : boxes)
+            if (e.name == name || e.name.endsWith (juce::String ("/") + name))
+                e.box = box;
 
     return entries;
 }

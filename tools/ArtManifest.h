@@ -50,6 +50,7 @@ public:
         Look look = Look::glyph;
         juce::String text;           // what the look prints or shows (button letters, a glyph's name)
         juce::StringArray labels;    // fixed frame labels, for displays that show no parameter
+        juce::String box;            // the box of the layout it is drawn in, 1:1, when there is one only
 
         int getStripHeight() const noexcept { return height * frames; }
         bool isLabelled() const { return labelParameter.isNotEmpty() || ! labels.isEmpty(); }

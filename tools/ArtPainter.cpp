@@ -15,12 +15,23 @@ constexpr float pi = juce::MathConstants<float>::pi;
 // Oswald's capitals stand 0.547 of the font's height.
 constexpr float capHeightRatio = 0.547f;
 
+// Type sizes, in background pixels (the art is drawn at 2600 wide). Captions are as tall as the smallest
+// place one has allows (the voices label, 18 high): capitals of 15 px, 6 px
+// at the first-open width of 1040. Titles are a little larger, in the bold face.
+constexpr float captionFontHeight = 28.0f, titleFontHeight = 33.0f;
+
+// The smallest font a word on a button or a screen takes: the captions'.
+constexpr float smallestFontHeight = captionFontHeight;
+
+// How far a line may be narrowed to fit before its font is made smaller.
+constexpr float narrowestLine = 0.72f;
+
 // The instrument's palette.
 const juce::Colour ink (0xfffaebd7);        // titles and captions
 const juce::Colour panelTop (0xff2c2f34), panelBottom (0xff222428);
 const juce::Colour panelEdge (0xff41454c), panelShade (0xff111214);
 const juce::Colour groundTop (0xff1d1f22), groundBottom (0xff131416);
-const juce::Colour screenGlass (0xff0a0b0c);
+const juce::Colour glassBottom (0xff0a0b0c);
 const juce::Colour capTop (0xff5a5f67), capBottom (0xff2b2e33);
 const juce::Colour orange (0xfffe5000);
 
@@ -65,13 +76,33 @@ float knobCaptionBand (float boxHeight)
     return (float) juce::roundToInt (boxHeight * 0.19f);
 }
 
-void paintKnob (juce::Graphics& g, juce::Rectangle<float> frame, float position, juce::Colour tint)
+// A knob's round: it stands on its caption band, so that the top of the box
+// stays free (a panel's title runs over the EQ knobs' boxes, the filter
+// frame's top edge over the cutoff knob's).
+struct KnobRound
+{
+    juce::Point<float> centre;
+    float radius, arcRadius, thickness;
+
+    // How far the lit arc's glow reaches from the centre.
+    float reach() const { return arcRadius + (thickness + 3.0f) * 0.5f; }
+};
+
+KnobRound knobRound (juce::Rectangle<float> frame)
 {
     const auto area = frame.withTrimmedBottom (knobCaptionBand (frame.getHeight()));
-    const auto centre = area.getCentre();
-    const auto radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 4.0f;
+    const auto radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f * 0.93f - 4.0f;
     const auto arcRadius = radius - radius * 0.07f;
     const auto thickness = juce::jmax (2.0f, radius * 0.09f);
+    const auto reach = arcRadius + (thickness + 3.0f) * 0.5f;
+    return { { area.getCentreX(), area.getBottom() - reach - 2.0f }, radius, arcRadius, thickness };
+}
+
+void paintKnob (juce::Graphics& g, juce::Rectangle<float> frame, float position, juce::Colour tint)
+{
+    const auto round = knobRound (frame);
+    const auto centre = round.centre;
+    const auto radius = round.radius, arcRadius = round.arcRadius, thickness = round.thickness;
     const auto start = -0.75f * pi, sweep = 1.5f * pi;
     const auto angle = start + sweep * position;
 
@@ -153,40 +184,116 @@ void paintFader (juce::Graphics& g, juce::Rectangle<float> frame, bool vertical,
         g.fillRect (cap.getCentreX() - 1.5f, cap.getY() + 3.0f, 3.0f, cap.getHeight() - 6.0f);
 }
 
+// ---- printed text --------------------------------------------------------------
+
+// Lines of text centred in a box, one font for all, each narrowed as far as
+// it needs to fit the box's width (the caller chooses a height that fits).
+juce::GlyphArrangement layoutLines (const juce::StringArray& lines, juce::Rectangle<float> box, juce::Font f)
+{
+    juce::GlyphArrangement glyphs;
+    const auto lineHeight = f.getHeight();
+    auto y = box.getCentreY() - lineHeight * (float) lines.size() * 0.5f;
+
+    for (const auto& line : lines)
+    {
+        const auto width = f.getStringWidthFloat (line);
+        const auto font = width > box.getWidth() ? f.withHorizontalScale (f.getHorizontalScale() * box.getWidth() / width) : f;
+        const auto first = glyphs.getNumGlyphs();
+        glyphs.addCurtailedLineOfText (font, line, 0.0f, y + font.getAscent(), 1.0e6f, false);
+        glyphs.justifyGlyphs (first, glyphs.getNumGlyphs() - first, box.getX(), y, box.getWidth(), lineHeight,
+                              juce::Justification::horizontallyCentred);
+        y += lineHeight;
+    }
+
+    return glyphs;
+}
+
+void drawGlyphs (juce::Graphics& g, const juce::GlyphArrangement& glyphs, juce::Colour colour, juce::Point<float> offset = {})
+{
+    g.setColour (colour);
+    glyphs.draw (g, juce::AffineTransform::translation (offset));
+}
+
+// The widest of the lines, in units of the font's height.
+float widestLine (const juce::StringArray& lines, juce::Font f)
+{
+    auto widest = 0.0f;
+    for (auto& line : lines)
+        widest = juce::jmax (widest, f.withHeight (100.0f).getStringWidthFloat (line) / 100.0f);
+
+    return juce::jmax (0.01f, widest);
+}
+
 // ---- screens -------------------------------------------------------------------
 
-void paintScreenText (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& text, juce::Font f, juce::Colour tint)
-{
-    const auto glass = frame.reduced (3.0f);
-    g.setColour (juce::Colour (0xff3a3d43));
-    g.fillRoundedRectangle (frame.reduced (1.0f), 6.0f);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15171a), glass.getY(), screenGlass, glass.getBottom()));
-    g.fillRoundedRectangle (glass, 4.5f);
+juce::Rectangle<float> screenGlass (const LayoutBoxes::Box& box);
 
-    // The text as large as the glass allows: on one line, or broken at its
-    // spaces into two when that lets it be larger.
-    const auto textBox = glass.reduced (glass.getWidth() * 0.06f, glass.getHeight() * 0.08f);
+// The glass of a screen within its frame: where the screen's box puts it.
+juce::Rectangle<float> glassArea (const Entry& e, juce::Rectangle<float> frame)
+{
+    for (auto& box : LayoutBoxes::boxes)
+        if (box.kind == LayoutBoxes::Kind::screen && e.box == box.name)
+            return screenGlass (box).translated (frame.getX() - (float) box.x, frame.getY() - (float) box.y);
+
+    return frame.reduced (3.0f);
+}
+
+// A screen's text, as large as the glass allows with a margin all round: on
+// one line, or broken after its first space or hyphen ("Low-" over "Pass")
+// or at a line break of its own, whichever lets it be larger; never smaller
+// than a caption where the glass has the room, narrowed for that if need be.
+juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+{
+    const auto textBox = glass.reduced (juce::jmax (5.0f, glass.getWidth() * 0.1f), glass.getHeight() * 0.08f);
+
+    // At its natural width where that is large enough; narrowed only as far
+    // as it takes to keep the smallest font.
     auto heightFor = [&] (const juce::StringArray& lines)
     {
-        auto widest = 0.0f;
-        for (auto& line : lines)
-            widest = juce::jmax (widest, f.withHeight (100.0f).getStringWidthFloat (line) / 100.0f);
-
-        return juce::jmin (f.getHeight(), textBox.getWidth() / juce::jmax (0.01f, widest), textBox.getHeight() * 0.9f / (float) lines.size());
+        const auto largest = juce::jmin (f.getHeight(), textBox.getHeight() * 0.9f / (float) lines.size());
+        const auto byWidth = textBox.getWidth() / widestLine (lines, f);
+        return juce::jmin (largest, byWidth / narrowestLine, juce::jmax (byWidth, smallestFontHeight));
     };
 
-    const juce::StringArray oneLine (text);
-    const juce::StringArray twoLines (text.upToFirstOccurrenceOf (" ", false, false), text.fromFirstOccurrenceOf (" ", false, false));
-    const bool broken = text.containsChar (' ') && heightFor (twoLines) > heightFor (oneLine);
-    const auto lines = broken ? twoLines : oneLine;
-    const auto font = f.withHeight (heightFor (lines));
-    const auto shown = lines.joinIntoString ("\n");
+    std::vector<juce::StringArray> choices;
+
+    if (text.containsChar ('\n'))
+    {
+        choices.push_back (juce::StringArray::fromLines (text));
+    }
+    else
+    {
+        choices.push_back (juce::StringArray (text));
+        if (text.containsChar (' '))
+            choices.push_back ({ text.upToFirstOccurrenceOf (" ", false, false), text.fromFirstOccurrenceOf (" ", false, false) });
+        if (text.containsChar ('-') && ! text.endsWithChar ('-'))
+            choices.push_back ({ text.upToFirstOccurrenceOf ("-", true, false), text.fromFirstOccurrenceOf ("-", false, false) });
+    }
+
+    // Broken when that is nearly as large: the frames of a strip then break
+    // alike ("Low-" over "Pass" beside "High-" over "Pass").
+    auto best = choices.front();
+    for (auto& lines : choices)
+        if (heightFor (lines) >= heightFor (best) * 0.97f)
+            best = lines;
+
+    return layoutLines (best, textBox, f.withHeight (heightFor (best)));
+}
+
+void paintScreen (juce::Graphics& g, juce::Rectangle<float> glass, const juce::String& text, juce::Font f, juce::Colour tint)
+{
+    g.setColour (juce::Colour (0xff3a3d43));
+    g.fillRoundedRectangle (glass.expanded (2.0f), 6.0f);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15171a), glass.getY(), glassBottom, glass.getBottom()));
+    g.fillRoundedRectangle (glass, 4.5f);
+
+    const auto glyphs = screenTextLayout (glass, text, f);
 
     for (auto offset : { juce::Point<float> (-1.0f, 0.0f), juce::Point<float> (1.0f, 0.0f),
                          juce::Point<float> (0.0f, -1.0f), juce::Point<float> (0.0f, 1.0f) })
-        drawFitted (g, shown, textBox + offset, font, tint.withAlpha (0.22f), lines.size());
+        drawGlyphs (g, glyphs, tint.withAlpha (0.22f), offset);
 
-    drawFitted (g, shown, textBox, font, tint, lines.size());
+    drawGlyphs (g, glyphs, tint);
 
     g.setColour (juce::Colours::white.withAlpha (0.05f));
     g.fillRoundedRectangle (glass.withHeight (glass.getHeight() * 0.45f), 4.5f);
@@ -224,11 +331,25 @@ juce::Rectangle<float> toggleArea (const Entry& e, juce::Rectangle<float> frame)
     return frame;
 }
 
+juce::Rectangle<float> toggleBody (juce::Rectangle<float> frame)
+{
+    return frame.reduced (juce::jmax (4.0f, frame.getWidth() * 0.09f));
+}
+
+// A button's word or letter: a letter fills half the body; a word is never
+// smaller than a caption, narrowed to the body's width where it must be.
+juce::GlyphArrangement toggleTextLayout (juce::Rectangle<float> body, const juce::String& text, juce::Font f)
+{
+    const auto letter = text.length() == 1;
+    const auto height = juce::jmax (letter ? 30.0f : smallestFontHeight,
+                                    juce::jmin (body.getHeight() * 0.5f, body.getWidth() * (letter ? 0.6f : 0.36f)));
+    return layoutLines (juce::StringArray (text), body.reduced (2.0f), f.withHeight (height));
+}
+
 void paintToggle (juce::Graphics& g, juce::Rectangle<float> frame, ButtonState s, const juce::String& text,
                   juce::Font f, juce::Colour tint)
 {
-    const auto inset = juce::jmax (4.0f, frame.getWidth() * 0.09f);
-    auto body = frame.reduced (inset);
+    const auto body = toggleBody (frame);
     const auto corner = body.getHeight() * 0.16f;
 
     g.setColour (juce::Colours::black.withAlpha (0.6f));
@@ -252,9 +373,8 @@ void paintToggle (juce::Graphics& g, juce::Rectangle<float> frame, ButtonState s
 
     if (text.isNotEmpty())
     {
-        const auto height = juce::jmin (body.getHeight() * 0.5f, body.getWidth() * (text.length() > 1 ? 0.36f : 0.6f));
         const auto colour = s.on ? juce::Colour (0xff15171a) : tint.withAlpha (s.hover ? 1.0f : 0.8f);
-        drawFitted (g, text, body.reduced (2.0f), f.withHeight (height), colour);
+        drawGlyphs (g, toggleTextLayout (body, text, f), colour);
     }
 }
 
@@ -296,7 +416,16 @@ void paintLever (juce::Graphics& g, juce::Rectangle<float> frame, bool on, juce:
     g.setColour (juce::Colour (0xff08090a));
     g.fillRoundedRectangle (slot, slot.getWidth() * 0.5f);
 
-    const auto knobSide = plate.getWidth() * 0.72f;
+    // Lit, the slot glows: the state reads at the first-open width too,
+    // where the lever is a few pixels tall.
+    if (on)
+    {
+        g.setColour (tint.withAlpha (0.7f));
+        g.fillRoundedRectangle (slot.reduced (2.0f), slot.getWidth() * 0.5f - 2.0f);
+    }
+
+    // At most half the slot's length, so that a short lever still travels.
+    const auto knobSide = juce::jmin (plate.getWidth() * 0.72f, slot.getHeight() * 0.5f);
     const auto knobY = on ? slot.getBottom() - knobSide * 0.5f : slot.getY() + knobSide * 0.5f;
     const auto knob = juce::Rectangle<float> (knobSide, knobSide).withCentre ({ slot.getCentreX(), knobY });
     g.setColour (juce::Colours::black.withAlpha (0.5f));
@@ -307,27 +436,29 @@ void paintLever (juce::Graphics& g, juce::Rectangle<float> frame, bool on, juce:
     g.fillEllipse (knob.reduced (knobSide * 0.34f));
 }
 
+// Drawn in strokes of at least 5 px, 2 px at the first-open width, and
+// unlit at half strength, so that both icons read there.
 void paintWidthIcon (juce::Graphics& g, juce::Rectangle<float> frame, bool lit, bool wide, juce::Colour tint)
 {
-    g.setColour (lit ? tint : tint.withAlpha (0.25f));
+    g.setColour (lit ? tint : tint.withAlpha (0.45f));
     const auto c = frame.getCentre();
 
     if (wide)
     {
         // Outward arrows: the stereo image spread.
         juce::Path p;
-        const auto w = frame.getWidth() * 0.8f, h = frame.getHeight() * 0.6f;
-        p.addTriangle (c.x, c.y - h * 0.5f, c.x - w * 0.5f, c.y - h * 0.2f, c.x + w * 0.5f, c.y - h * 0.2f);
-        p.addTriangle (c.x, c.y + h * 0.5f, c.x - w * 0.5f, c.y + h * 0.2f, c.x + w * 0.5f, c.y + h * 0.2f);
-        p.addRectangle (c.x - 1.5f, c.y - h * 0.2f, 3.0f, h * 0.4f);
+        const auto w = frame.getWidth(), h = frame.getHeight() * 0.7f;
+        p.addTriangle (c.x, c.y - h * 0.5f, c.x - w * 0.5f, c.y - h * 0.18f, c.x + w * 0.5f, c.y - h * 0.18f);
+        p.addTriangle (c.x, c.y + h * 0.5f, c.x - w * 0.5f, c.y + h * 0.18f, c.x + w * 0.5f, c.y + h * 0.18f);
+        p.addRectangle (c.x - 3.0f, c.y - h * 0.2f, 6.0f, h * 0.4f);
         g.fillPath (p);
     }
     else
     {
         // One point: the image narrowed to the centre.
-        const auto d = frame.getWidth() * 0.6f;
-        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (c), 2.0f);
-        g.fillEllipse (juce::Rectangle<float> (d * 0.4f, d * 0.4f).withCentre (c));
+        const auto d = frame.getWidth() * 0.72f;
+        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (c).reduced (2.5f), 5.0f);
+        g.fillEllipse (juce::Rectangle<float> (d * 0.34f, d * 0.34f).withCentre (c));
     }
 }
 
@@ -366,7 +497,9 @@ void paintKey (juce::Graphics& g, juce::Rectangle<float> frame, bool white, bool
         auto key = frame;
         g.setColour (juce::Colour (0xff0a0a0a));
         g.fillRect (key);
-        key = key.withTrimmedRight (1.0f);
+        // A dark seam of 3 px between white keys: 1 px at the first-open
+        // width, where a 1 px seam fell between pixels and faded.
+        key = key.withTrimmedLeft (1.0f).withTrimmedRight (2.0f);
         fillGradient (g, key, down ? juce::Colour (0xffd9d4c9) : juce::Colour (0xfff7f4ee),
                       down ? juce::Colour (0xffcfc9bc) : juce::Colour (0xffe8e3d8), 4.0f);
 
@@ -422,17 +555,6 @@ void paintResizeIcon (juce::Graphics& g, juce::Rectangle<float> frame, juce::Col
 
 // ---- background ----------------------------------------------------------------
 
-bool isPictureBox (const LayoutBoxes::Box& box)
-{
-    using Kind = LayoutBoxes::Kind;
-    return box.kind != Kind::area && box.kind != Kind::panel && box.kind != Kind::helper && box.kind != Kind::caption;
-}
-
-// Type sizes, in background pixels. Captions are as tall as the smallest
-// place one has allows (the voices label, 18 high): capitals of 15 px, 6 px
-// at the first-open width of 1040. Titles are a little larger, in the bold face.
-constexpr float captionFontHeight = 28.0f, titleFontHeight = 33.0f;
-
 // Where a picture box's art actually reaches: a knob's round body and arc (its
 // caption band and corners stay empty), a vertical slider's thumb at either
 // end of its travel, a screen's bezel; other pictures fill their box.
@@ -445,19 +567,59 @@ juce::Rectangle<float> drawnArea (const LayoutBoxes::Box& box)
     {
         case Kind::knob:
         {
-            const auto area = r.withTrimmedBottom (knobCaptionBand (r.getHeight()));
-            const auto side = juce::jmin (area.getWidth(), area.getHeight()) - 6.0f;
-            return area.withSizeKeepingCentre (side, side);
+            const auto round = knobRound (r);
+            const auto side = round.reach() * 2.0f;
+            return juce::Rectangle<float> (side, side).withCentre (round.centre);
         }
         case Kind::slider:
             return box.h > box.w ? r.reduced (0.0f, r.getWidth() * 0.29f - 3.0f) : r;
         case Kind::screen:
-            return r.expanded (3.0f);
+            return screenGlass (box).expanded (6.0f);
         case Kind::keyboard:
             return r.expanded (12.0f, 16.0f);
         default:
             return r;
     }
+}
+
+// A screen's glass in the background's pixels. The filter's TYPE and MODE
+// screens stand side by side in boxes of different heights: both draw their
+// glass in the band the two share, so that they read as one row. A screen
+// between two knobs stands midway between their art (the effect panels'
+// boxes leave more room on one side).
+juce::Rectangle<float> screenGlass (const LayoutBoxes::Box& box)
+{
+    static constexpr auto& filterType = LayoutBoxes::get ("Filter.Type");
+    auto r = toFloat (box);
+
+    if (juce::String (box.name) == "Filter.Mode")
+        r = r.withY ((float) filterType.y).withHeight ((float) filterType.h);
+
+    r = r.reduced (3.0f);
+    auto left = -1.0e6f, right = 1.0e6f;
+
+    for (auto& knob : LayoutBoxes::boxes)
+    {
+        if (knob.kind != LayoutBoxes::Kind::knob || knob.getBottom() <= box.y || knob.y >= box.getBottom()
+            || (knob.x < box.getRight() && knob.getRight() > box.x))
+            continue;
+
+        const auto art = drawnArea (knob);
+        if (art.getCentreX() < r.getCentreX())
+            left = juce::jmax (left, art.getRight());
+        else
+            right = juce::jmin (right, art.getX());
+    }
+
+    if (left > -1.0e6f && right < 1.0e6f)
+    {
+        const auto centre = 0.5f * (left + right);
+        const auto half = juce::jmin (centre - r.getX(), r.getRight() - centre);
+        if (half > 0.0f)
+            r = r.withX (centre - half).withWidth (2.0f * half);
+    }
+
+    return r;
 }
 
 // A panel's frame: inside its box, and ending above any panel that starts
@@ -478,56 +640,15 @@ juce::Rectangle<float> panelFrame (const LayoutBoxes::Box& panel)
     return r;
 }
 
-// A panel's title: one height in every panel, at the top of its frame,
-// centred on the panel, or, where a control's art reaches into the top band
-// there, at the free place nearest the centre. Returns where its capitals go.
+// A panel's title: one height in every panel, in the same band at the top
+// of its frame, centred on the panel. Returns where its capitals go.
 juce::Rectangle<float> titlePlace (const LayoutBoxes::Box& panel, juce::Font titleFont)
 {
     const auto frame = panelFrame (panel);
     const auto capHeight = titleFontHeight * capHeightRatio;
-    const auto capTop = frame.getY() + 6.0f;
     const auto textWidth = titleFont.withHeight (titleFontHeight).getStringWidthFloat (panel.caption);
-    const auto width = textWidth + 12.0f;
-
-    auto isFree = [&] (float centre)
-    {
-        const juce::Rectangle<float> band (centre - width * 0.5f, capTop - 3.0f, width, capHeight + 6.0f);
-
-        if (band.getX() < frame.getX() + 12.0f || band.getRight() > frame.getRight() - 12.0f)
-            return false;
-
-        for (auto& box : LayoutBoxes::boxes)
-            if (isPictureBox (box) && drawnArea (box).intersects (band))
-                return false;
-
-        return true;
-    };
-
-    // The free place nearest the centre; off the centre, the middle of the
-    // free stretch it starts, so that the title keeps clear of both sides.
-    auto centre = frame.getCentreX();
-
-    for (float d = 0.0f; d < frame.getWidth() * 0.5f; d += 1.0f)
-    {
-        for (const float step : { -1.0f, 1.0f })
-        {
-            const auto first = frame.getCentreX() + step * d;
-
-            if (isFree (first))
-            {
-                auto last = first;
-                while (d > 0.0f && isFree (last + step))
-                    last += step;
-
-                centre = 0.5f * (first + last);
-                d = frame.getWidth();
-                break;
-            }
-        }
-    }
-
-    centre = (float) juce::roundToInt (centre);
-    return { centre - textWidth * 0.5f, capTop, textWidth, capHeight };
+    const auto centre = (float) juce::roundToInt (frame.getCentreX());
+    return { centre - textWidth * 0.5f, frame.getY() + 5.0f, textWidth, capHeight };
 }
 
 void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
@@ -589,9 +710,8 @@ void paintGroove (juce::Graphics& g, const LayoutBoxes::Box& box)
     g.drawRoundedRectangle (slot.expanded (1.0f), 4.0f, 1.0f);
 }
 
-void paintBezel (juce::Graphics& g, const LayoutBoxes::Box& box)
+void paintBezel (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    const auto r = toFloat (box).expanded (3.0f);
     g.setColour (juce::Colour (0xff0d0e10));
     g.fillRoundedRectangle (r, 8.0f);
     g.setColour (juce::Colours::white.withAlpha (0.07f));
@@ -620,7 +740,12 @@ bool naturalCaption (const LayoutBoxes::Box& box, CaptionPlace& place)
     {
         case Kind::knob:    place.line = r.getBottom() - knobCaptionBand (r.getHeight()) * 0.5f; break;
         case Kind::slider:  place.line = r.getBottom() + 14.0f; break;
-        case Kind::screen:  place.line = r.getBottom() + 16.0f; place.maxWidth = r.getWidth() + 30.0f; break;
+        case Kind::screen:
+            // Under the glass, which need not be centred in its box.
+            place.centreX = screenGlass (box).getCentreX();
+            place.line = r.getBottom() + 16.0f;
+            place.maxWidth = r.getWidth() + 30.0f;
+            break;
         case Kind::caption: place.line = r.getCentreY(); place.maxWidth = r.getWidth(); break;
         default:            return false;
     }
@@ -707,10 +832,15 @@ void paintBackground (juce::Graphics& g, juce::Font titleFont, juce::Font captio
         if (box.kind == Kind::slider)
             paintGroove (g, box);
         else if (box.kind == Kind::screen)
-            paintBezel (g, box);
+            paintBezel (g, screenGlass (box).expanded (6.0f));
         else if (box.kind == Kind::keyboard)
             paintKeyBed (g, box);
     }
+
+    // The bank selectors fill their boxes flat: both sit in a bed like the
+    // screens', whichever layer is edited (only the edited one is outlined).
+    for (const auto* name : { "BankEdit.SelectorA", "BankEdit.SelectorB" })
+        paintBezel (g, toFloat (LayoutBoxes::get (name)).expanded (4.0f, 6.0f));
 
     for (auto& place : captionPlaces())
         if (juce::String (place.box->name) != captionLeftOut)
@@ -820,14 +950,17 @@ void paintGlyph (juce::Graphics& g, juce::Rectangle<float> r, const juce::String
 
 void paintLogo (juce::Graphics& g, juce::Rectangle<float> r, juce::Font f, juce::Colour mark, juce::Colour dot)
 {
-    // The maker's mark: its name, with a dot after it.
+    // The maker's mark: its name, with a dot after it that sits on the baseline.
     const auto dotSide = r.getHeight() * 0.2f;
-    const auto text = r.withTrimmedRight (dotSide * 1.6f);
-    drawFitted (g, "CORVANE", text, f.withHeight (r.getHeight() * 0.78f), mark);
-    const auto textWidth = juce::jmin (text.getWidth(), f.withHeight (r.getHeight() * 0.78f).getStringWidthFloat ("CORVANE"));
-    const auto dotX = text.getCentreX() + textWidth * 0.5f + dotSide * 0.35f;
+    auto glyphs = layoutLines (juce::StringArray ("CORVANE"), r.withTrimmedRight (dotSide * 1.6f), f.withHeight (r.getHeight() * 0.78f));
+    drawGlyphs (g, glyphs, mark);
+
+    if (glyphs.getNumGlyphs() == 0)
+        return;
+
+    const auto& last = glyphs.getGlyph (glyphs.getNumGlyphs() - 1);
     g.setColour (dot);
-    g.fillEllipse (dotX, r.getCentreY() + r.getHeight() * 0.16f, dotSide, dotSide);
+    g.fillEllipse (last.getRight() + dotSide * 0.35f, last.getBaselineY() - dotSide, dotSide, dotSide);
 }
 } // namespace
 
@@ -873,6 +1006,25 @@ juce::Font ArtPainter::font (float height, int weight) const
     return juce::Font (height, weight == regular ? juce::Font::plain : juce::Font::bold);
 }
 
+juce::Font ArtPainter::screenFont (const Entry& e) const
+{
+    return font ((glassArea (e, frameArea (e, 0)).getHeight() + 6.0f) * 0.42f, regular);
+}
+
+juce::Font ArtPainter::toggleFont() const
+{
+    return font (20.0f, semiBold);
+}
+
+float ArtPainter::capitalHeight (const juce::Font& f)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (f.withHeight (100.0f), "H", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds().getHeight() * f.getHeight() / 100.0f;
+}
+
 juce::StringArray ArtPainter::getFrameLabels (const Entry& e) const
 {
     if (! e.labels.isEmpty())
@@ -905,8 +1057,8 @@ juce::Image ArtPainter::paint (const Entry& e) const
         {
             case Look::knob:        paintKnob (g, frame, position, e.tint); break;
             case Look::fader:       paintFader (g, frame, e.text == "vertical", e.tint); break;
-            case Look::display:     paintScreenText (g, frame, labels[k], font (frame.getHeight() * 0.42f, regular), e.tint); break;
-            case Look::toggle:      paintToggle (g, toggleArea (e, frame), state, e.text, font (20.0f, semiBold), e.tint); break;
+            case Look::display:     paintScreen (g, glassArea (e, frame), labels[k], screenFont (e), e.tint); break;
+            case Look::toggle:      paintToggle (g, toggleArea (e, frame), state, e.text, toggleFont(), e.tint); break;
             case Look::led:         paintLed (g, frame, state.on, e.tint); break;
             case Look::lever:       paintLever (g, frame, state.on, e.tint); break;
             case Look::widthIcon:   paintWidthIcon (g, frame, (e.text == "wide") == state.on, e.text == "wide", e.tint); break;
@@ -987,7 +1139,12 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getTitlePlaces() const
 
     for (auto& box : LayoutBoxes::boxes)
         if (box.kind == LayoutBoxes::Kind::panel && *box.caption != 0)
-            places.push_back ({ box.name, box.caption, titlePlace (box, font (titleFontHeight, semiBold)) });
+        {
+            // The capitals as the face draws them, on the title's baseline.
+            const auto f = font (titleFontHeight, semiBold);
+            const auto place = titlePlace (box, f);
+            places.push_back ({ box.name, box.caption, place.withTop (place.getBottom() - capitalHeight (f)) });
+        }
 
     return places;
 }
@@ -996,7 +1153,7 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getCaptionPlaces() const
 {
     std::vector<TextPlace> places;
     const auto f = font (captionFontHeight, regular);
-    const auto capHeight = captionFontHeight * capHeightRatio;
+    const auto capHeight = capitalHeight (f);
 
     auto capitals = [&] (const juce::String& text, float centreX, float line, float maxWidth)
     {
@@ -1011,6 +1168,55 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getCaptionPlaces() const
     const auto* entry = ArtManifest::find ("voices-label.png");
     const auto area = toFloat (label);
     places.push_back ({ label.name, entry->text, capitals (entry->text, area.getCentreX(), area.getCentreY(), area.getWidth()) });
+    return places;
+}
+
+std::vector<ArtPainter::TextPlace> ArtPainter::getPictureTextPlaces() const
+{
+    std::vector<TextPlace> places;
+
+    // One place per line of a text. Every glyph of a text is in one face:
+    // its capitals stand that face's share of each glyph's font height.
+    auto addLines = [&places] (const juce::String& image, const juce::GlyphArrangement& glyphs, const juce::Font& face)
+    {
+        const auto ratio = capitalHeight (face) / face.getHeight();
+        std::vector<TextPlace> lines;
+
+        for (auto& glyph : glyphs)
+        {
+            if (glyph.isWhitespace())
+            {
+                if (! lines.empty())
+                    lines.back().text += " ";
+                continue;
+            }
+
+            const auto top = glyph.getBaselineY() - ratio * glyph.getBounds().getHeight();
+            const juce::Rectangle<float> r (glyph.getLeft(), top, glyph.getRight() - glyph.getLeft(), glyph.getBaselineY() - top);
+
+            if (lines.empty() || std::abs (lines.back().capitals.getBottom() - glyph.getBaselineY()) > 0.5f)
+                lines.push_back ({ image, {}, r });
+            else
+                lines.back().capitals = lines.back().capitals.getUnion (r);
+
+            lines.back().text += juce::String::charToString (glyph.getCharacter());
+        }
+
+        places.insert (places.end(), lines.begin(), lines.end());
+    };
+
+    for (auto& e : ArtManifest::getEntries())
+    {
+        const auto frame = frameArea (e, 0);
+
+        if (e.look == Look::toggle && e.text.isNotEmpty())
+            addLines (e.name, toggleTextLayout (toggleBody (toggleArea (e, frame)), e.text, toggleFont()), toggleFont());
+
+        if (e.look == Look::display)
+            for (auto& label : getFrameLabels (e))
+                addLines (e.name, screenTextLayout (glassArea (e, frame), label, screenFont (e)), screenFont (e));
+    }
+
     return places;
 }
 

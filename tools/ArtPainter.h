@@ -65,6 +65,14 @@ public:
     /** Every control caption, the voices label's in its own box included. */
     std::vector<TextPlace> getCaptionPlaces() const;
 
+    /** Every line of text a button or a screen of the art prints, frame by
+        frame: box is the image's name, capitals where the line's capitals
+        stand within the frame. */
+    std::vector<TextPlace> getPictureTextPlaces() const;
+
+    /** How tall the font's capitals stand, measured on the outline of its "H". */
+    static float capitalHeight (const juce::Font& font);
+
     /** A panel's frame as the background draws it. */
     static juce::Rectangle<float> getPanelFrame (const juce::String& panelBox);
 
@@ -76,6 +84,8 @@ public:
 
 private:
     juce::Font font (float height, int weight) const;
+    juce::Font screenFont (const ArtManifest::Entry& entry) const;
+    juce::Font toggleFont() const;
 
     LabelSource labelSource;
     Typefaces faces;

@@ -50,6 +50,8 @@ void KvJuce_UPB_Alert::addTextField (const juce::String& text)
 {
     withTextField = true;
     textField = std::make_unique<TextBar>();
+    // One line: centred in the field's height, not pinned to its top.
+    textField->setJustification (juce::Justification::centredLeft);
     addAndMakeVisible (*textField);
 
     if (auto* lf = dynamic_cast<KvJuce_UPB_LookAndFeel*> (&getLookAndFeel()))

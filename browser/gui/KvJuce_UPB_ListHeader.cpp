@@ -26,14 +26,48 @@ void KvJuce_UPB_ListHeader::paint (juce::Graphics& g)
     drawTitle (g);
 }
 
+void KvJuce_UPB_ListHeader::keepTitleClearOf (juce::Range<int> buttonSpan)
+{
+    if (titleObstacle != buttonSpan)
+    {
+        titleObstacle = buttonSpan;
+        repaint();
+    }
+}
+
+juce::Font KvJuce_UPB_ListHeader::getTitleFont() const
+{
+    return hasOwnFont ? font : KvJuce_UPB_LookAndFeel::getBrowserOswaldFont();
+}
+
+juce::Rectangle<int> KvJuce_UPB_ListHeader::getTitleArea() const
+{
+    const auto bounds = getLocalBounds();
+    const auto textWidth = (int) std::ceil (getTitleFont().getStringWidthFloat (title));
+    const auto centred = juce::Range<int>::withStartAndLength ((bounds.getWidth() - textWidth) / 2, textWidth);
+
+    if (titleObstacle.isEmpty() || ! centred.intersects (titleObstacle))
+        return bounds;
+
+    // Beside the button, on the side of the header's centre, when it fits there.
+    const auto before = juce::Range<int> (titleObstacle.getStart() - textWidth, titleObstacle.getStart());
+    const auto after = juce::Range<int>::withStartAndLength (titleObstacle.getEnd(), textWidth);
+    const auto beside = titleObstacle.getStart() + titleObstacle.getEnd() > bounds.getWidth() ? before : after;
+
+    if (beside.getStart() < 0 || beside.getEnd() > bounds.getWidth())
+        return bounds;
+
+    return bounds.withX (beside.getStart()).withWidth (beside.getLength());
+}
+
 void KvJuce_UPB_ListHeader::drawTitle (juce::Graphics& g)
 {
     g.setColour (isColourSpecified (juce::ListBox::textColourId) ? findColour (juce::ListBox::textColourId)
                                                                 : getLookAndFeel().findColour (juce::ListBox::textColourId));
-    g.setFont (hasOwnFont ? font : KvJuce_UPB_LookAndFeel::getBrowserOswaldFont());
+    g.setFont (getTitleFont());
 
     if (showSearch)
         g.drawText (searchTitlePrefix + title, getLocalBounds(), juce::Justification::left, true);
     else
-        g.drawText (title, getLocalBounds(), juce::Justification::centred, true);
+        g.drawText (title, getTitleArea(), juce::Justification::centred, true);
 }

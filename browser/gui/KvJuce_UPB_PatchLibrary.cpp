@@ -453,4 +453,12 @@ void KvJuce_UPB_PatchLibrary::resized()
         const auto& r = showProgChange ? b.shown : b.hidden;
         b.button.setBoundsRelative (r.getX(), r.getY(), r.getWidth(), r.getHeight());
     }
+
+    // The AND/OR switches stand over their columns' titles: "Timbres" ran
+    // into its switch.
+    for (auto [header, button] : { std::pair { &typesHeader, &typesAndOrButton }, std::pair { &timbresHeader, &timbresAndOrButton } })
+    {
+        const auto gap = juce::jmax (2, button->getWidth() / 5);
+        header->keepTitleClearOf ({ button->getX() - header->getX() - gap, button->getRight() - header->getX() + gap });
+    }
 }

@@ -81,6 +81,11 @@ KvJuce_UPB_Saving::KvJuce_UPB_Saving (juce::Array<juce::File>&, std::shared_ptr<
 
     initTextBar (nameField, "Add Patch Name", writeTo (nameField, "name"));
     initTextBar (authorField, "Add Author", writeTo (authorField, "author"));
+
+    // The one-line fields centre their text in their height; the notes,
+    // several lines, start at the top.
+    nameField.setJustification (juce::Justification::centredLeft);
+    authorField.setJustification (juce::Justification::centredLeft);
     initTextBar (notesField, "Add Notes", writeTo (notesField, "notes"));
     const char* macroKeys[] = { "macro_label1", "macro_label2", "macro_label3", "macro_label4" };
     for (int i = 0; i < 4; ++i)
@@ -132,6 +137,7 @@ void KvJuce_UPB_Saving::initTextBar (TextBar& bar, const juce::String& placehold
 void KvJuce_UPB_Saving::initAddNewComp (AddNewComp& component, KvJuce_UPB_EditList& picker, const juce::String& placeholder)
 {
     initTextBar (component.bar, placeholder, [&component] { component.bar.refreshTextStyle(); });
+    component.bar.setJustification (juce::Justification::centredLeft);
     addAndMakeVisible (component.button);
     setIconImages (component.button, "plus_icon.PNG", true);
     component.button.onClick = [this, &component, &picker] { addNewTag (component, picker); };

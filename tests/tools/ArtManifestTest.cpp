@@ -29,7 +29,7 @@ TEST (ArtManifest, FrameKOfALabelledStripCarriesTheValueTextOfTheKthValue)
         { "displays/phaser-mode.png", { "6", "12" } },
         { "displays/chorus-mode.png", { "1", "2", "3", "4" } },
         { "displays/ensemble-voices.png", { "2", "4", "6", "8" } },
-        { "displays/reverb-preset.png", { "1 (Slapback)", "2 (Small)", "3 (Medium)", "4 (Large)", "5 (Huge)" } },
+        { "displays/reverb-preset.png", { "1\nSlapback", "2\nSmall", "3\nMedium", "4\nLarge", "5\nHuge" } },
     };
 
     for (auto& c : cases)

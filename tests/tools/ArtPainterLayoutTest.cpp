@@ -1,8 +1,11 @@
 // Where the background art puts its frames, titles and captions, checked on
 // the painter's own layout, in background pixels (2600 wide).
 
+#include "core/Lyrn2AudioProcessor.h"
 #include "editor/LayoutBoxes.h"
+#include "TestFolders.h"
 #include "tools/ArtPainter.h"
+#include "tools/ContentGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +49,10 @@ const LayoutBoxes::Box* panelHolding (const juce::String& name)
 }
 } // namespace
 
-// Every title is as tall as every other, stands in the top band of its frame
-// and clear of every control's art; FILTER and AMPLIFIER, once moved aside and
-// shrunk to the room over a control's box, are centred on their panels.
-TEST (ArtPainterLayout, TitlesShareOneHeightInTheTopBandClearOfTheControls)
+// Every title is as tall as every other, centred on its panel in one band at
+// the top of its frame (the EQ title used to stand aside, in the knob row),
+// and clear of every control's art.
+TEST (ArtPainterLayout, TitlesShareOneHeightCentredInOneBandClearOfTheControls)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const ArtPainter painter;
@@ -60,17 +63,90 @@ TEST (ArtPainterLayout, TitlesShareOneHeightInTheTopBandClearOfTheControls)
     {
         SCOPED_TRACE (title.text);
         const auto frame = ArtPainter::getPanelFrame (title.box);
-        EXPECT_FLOAT_EQ (title.capitals.getHeight(), titles.front().capitals.getHeight());
+        EXPECT_NEAR (title.capitals.getHeight(), titles.front().capitals.getHeight(), 0.01f);
         EXPECT_TRUE (frame.reduced (12.0f, 0.0f).contains (title.capitals));
         EXPECT_LE (title.capitals.getY() - frame.getY(), 10.0f);
+        EXPECT_NEAR (title.capitals.getY() - frame.getY(),
+                     titles.front().capitals.getY() - ArtPainter::getPanelFrame (titles.front().box).getY(), 0.01f);
+        EXPECT_NEAR (title.capitals.getCentreX(), frame.getCentreX(), 1.0f);
         EXPECT_TRUE (picturesUnder (title.capitals.expanded (3.0f)).isEmpty()) << picturesUnder (title.capitals).joinIntoString (", ");
     }
+}
 
-    for (const auto& title : titles)
-        if (title.text == "FILTER" || title.text == "AMPLIFIER")
-        {
-            EXPECT_NEAR (title.capitals.getCentreX(), ArtPainter::getPanelFrame (title.box).getCentreX(), 1.0f) << title.text;
-        }
+// Every word and number on a button or a screen has capitals of at least
+// 6 px at the first-open width (LFO SYNC had 3 px, COPY and PASTE 4), and
+// stays inside its picture with a margin (Low-Pass filled its screen edge to
+// edge). Measured on the outlines the platform's font engine gives.
+TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+    Lyrn2AudioProcessor instrument;
+    const ArtPainter painter (content::ContentGenerator::makeLabelSource (instrument.getValueTreeState()));
+    const auto places = painter.getPictureTextPlaces();
+    juce::StringArray pictures;
+
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE (place.box + " " + place.text);
+        pictures.addIfNotAlreadyThere (place.box);
+        const auto* entry = content::ArtManifest::find (place.box);
+        ASSERT_NE (entry, nullptr);
+        ASSERT_TRUE (entry->box.isNotEmpty()) << "the box it is shown in is unknown";
+
+        // Shown at its own size in its box, scaled with the window.
+        const auto& box = LayoutBoxes::get (entry->box.toStdString());
+        EXPECT_EQ (box.w, entry->width);
+        EXPECT_EQ (box.h, entry->height);
+        EXPECT_GE (place.capitals.getHeight() * firstOpenScale, 6.0f);
+        EXPECT_TRUE (juce::Rectangle<float> ((float) entry->width, (float) entry->height).reduced (5.0f).contains (place.capitals))
+            << place.capitals.toString();
+    }
+
+    // The texts the issue found too small, and every screen.
+    for (const char* picture : { "Layer A/sync.png", "buttons/sync-white.png", "buttons/copy.png", "buttons/paste.png",
+                                 "buttons/s-green.png", "buttons/s-red.png", "displays/reverb-preset.png", "Layer B/filter-mode.png",
+                                 "Link/filter-type.png", "Offset/lfo-shape.png", "Layer A/lfo-destination.png", "Layer A/bend-range.png",
+                                 "displays/phaser-mode.png", "displays/chorus-mode.png", "displays/ensemble-voices.png" })
+        EXPECT_TRUE (pictures.contains (picture)) << picture;
+}
+
+// The filter's TYPE and MODE screens, in boxes of different heights, draw
+// their glass in one band; a screen between two knobs stands midway between
+// their art; a knob's art keeps clear of its panel's frame (the cutoff's ring
+// ran under the frame's top edge) and of the Phaser's SYNC button.
+TEST (ArtPainterLayout, ScreensReadAsRowsAndKnobsStayInsideTheirFrames)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    EXPECT_FALSE (ArtPainter::getDrawnArea ("Phaser.Sync").intersects (ArtPainter::getDrawnArea ("Phaser.Rate")));
+
+    const auto type = ArtPainter::getDrawnArea ("Filter.Type"), mode = ArtPainter::getDrawnArea ("Filter.Mode");
+    EXPECT_EQ (type.getY(), mode.getY());
+    EXPECT_EQ (type.getBottom(), mode.getBottom());
+
+    struct Between
+    {
+        const char *screen, *left, *right;
+    };
+
+    for (const auto& b : { Between { "Phaser.Mode", "Phaser.Resonance", "Phaser.Mix" }, Between { "Chorus.Mode", "Chorus.Depth", "Chorus.Mix" },
+                           Between { "Ensemble.Voices", "Ensemble.Detune", "Ensemble.Mix" } })
+    {
+        SCOPED_TRACE (b.screen);
+        const auto screen = ArtPainter::getDrawnArea (b.screen);
+        const auto leftGap = screen.getX() - ArtPainter::getDrawnArea (b.left).getRight();
+        const auto rightGap = ArtPainter::getDrawnArea (b.right).getX() - screen.getRight();
+        EXPECT_GT (leftGap, 0.0f);
+        EXPECT_NEAR (leftGap, rightGap, 1.0f);
+    }
+
+    for (const auto& box : LayoutBoxes::boxes)
+        if (box.kind == LayoutBoxes::Kind::knob)
+            if (const auto* panel = panelHolding (box.name))
+            {
+                EXPECT_TRUE (ArtPainter::getPanelFrame (panel->name).reduced (8.0f).contains (ArtPainter::getDrawnArea (box.name)))
+                    << box.name;
+            }
 }
 
 // One caption height, with capitals of at least 6 px at the first-open width;

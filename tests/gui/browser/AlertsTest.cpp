@@ -308,6 +308,11 @@ TEST_F (Alerts, AnAlertAndANotificationLookAsTheirReferences)
                                "Replace", "Save", "Cancel", false, true);
     panels.getNewestAlert()->addTextField ("Warm Strings 2");
     lyrntest::pumpMessages();
+
+    // Its one line stands in the middle of the field's height.
+    const auto* field = panels.getNewestAlert()->getTextField();
+    EXPECT_NEAR (field->getTextBounds ({ 0, field->getTotalNumChars() }).getBounds().getCentreY(), field->getHeight() / 2, 2);
+
     const auto references = lyrntest::ReferenceImages::committed();
     EXPECT_TRUE (references.matches (lyrntest::ReferenceImages::snapshot (opaque, 0.5f), "alert"));
     panels.getNewestAlert()->dismiss();

@@ -1,8 +1,10 @@
 // The patch library view on a small library of its own: clicks in the tag
 // columns and the AND/OR buttons reach the patch column and the browse list,
 // the search, a deletion keeps the view, the sort is stored, a refresh reports
-// what it found, and the legacy conversion and the clear-slots question.
+// what it found, the legacy conversion and the clear-slots question, and the
+// column titles keep clear of the AND/OR switches.
 
+#include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "tests/gui/browser/PatchBrowserFixture.h"
 #include "tests/support/LegacyPresetText.h"
 #include "tests/support/SmallTagLibrary.h"
@@ -395,5 +397,42 @@ TEST_F (PatchLibraryView, ClearingTheSlotsAsksFirst)
         EXPECT_EQ (alert->getButton (1).getButtonText(), "Cancel");
         press (*alert, button);
         EXPECT_EQ (slots.isSlotAssigned (5), ! cleared);
+    }
+}
+
+// The AND/OR switches stand over the Types and Timbres titles: each title
+// keeps clear of its switch ("Timbres" ran into its "OR") and is never
+// shortened for it; a title with room stays centred.
+TEST_F (PatchLibraryView, ColumnTitlesKeepClearOfTheirAndOrSwitches)
+{
+    for (bool progChange : { false, true })
+    {
+        view().showProgChange = progChange;
+
+        for (int width : { 1200, 1560, 2600 })
+        {
+            view().setSize (width, width / 2);
+
+            for (auto [header, button] : { std::pair { &view().typesHeader, &view().typesAndOrButton },
+                                           std::pair { &view().timbresHeader, &view().timbresAndOrButton } })
+            {
+                SCOPED_TRACE (header->title + " at " + juce::String (width) + (progChange ? " beside Program Change" : ""));
+                const auto area = header->getTitleArea() + header->getPosition();
+                const auto textWidth = KvJuce_UPB_LookAndFeel::getBrowserOswaldFont().getStringWidthFloat (header->title);
+                const auto text = juce::Rectangle<float> (textWidth, (float) area.getHeight()).withCentre (area.toFloat().getCentre());
+                EXPECT_GE ((float) area.getWidth(), textWidth) << "the title was shortened";
+
+                // Beside Program Change the Types column is too narrow for its title beside its switch.
+                if (! progChange || header == &view().timbresHeader)
+                {
+                    EXPECT_FALSE (text.intersects (button->getBounds().toFloat())) << text.toString() << " " << button->getBounds().toString();
+                }
+
+                if (! text.intersects (button->getBounds().toFloat().expanded (2.0f * (float) button->getWidth(), 0.0f)))
+                {
+                    EXPECT_EQ (area, header->getBounds());
+                }
+            }
+        }
     }
 }

@@ -325,6 +325,29 @@ TEST_F (SavePanel, LayoutFollowsTheTable)
     EXPECT_EQ (panel->macroFields[0].getBounds(), juce::Rectangle<int>());
 }
 
+// The one-line fields centre their text in their height (it was pinned to
+// their tops); the notes, several lines, start at the top.
+TEST_F (SavePanel, OneLineFieldsCentreTheirTextAndTheNotesStartAtTheTop)
+{
+    panel->setBounds (0, 0, 1000, 600);
+    panel->nameField.setText ("Air", true);
+    panel->authorField.setText ("Ann", true);
+    panel->addNew[1].bar.setText ("Warm", true);
+    panel->notesField.setText ("Slow", true);
+
+    for (auto* field : { &panel->nameField, &panel->authorField, &panel->addNew[1].bar, &panel->notesField })
+    {
+        SCOPED_TRACE (field->getText());
+        const auto text = field->getTextBounds ({ 0, field->getTotalNumChars() }).getBounds();
+        ASSERT_FALSE (text.isEmpty());
+
+        if (field == &panel->notesField)
+            EXPECT_LT (text.getY(), field->getHeight() / 4);
+        else
+            EXPECT_NEAR (text.getCentreY(), field->getHeight() / 2, 2);
+    }
+}
+
 /** The panel in a window of its own, typed into on the display. */
 class DisplaySavePanel : public SavePanel
 {

@@ -153,10 +153,10 @@ TEST_F (LayerControls, ASyncButtonClickWritesTheModesLayersAndTakesItsFolder)
     EXPECT_EQ (sync.getImageMode(), 0);
 }
 
-// An image missing from one edit mode's folder gives the plain control in
-// that mode, never another mode's image (in another layer's colours); a mode
-// whose folder holds it shows it again.
-TEST_F (LayerControls, AnImageMissingFromOneFolderGivesThePlainControlInThatModeOnly)
+// An image missing from one edit mode's folder gives the plain control,
+// never another mode's image (in another layer's colours), and the plain
+// control stays: later modes reload nothing, even those whose folder holds it.
+TEST_F (LayerControls, AnImageMissingFromOneFolderLeavesThePlainControlFromThenOn)
 {
     // Loose images in every folder but "Link/", each folder's in a colour of its own.
     const juce::Colour colours[] = { juce::Colours::red, juce::Colours::green, {}, juce::Colours::blue };
@@ -183,19 +183,25 @@ TEST_F (LayerControls, AnImageMissingFromOneFolderGivesThePlainControlInThatMode
     knob.setBounds (0, 0, 140, 147);
     sync.setBounds (0, 0, 56, 60);
 
-    for (int mode : { 0, 2, 1, 2, 3, 0 })
+    struct Case
     {
-        SCOPED_TRACE (mode);
-        setEditMode (mode);
-        const auto colour = colours[mode];
-        const bool plain = colour.isTransparent();
+        int mode;
+        juce::Colour shown; // transparent: the plain control
+    };
+
+    for (const auto& c : { Case { 0, colours[0] }, Case { 1, colours[1] }, Case { 3, colours[3] }, Case { 2, {} },
+                           Case { 1, {} }, Case { 0, {} }, Case { 3, {} } })
+    {
+        SCOPED_TRACE (c.mode);
+        setEditMode (c.mode);
+        const bool plain = c.shown.isTransparent();
         EXPECT_EQ (knob.getStrip().isValid(), ! plain);
         EXPECT_EQ (sync.getOffImage().isValid(), ! plain);
 
         if (! plain)
         {
-            EXPECT_EQ (knob.getStrip().getPixelAt (1, 1), colour);
-            EXPECT_EQ (sync.getOffImage().getPixelAt (1, 1), colour);
+            EXPECT_EQ (knob.getStrip().getPixelAt (1, 1), c.shown);
+            EXPECT_EQ (sync.getOffImage().getPixelAt (1, 1), c.shown);
         }
 
         // Either way both paint something: the images, or JUCE's slider and tick box.
@@ -207,6 +213,7 @@ TEST_F (LayerControls, AnImageMissingFromOneFolderGivesThePlainControlInThatMode
     }
 
     EXPECT_TRUE (loose.getMissingNames().contains ("Link/small-knob.png"));
+    EXPECT_EQ (loose.getMissingNames().size(), 2) << "the plain controls looked for no other image";
 }
 
 // An index outside the table binds nothing: the control stays inert.

@@ -431,7 +431,9 @@ TEST_F (ParameterBinding, ALayerSliderHoldsItsGesturesFromPressToRelease)
         auto& a = parameter (ids[0]);
         auto& b = parameter (ids[1]);
 
-        for (int mode : { 0, 1, 2 })
+        // Offset mode and any mode but the two single-layer ones (-1 from a
+        // damaged state, which writes nothing) hold both layers, as link mode does.
+        for (int mode : { 0, 1, 2, 3, -1 })
         {
             settings().setProperty ("EDIT_MODE", mode, nullptr);
             const juce::String begins = mode == 0 ? "begin " + ids[0] : mode == 1 ? "begin " + ids[1] : "begin " + ids[0] + ", begin " + ids[1];
@@ -461,7 +463,7 @@ TEST_F (ParameterBinding, ALayerSliderHoldsItsGesturesFromPressToRelease)
                 }
 
                 // A slider that snaps to the mouse, or steps on a click, may set a value when pressed.
-                const bool sets = moved || a.getValue() != beforeA || b.getValue() != beforeB;
+                const bool sets = (moved && mode >= 0) || a.getValue() != beforeA || b.getValue() != beforeB;
                 EXPECT_EQ (gestures.order(), begins + (sets ? ", set, " : ", ") + ends);
             }
         }
