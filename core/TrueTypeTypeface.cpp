@@ -15,6 +15,7 @@ namespace
 constexpr int maxCompositeDepth = 8;
 constexpr size_t maxGlyphPoints = 0x10000;
 constexpr size_t maxCharacters = 0x10000;
+constexpr size_t maxMappingSteps = 0x40000; // over every range of a character map
 
 /** Big-endian reads within a span of bytes; a read outside it gives 0 and
     marks the span failed, so a parser can read on and check once. */
@@ -144,10 +145,15 @@ public:
         if (subtable.size == 0)
             return map;
 
-        auto add = [&map, this] (uint32_t c, uint32_t glyph)
+        // Ranges may overlap or run far past the glyphs in damaged data: the
+        // steps over all of them are bounded.
+        size_t steps = 0;
+        auto add = [&map, &steps, this] (uint32_t c, uint32_t glyph)
         {
-            if (glyph > 0 && glyph < numGlyphs && c != 0xffff && map.size() < maxCharacters)
+            if (glyph > 0 && glyph < (uint32_t) numGlyphs && c != 0xffff)
                 map.emplace_back ((juce::juce_wchar) c, (int) glyph);
+
+            return ++steps < maxMappingSteps && map.size() < maxCharacters;
         };
 
         if (subtable.u16 (0) == 4)
@@ -162,21 +168,27 @@ public:
                 const auto delta = subtable.u16 (deltas + 2 * s);
                 const auto rangeOffset = subtable.u16 (rangeOffsets + 2 * s);
 
-                for (uint32_t c = start; c <= end && map.size() < maxCharacters; ++c)
+                for (uint32_t c = start; c <= end; ++c)
                 {
+                    uint32_t glyph = 0;
+
                     if (rangeOffset == 0)
                     {
-                        add (c, (c + delta) & 0xffff);
-                        continue;
+                        glyph = (c + delta) & 0xffff;
+                    }
+                    else
+                    {
+                        const auto at = rangeOffsets + 2 * s + rangeOffset + 2 * (c - start);
+
+                        if (! subtable.has (at, 2))
+                            break;
+
+                        if (const auto g = subtable.u16 (at))
+                            glyph = (uint32_t) (g + delta) & 0xffff;
                     }
 
-                    const auto at = rangeOffsets + 2 * s + rangeOffset + 2 * (c - start);
-
-                    if (! subtable.has (at, 2))
-                        break;
-
-                    if (const auto glyph = subtable.u16 (at))
-                        add (c, (uint32_t) (glyph + delta) & 0xffff);
+                    if (! add (c, glyph))
+                        return sorted (map);
                 }
             }
         }
@@ -184,19 +196,18 @@ public:
         {
             const auto groups = subtable.u32 (12);
 
-            for (size_t i = 0; i < groups && subtable.has (16 + 12 * i, 12) && map.size() < maxCharacters; ++i)
+            for (size_t i = 0; i < groups && subtable.has (16 + 12 * i, 12); ++i)
             {
                 const auto start = subtable.u32 (16 + 12 * i), end = std::min<uint32_t> (subtable.u32 (20 + 12 * i), 0x10ffff);
                 const auto glyph = subtable.u32 (24 + 12 * i);
 
-                for (uint32_t c = start; c <= end && map.size() < maxCharacters; ++c)
-                    add (c, glyph + (c - start));
+                for (uint32_t c = start; c <= end; ++c)
+                    if (! add (c, glyph + (c - start)))
+                        return sorted (map);
             }
         }
 
-        std::stable_sort (map.begin(), map.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
-        map.erase (std::unique (map.begin(), map.end(), [] (const auto& a, const auto& b) { return a.first == b.first; }), map.end());
-        return map;
+        return sorted (map);
     }
 
     /** Appends the glyph's contours to the outline; its advance goes to
@@ -243,6 +254,14 @@ private:
             ascender = os2.u16 (74);
             descender = -(int) os2.u16 (76);
         }
+    }
+
+    // In character order, the first mapping of a character kept.
+    static std::vector<std::pair<juce::juce_wchar, int>> sorted (std::vector<std::pair<juce::juce_wchar, int>> map)
+    {
+        std::stable_sort (map.begin(), map.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        map.erase (std::unique (map.begin(), map.end(), [] (const auto& a, const auto& b) { return a.first == b.first; }), map.end());
+        return map;
     }
 
     size_t locaOffset (int glyph) const
