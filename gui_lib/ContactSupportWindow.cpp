@@ -28,7 +28,6 @@ juce::Font oswald (float height)
 
 ContactSupportWindow::Kv_LF::Kv_LF()
 {
-    Fonts::loadEmbeddedFaces();
     const juce::Colour b (base);
     setColour (juce::ComboBox::backgroundColourId, b);
     setColour (juce::ListBox::backgroundColourId, b);

@@ -6,7 +6,6 @@ namespace corvane::gui
 {
 DialogLF::DialogLF()
 {
-    Fonts::loadEmbeddedFaces();
     setColour (juce::ComboBox::backgroundColourId, background);
     setColour (juce::ListBox::backgroundColourId, background);
     setColour (juce::ComboBox::buttonColourId, background);

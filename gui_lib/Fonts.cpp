@@ -1,7 +1,7 @@
 #include "gui_lib/Fonts.h"
 
+#include "core/TrueTypeTypeface.h"
 #include "gui_lib/EmbeddedImages.h"
-#include "gui_lib/FontDataCheck.h"
 
 namespace corvane::gui
 {
@@ -29,18 +29,9 @@ const EmbeddedFaces& embeddedFaces()
 }
 } // namespace
 
-void Fonts::loadEmbeddedFaces()
-{
-    embeddedFaces();
-}
-
 juce::Typeface::Ptr Fonts::load (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || ! systemFontEngineOpens (data, size))
-        return nullptr;
-
-    auto face = juce::Typeface::createSystemTypefaceFor (data, size);
-    return face != nullptr && face->getName().isNotEmpty() ? face : nullptr;
+    return TrueTypeTypeface::create (data, size);
 }
 
 juce::Typeface::Ptr Fonts::find (const juce::Font& font)
@@ -57,12 +48,6 @@ juce::Typeface::Ptr Fonts::find (const juce::Font& font)
 
     if (name == "Sintony")
         return font.isBold() ? faces.sintonyBold : faces.sintony;
-
-    // A font made from one of our faces carries the name the system's font
-    // engine read from it (on Windows the full name: "Oswald Regular").
-    for (const auto& face : { faces.oswald, faces.oswaldSemiBold, faces.oswaldBold, faces.sintony, faces.sintonyBold })
-        if (face != nullptr && name == face->getName())
-            return face;
 
     return nullptr;
 }

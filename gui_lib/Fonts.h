@@ -5,7 +5,9 @@
 namespace corvane::gui
 {
 /** The GUI's two typefaces, "Oswald" (regular, semi-bold, bold) and
-    "Sintony" (regular, bold), from the font files compiled into the GUI.
+    "Sintony" (regular, bold), read from the font files compiled into the GUI
+    by our own reader (corvane::TrueTypeTypeface), never by the platform's
+    font engine: every platform draws the same glyphs with the same metrics.
 
     JUCE asks the default look-and-feel for every typeface, so every
     look-and-feel of ours answers getTypefaceForFont with getTypefaceForFont
@@ -16,8 +18,8 @@ class Fonts
 {
 public:
     /** Our face for a font named "Oswald" (its style picks regular, "SemiBold"
-        or bold), "Oswald SemiBold" or "Sintony" (regular or bold), or by the
-        name one of our faces reports (a font made from the face); nullptr for
+        or bold), "Oswald SemiBold" or "Sintony" (regular or bold), as a font
+        made from one of our faces is (by its family and style); nullptr for
         any other name, or when that face's data does not load. */
     static juce::Typeface::Ptr find (const juce::Font& font);
 
@@ -25,13 +27,6 @@ public:
         default sans-serif face otherwise (JUCE would give an empty face that
         draws no text). */
     static juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font);
-
-    /** Loads our faces now, before anything asks for them by name. On
-        Windows a font is drawn through GDI, which finds our faces by name
-        once they are loaded; a name it was asked for earlier may stay mapped
-        to a system face (wine keeps that mapping for good). Every
-        look-and-feel of ours calls it when it is made. */
-    static void loadEmbeddedFaces();
 
     /** A font of that name, height and style, bound to our face from the
         start when the name is ours, so that which look-and-feel is the
@@ -43,7 +38,8 @@ public:
         gives the plain named font. */
     static juce::Font named (const juce::String& name, float height, int styleFlags = juce::Font::plain);
 
-    /** A typeface from font file data; nullptr when it is not a font that loads. */
+    /** A typeface from TrueType font file data; nullptr when it is not a font
+        our reader can use. */
     static juce::Typeface::Ptr load (const void* data, size_t size);
 };
 } // namespace corvane::gui

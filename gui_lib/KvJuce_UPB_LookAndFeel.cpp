@@ -9,7 +9,6 @@
 KvJuce_UPB_LookAndFeel::KvJuce_UPB_LookAndFeel (std::unique_ptr<UPB_StyleSheet> sheet)
     : styleSheet (sheet != nullptr ? std::move (sheet) : std::make_unique<UPB_StyleSheet>())
 {
-    corvane::gui::Fonts::loadEmbeddedFaces();
     styleSheet->onChange = [this] { applyStyleSheetColours(); };
     KvJuce_UPB_LookAndFeel::applyStyleSheetColours();
 }

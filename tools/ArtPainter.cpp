@@ -1,5 +1,6 @@
 #include "tools/ArtPainter.h"
 
+#include "core/TrueTypeTypeface.h"
 #include "editor/LayoutBoxes.h"
 
 namespace content
@@ -983,7 +984,8 @@ ArtPainter::Typefaces ArtPainter::loadTypefaces (const juce::File& folder)
         if (folder == juce::File() || ! folder.getChildFile (path).loadFileAsData (data) || data.isEmpty())
             return nullptr;
 
-        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        // Our own reader, as the editor's: the art prints the same glyphs on every platform.
+        return corvane::TrueTypeTypeface::create (data.getData(), data.getSize());
     };
 
     return { load ("oswald/400Regular/Oswald_400Regular.ttf"),

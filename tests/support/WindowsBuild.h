@@ -19,6 +19,7 @@ struct WindowsBuild
     static juce::File hostTool() { return folder().getChildFile ("tools/lyrn-host.exe"); }
     static juce::File vst3() { return folder().getChildFile ("plugin/LyrnIV_artefacts/Release/VST3/Lyrn IV.vst3"); }
     static juce::File vst2() { return folder().getChildFile ("plugin/LyrnIV_artefacts/Release/VST/Lyrn IV.dll"); }
+    static juce::File guiTests() { return folder().getChildFile ("tests/gui/lyrn_gui_tests.exe"); }
 
     /** Wine's name for a path of this machine (its drive Z: is the root). */
     static juce::String path (const juce::File& file)

@@ -225,13 +225,11 @@ TEST_F (DisplayHostedEditor, TheVst2EditorDrawsAsTheVst3One)
 }
 
 // The Windows build's VST3 editor, in its own host tool under wine on this X
-// display, draws at rest what the Linux one does. Text goes through GDI
-// there (wine's, on FreeType): glyph edges may differ by a level or so, so
-// the comparison allows more differing pixels than the default (1 % of all,
-// 10 % of any 32 x 32 tile) at the same channel tolerance. The logos the
-// Windows build paints into itself are sized by GDI's metrics (Oswald's
-// Windows ascent and descent): where that breaks even this tolerance, the
-// window has a Windows reference of its own (ReferenceImages).
+// display, draws at rest what the Linux one does, within the tolerance every
+// comparison has. Its text draws from the same glyphs (our own typeface
+// reader; WindowsBuild.DrawsEveryLetterAsTheLinuxBuild compares each letter),
+// so where a Windows reference remains, it is for what still goes through
+// the platform (a system face for a character ours lack).
 struct DisplayWindowsEditor : DisplayHostedEditor
 {
 };
@@ -248,10 +246,7 @@ TEST_F (DisplayWindowsEditor, AtRestDrawsAsTheLinuxEditor)
 
     const auto frame = host.stillFrame();
     ASSERT_TRUE (frame.isValid()) << "the window never held still";
-    lyrntest::ImageTolerance gdiText;
-    gdiText.pixels = 0.01;
-    gdiText.tile = 0.1;
-    EXPECT_TRUE (references.matches (frame, "window-at-rest-1040", gdiText));
+    EXPECT_TRUE (references.matches (frame, "window-at-rest-1040"));
 }
 
 // One control of each kind, driven by the mouse in the hosted window: the

@@ -1,7 +1,10 @@
+#include "core/DataFolders.h"
 #include "gui_lib/DialogLF.h"
 #include "gui_lib/EmbeddedImages.h"
 #include "gui_lib/Fonts.h"
 #include "gui_lib/UPB_StyleSheet.h"
+#include "tests/gui/support/GlyphDump.h"
+#include "tests/support/WindowsBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +88,7 @@ TEST (Fonts, OswaldAndSintonyResolveToTheEmbeddedFacesAndOtherNamesToTheDefaultF
 
 TEST (Fonts, DataThatIsNoFontGivesNoFace)
 {
-    // JUCE alone crashes on data FreeType refuses.
+    // Damaged or foreign data gives no face (JUCE handed it to the system and crashed there).
     const char notAFont[] = "not a font at all, just some text of sufficient length";
     EXPECT_EQ (corvane::gui::Fonts::load (notAFont, sizeof (notAFont)), nullptr);
     EXPECT_EQ (corvane::gui::Fonts::load (nullptr, 0), nullptr);
@@ -100,13 +103,13 @@ TEST (Fonts, DataThatIsNoFontGivesNoFace)
 
     const auto face = corvane::gui::Fonts::load (oswald.data, (size_t) oswald.size);
     ASSERT_NE (face, nullptr);
-    EXPECT_TRUE (face->getName().startsWith ("Oswald")) << face->getName(); // "Oswald Regular" on Windows
+    EXPECT_EQ (face->getName(), "Oswald");
+    EXPECT_EQ (face->getStyle(), "Regular");
 }
 
-// On Windows GDI draws the faces and finds them by name: a name asked for
-// before our faces were loaded stayed mapped to a system face (wine keeps
-// that mapping for good). A look of ours loads them when it is made, before
-// anything of it can ask for one.
+// Our faces are not the system's: a name asked for under JUCE's own look
+// gets a system face, and once a look of ours is the default the same name
+// draws with ours.
 TEST (Fonts, ANameAskedForOnceALookOfOursExistsDrawsWithOurFace)
 {
     juce::Typeface::clearTypefaceCache();
@@ -119,6 +122,7 @@ TEST (Fonts, ANameAskedForOnceALookOfOursExistsDrawsWithOurFace)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();
 
+    EXPECT_EQ (face, corvane::gui::Fonts::find (juce::Font ("Sintony", 20.0f, juce::Font::plain)));
     // Sintony's ascent is 995 of its 1303 units (a system face has its own).
     EXPECT_NEAR (face->getAscent(), 995.0f / 1303.0f, 0.002f);
 }
@@ -163,4 +167,40 @@ TEST (Fonts, OurFontsDrawOurFaceUnderAnyDefaultLook)
 
     EXPECT_TRUE (same (underHostLook, expected));
     EXPECT_TRUE (same (underOurLook, expected));
+}
+
+// The Windows editor draws every letter of every face as the Linux editor
+// does: the same outline, advance and ascent. A "o" drawn as an "a", or a
+// face sized by other metrics, fails here (the window comparison's tolerance
+// lets a few letters through).
+TEST (WindowsBuild, DrawsEveryLetterAsTheLinuxBuild)
+{
+    using lyrntest::WindowsBuild;
+
+    if (WindowsBuild::folder() == juce::File())
+        GTEST_SKIP() << "LYRN_WINDOWS_BUILD names no Windows build";
+
+    const auto program = WindowsBuild::guiTests();
+    ASSERT_TRUE (program.existsAsFile()) << program.getFullPathName();
+    const auto dump = corvane::getDataRoot().getChildFile ("windows-glyphs.txt");
+    ASSERT_TRUE (dump.getParentDirectory().createDirectory());
+
+    juce::ChildProcess wine;
+    auto command = WindowsBuild::wine();
+    command.addArray ({ program.getFullPathName(), "--dump-glyphs", WindowsBuild::path (dump) });
+    ASSERT_TRUE (wine.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = wine.readAllProcessOutput();
+    ASSERT_TRUE (wine.waitForProcessToFinish (120000)) << output;
+    ASSERT_EQ (wine.getExitCode(), 0u) << output;
+
+    const auto linuxDump = lyrntest::GlyphDump::ofThisBuild();
+    const auto windowsDump = lyrntest::GlyphDump::fromText (dump.loadFileAsString());
+    const auto differences = lyrntest::GlyphDump::differences (linuxDump, windowsDump);
+    ASSERT_EQ (windowsDump.size(), linuxDump.size()) << output;
+
+    for (const auto& face : linuxDump)
+        EXPECT_GT (face.glyphs.size(), 150u) << face.request;
+
+    EXPECT_TRUE (differences.isEmpty()) << differences.size() << " differences:\n"
+                                        << differences.joinIntoString ("\n", 0, 60);
 }

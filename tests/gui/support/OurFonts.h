@@ -5,9 +5,8 @@
 namespace lyrntest
 {
 /** The family of ours a font draws with, "Oswald" or "Sintony", told by its
-    face: a font bound to one of our faces carries the name the platform's
-    font engine reads from the face (on Windows the full name, "Oswald
-    Regular"). Any other font gives its typeface name. */
+    name or, for a name such as "Oswald SemiBold", by its face. Any other
+    font gives its typeface name. */
 inline juce::String familyOf (const juce::Font& font)
 {
     const auto name = font.getTypefaceName();

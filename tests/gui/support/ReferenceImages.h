@@ -23,13 +23,12 @@ struct ImageTolerance
 /** Compares rendered images with reference PNGs committed under
     tests/gui/references.
 
-    The Windows build draws text through GDI, which sizes a face by its
-    Windows ascent and descent (Oswald comes out about an eighth smaller than
-    FreeType draws it here) and has other default faces; where that breaks the
-    tolerance it has its own reference under references/windows, which it
-    compares with instead. Remaking the references on Windows writes one
-    there only where the shared reference does not hold, and removes one
-    that is no longer needed.
+    The Windows build draws our typefaces from the same glyphs as this one,
+    but what the platform still draws (a system face) or writes differently
+    (file paths) can break the tolerance: there it has its own reference
+    under references/windows, which it compares with instead. Remaking the
+    references on Windows writes one there only where the shared reference
+    does not hold, and removes one that is no longer needed.
 
     A comparison never writes the reference it compares against, and a
     missing reference fails. To make new references, run
