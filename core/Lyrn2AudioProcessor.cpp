@@ -898,7 +898,7 @@ void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! xml->hasTagName ("STATE"))
         return;
 
-    const auto stateTree = juce::ValueTree::fromXml (*xml);
+    const auto stateTree = corvane::xmlToTree (*xml);
 
     if (! stateTree.isValid())
         return;
@@ -906,7 +906,7 @@ void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     juce::ValueTree stored;
 
     if (auto* storedXml = xml->getChildByName ("PerInstanceSettings"))
-        stored = juce::ValueTree::fromXml (*storedXml);
+        stored = corvane::xmlToTree (*storedXml);
 
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
