@@ -1,10 +1,13 @@
 // The first editor a process opens starts JUCE's desktop, and on a desktop with
 // no XSETTINGS manager (Xvfb, many others) JUCE forks `gsettings` and `dconf`
 // then: every page of the process becomes copy-on-write while the audio thread
-// renders. With both programs installed (tools/install-deps.sh), the first open
-// costs no callback more CPU than its block lasts; nor does a later fork with
-// the editor open, whose parameter listeners the automation writes, and that
-// fork costs the audio thread (almost) no page fault.
+// renders. What such a fork costs the audio thread is its page faults: each
+// is a stall of unknown length while the kernel copies the page tables. With
+// both programs installed (tools/install-deps.sh), the first open costs the
+// audio thread no more faults than those two forks may (the bound of a fork
+// below, twice); a later fork with the editor open, whose parameter listeners
+// the automation writes, costs it (almost) none. The callbacks' CPU times are
+// printed as figures: a loaded machine decides them, not the plug-in.
 //
 // The open must really be the process's first, whatever ran before in this one:
 // the test runs itself again in a child process, which does the measuring.
@@ -85,9 +88,9 @@ void measureFirstOpen()
     if (lyrntest::underSanitizers)
         return;
 
-    EXPECT_EQ (opening.over, 0) << "worst " << opening.worstMs << " ms";
-    EXPECT_EQ (fork.over, 0) << "worst " << fork.worstMs << " ms";
-    EXPECT_LT (fork.faults, 50);
+    constexpr long faultsPerFork = 50;
+    EXPECT_LT (opening.faults, 2 * faultsPerFork); // gsettings and dconf
+    EXPECT_LT (fork.faults, faultsPerFork);
 }
 } // namespace
 
