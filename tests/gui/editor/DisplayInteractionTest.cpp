@@ -198,14 +198,8 @@ struct DisplayInteraction : lyrntest::PatchFixture
         JUCE thinks the process is in the background). */
     bool focusWindow()
     {
-        return lyrntest::pumpUntil ([&]
-        {
-            if (editor->getPeer()->isFocused() && juce::Process::isForegroundProcess())
-                return true;
-
-            editor->toFront (true);
-            return false;
-        }, 10000);
+        return lyrntest::DesktopInput::focusUntil ([&] { return editor->getPeer()->isFocused() && juce::Process::isForegroundProcess(); },
+                                                   [&] { editor->toFront (true); });
     }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
