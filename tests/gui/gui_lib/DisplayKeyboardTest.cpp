@@ -35,8 +35,8 @@ struct WindowedKeyboard : corvane::gui::MidiKeyboardComponent
 
     juce::Point<float> onKey (int note) { return getRectangleForKey (note).getCentre().withY (100.0f); }
 
-    /** Shown, and the window's first exposures (which repaint it whole) past:
-        a repaint then draws at once, with no paint of X's still pending. */
+    /** Shown, and the window's first exposures (which repaint it whole, and
+        would draw any key as it is) past. */
     bool settled()
     {
         return lyrntest::pumpUntil ([this] { return isShowing(); }) && getPeer() != nullptr
@@ -101,12 +101,14 @@ TEST_F (DisplayKeyboard, AMidiNoteShowsAtTheNextTickOfThePoll)
     ASSERT_TRUE (keyboard.settled());
     const juce::SharedResourcePointer<corvane::UpdatePoller> poller;
 
-    // From the audio thread, on any channel; no message runs until the tick.
+    // From the audio thread, on any channel. One tick asks for the key's
+    // repaint, and takes every request: the poll's later ticks find nothing
+    // to do, and the key that shows is the one this tick asked for (X may
+    // hold its paint back while an earlier one is pending).
     std::thread audio ([&] { state.processNextMidiEvent (juce::MidiMessage::noteOn (9, 67, 0.8f)); });
     audio.join();
     poller->runPending();
-    keyboard.getPeer()->performAnyPendingRepaintsNow();
-    EXPECT_TRUE (keyboard.drawnDown[67]);
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
 
     // Its end, through the poll's own timer.
     state.processNextMidiEvent (juce::MidiMessage::noteOff (9, 67));
@@ -122,10 +124,15 @@ TEST_F (DisplayKeyboard, ANoteDrawnBeforeThePollSawItIsTakenUpWhenItEnds)
     WindowedKeyboard keyboard (state);
     ASSERT_TRUE (keyboard.settled());
 
-    // No message runs from here to the note's end: the poll cannot come between.
+    // No message runs from here to the note's end: the poll cannot come
+    // between. The paint goes to an image: a paint to the window waits while
+    // X still has one of its own pending.
     state.processNextMidiEvent (juce::MidiMessage::noteOn (1, 67, 0.8f));
-    keyboard.repaint();
-    keyboard.getPeer()->performAnyPendingRepaintsNow();
+    juce::Image drawn (juce::Image::ARGB, keyboard.getWidth(), keyboard.getHeight(), true);
+    {
+        juce::Graphics g (drawn);
+        keyboard.paintEntireComponent (g, false);
+    }
     ASSERT_TRUE (keyboard.drawnDown[67]);
     state.processNextMidiEvent (juce::MidiMessage::noteOff (1, 67));
 
@@ -155,15 +162,8 @@ TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return elsewhere.isShowing(); }));
 
     // The window manager maps the new window in its own time: ask until it has the focus.
-    EXPECT_TRUE (lyrntest::pumpUntil ([&]
-    {
-        if (! elsewhere.hasKeyboardFocus (false))
-        {
-            elsewhere.toFront (true);
-            elsewhere.grabKeyboardFocus();
-        }
-        return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88);
-    }));
+    EXPECT_TRUE (lyrntest::DesktopInput::focusUntil ([&] { return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88); },
+                                                     [&] { elsewhere.toFront (true); elsewhere.grabKeyboardFocus(); }));
 
     lyrntest::DesktopInput::xdotool ({ "keyup", "a" });
     lyrntest::DesktopInput::xdotool ({ "keyup", "semicolon" });
