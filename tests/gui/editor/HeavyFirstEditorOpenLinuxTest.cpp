@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <sys/wait.h>
 
 namespace
 {
@@ -46,8 +49,9 @@ void measureFirstOpen()
     processor->prepareToPlay (RealtimeHost::rate, RealtimeHost::blockSize);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor->getBankManager().getNumPendingJobs() == 0; }, 60000));
 
-    constexpr int warmUp = 300, afterOpen = 450, afterFork = 150;
-    RealtimeHost host (*processor, warmUp + afterOpen + afterFork);
+    // Room for an open that a loaded machine makes last a minute and more.
+    constexpr int warmUp = 300, afterOpen = 450, afterFork = 150, room = 30000;
+    RealtimeHost host (*processor, warmUp + afterOpen + afterFork + room);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.blocksDone() >= warmUp; }, 60000));
 
     const auto childFaultsBefore = lyrntest::childrensPageFaults();
@@ -58,7 +62,10 @@ void measureFirstOpen()
     editor->setVisible (true);
     const auto openMs = juce::Time::getMillisecondCounterHiRes() - started;
 
-    // JUCE reaps the children it starts; their faults count for this process.
+    // The children's faults count for this process once they are reaped. JUCE
+    // waits 200 ms for each child, which a loaded machine outlasts, and then
+    // never reaps it: what it left is reaped here.
+    lyrntest::pumpUntil ([] { return waitpid (-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }, 60000);
     EXPECT_GT (lyrntest::childrensPageFaults(), childFaultsBefore) << "no child ran while the editor opened";
 
     // Later, with the editor open (its parameter listeners written by the
@@ -69,7 +76,8 @@ void measureFirstOpen()
     ASSERT_TRUE (child.start ("true"));
     EXPECT_TRUE (child.waitForProcessToFinish (10000));
 
-    lyrntest::pumpUntil ([&] { return host.blocksDone() >= host.numBlocks(); }, 60000);
+    lyrntest::pumpUntil ([&] { return host.blocksDone() >= forkedAt + afterFork; }, 60000);
+    host.stop();
     host.join();
     editor.reset();
 
