@@ -21,8 +21,14 @@ TEST_F (DisplayEditor, CtrlKeysReachTheEditModeCommands)
     editor->setVisible (true);
 
     // The window manager maps the window in its own time: ask until it has the focus.
-    ASSERT_TRUE (lyrntest::DesktopInput::focusUntil ([&] { return editor->isShowing() && editor->getPeer()->isFocused(); },
-                                                     [&] { editor->toFront (true); }));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&]
+    {
+        if (editor->isShowing() && editor->getPeer()->isFocused())
+            return true;
+
+        editor->toFront (true);
+        return false;
+    }, 10000));
 
     struct Row { const char* keys; int editMode; };
     const Row rows[] = { { "ctrl+b", 1 }, { "ctrl+comma", 1 }, { "ctrl+l", 2 }, { "ctrl+a", 0 } };

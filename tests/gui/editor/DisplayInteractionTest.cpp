@@ -198,8 +198,14 @@ struct DisplayInteraction : lyrntest::PatchFixture
         JUCE thinks the process is in the background). */
     bool focusWindow()
     {
-        return lyrntest::DesktopInput::focusUntil ([&] { return editor->getPeer()->isFocused() && juce::Process::isForegroundProcess(); },
-                                                   [&] { editor->toFront (true); });
+        return lyrntest::pumpUntil ([&]
+        {
+            if (editor->getPeer()->isFocused() && juce::Process::isForegroundProcess())
+                return true;
+
+            editor->toFront (true);
+            return false;
+        }, 10000);
     }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }

@@ -4,8 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
 namespace lyrntest
 {
 /** Real input for the display tests: keys typed on the X display through
@@ -41,30 +39,6 @@ struct DesktopInput
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         window.setVisible (true);
         return pumpUntil ([&] { return window.isShowing(); }, 10000);
-    }
-
-    /** Asks the window manager for the window's focus (ask: bring it to the
-        front, or whatever the caller needs), again every quarter second while
-        it is not there, until focused() holds; false when it has not within
-        timeoutMs. Asked on every step of the message loop, a window manager
-        that a loaded machine slows falls ever further behind the requests. */
-    static bool focusUntil (const std::function<bool()>& focused, const std::function<void()>& ask, int timeoutMs = 30000)
-    {
-        double askedAt = -1.0e9;
-
-        return pumpUntil ([&]
-        {
-            if (focused())
-                return true;
-
-            if (const auto now = juce::Time::getMillisecondCounterHiRes(); now - askedAt >= 250.0)
-            {
-                askedAt = now;
-                ask();
-            }
-
-            return false;
-        }, timeoutMs);
     }
 
     static bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
