@@ -162,8 +162,15 @@ TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return elsewhere.isShowing(); }));
 
     // The window manager maps the new window in its own time: ask until it has the focus.
-    EXPECT_TRUE (lyrntest::DesktopInput::focusUntil ([&] { return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88); },
-                                                     [&] { elsewhere.toFront (true); elsewhere.grabKeyboardFocus(); }));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&]
+    {
+        if (! elsewhere.hasKeyboardFocus (false))
+        {
+            elsewhere.toFront (true);
+            elsewhere.grabKeyboardFocus();
+        }
+        return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88);
+    }));
 
     lyrntest::DesktopInput::xdotool ({ "keyup", "a" });
     lyrntest::DesktopInput::xdotool ({ "keyup", "semicolon" });
