@@ -27,7 +27,7 @@ juce::ValueTree KvJuce_UPB_CollectionFile::create (const juce::String& name, con
         juce::String error;
 
         if (auto xml = corvane::parseXmlFile (file, error))
-            collection.appendChild (juce::ValueTree::fromXml (*xml), nullptr);
+            collection.appendChild (corvane::xmlToTree (*xml), nullptr);
         else if (unreadable != nullptr)
             unreadable->add (file.getFullPathName().quoted() + ": " + error);
     }

@@ -39,7 +39,11 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # ctest runs the Windows programs under wine, in the build folder's own prefix
 # (tools/wine-session.sh prepares it and keeps its server and desktop up for a
-# run); the tests are listed when ctest starts, not while building.
+# run), through tools/wine-run.sh, which starts a program again only when wine
+# ended before it started; the tests are listed when ctest starts, not while
+# building.
 find_program(LYRN_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all "${LYRN_WINE}")
+get_filename_component(lyrn_wine_run "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh" ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all
+    sh "${lyrn_wine_run}" "${LYRN_WINE}")
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

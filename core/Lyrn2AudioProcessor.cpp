@@ -929,7 +929,7 @@ void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! xml->hasTagName ("STATE"))
         return;
 
-    const auto stateTree = juce::ValueTree::fromXml (*xml);
+    const auto stateTree = corvane::xmlToTree (*xml);
 
     if (! stateTree.isValid())
         return;
@@ -937,7 +937,7 @@ void Lyrn2AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     juce::ValueTree stored;
 
     if (auto* storedXml = xml->getChildByName ("PerInstanceSettings"))
-        stored = juce::ValueTree::fromXml (*storedXml);
+        stored = corvane::xmlToTree (*storedXml);
 
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 

@@ -375,4 +375,21 @@ std::unique_ptr<juce::XmlElement> treeToXml (const juce::ValueTree& tree)
 
     return xml;
 }
+
+juce::ValueTree xmlToTree (const juce::XmlElement& xml)
+{
+    if (xml.isTextElement())
+        return {};
+
+    juce::ValueTree tree (xml.getTagName());
+
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+        tree.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
+
+    for (const auto* child : xml.getChildIterator())
+        if (! child->isTextElement())
+            tree.appendChild (xmlToTree (*child), nullptr);
+
+    return tree;
+}
 } // namespace corvane

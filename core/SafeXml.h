@@ -42,6 +42,15 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 std::unique_ptr<juce::XmlElement> parseXmlChunk (const void* data, size_t size, juce::String& error);
 
 /** A tree as XML, as juce::ValueTree::createXml makes it, except that
-    numbers are written by formatNumber, whatever the locale. */
+    numbers are written by formatNumber, whatever the locale, and binary data
+    (which none of our trees holds) as the text "base64:" and its encoding. */
 std::unique_ptr<juce::XmlElement> treeToXml (const juce::ValueTree& tree);
+
+/** The tree of an element, as juce::ValueTree::fromXml reads it, except that
+    every attribute is a text property of its own name: JUCE decodes one
+    named "base64:..." as binary data under another name, which treeToXml
+    then writes as something else, so a file read and written would no longer
+    read back the same. Text children are skipped; of repeated attributes the
+    last holds. */
+juce::ValueTree xmlToTree (const juce::XmlElement& xml);
 } // namespace corvane

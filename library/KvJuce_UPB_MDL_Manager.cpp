@@ -185,7 +185,7 @@ void KvJuce_UPB_MDL_Manager::addPatchFile (const juce::File& file)
     if (xml == nullptr || KvJuce_UniversalPatchManager::findPatchProblem (*xml).isNotEmpty())
         return;
 
-    const auto patch = juce::ValueTree::fromXml (*xml);
+    const auto patch = corvane::xmlToTree (*xml);
 
     if (! patch.getChildWithName ("metadata").isValid())
         return;
@@ -354,7 +354,7 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::loadValidPatch (const juce::File& file)
     if (xml == nullptr)
         return {};
 
-    const auto patch = juce::ValueTree::fromXml (*xml);
+    const auto patch = corvane::xmlToTree (*xml);
     return isInvalidPatch (patch, file) || KvJuce_UniversalPatchManager::findPatchProblem (*xml).isNotEmpty() ? juce::ValueTree() : patch;
 }
 
@@ -526,7 +526,7 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
         return;
     }
 
-    const auto patch = juce::ValueTree::fromXml (*xml);
+    const auto patch = corvane::xmlToTree (*xml);
     const auto metadata = patch.getChildWithName ("metadata");
 
     if (! metadata.isValid())

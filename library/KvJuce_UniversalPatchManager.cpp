@@ -179,7 +179,7 @@ juce::ValueTree KvJuce_UniversalPatchManager::readPatchFile (const juce::File& f
         return {};
     }
 
-    return juce::ValueTree::fromXml (*xml);
+    return corvane::xmlToTree (*xml);
 }
 
 void KvJuce_UniversalPatchManager::loadPatchFile (const juce::String& path)
@@ -533,7 +533,7 @@ juce::ValueTree KvJuce_UniversalPatchManager::readEntryWithCollection (const juc
     if (xml == nullptr)
         return {};
 
-    auto patch = juce::ValueTree::fromXml (*xml);
+    auto patch = corvane::xmlToTree (*xml);
     patch.getChildWithName ("metadata").setProperty ("collection", entry["collection"], nullptr);
     return patch;
 }

@@ -2,11 +2,14 @@
 
 #include "core/DataFolders.h"
 #include "tests/support/DataRootPerTest.h"
+#include "tests/support/StartedMark.h"
 
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
+    lyrntest::markStarted();
+
     testing::InitGoogleTest (&argc, argv);
 
     // No test reads or writes the user's real data folders.

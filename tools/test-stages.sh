@@ -10,7 +10,6 @@
 #   --label <regex>           only the tests with a matching label (ctest -L)
 #   --exclude <regex>         not the tests with a matching label (ctest -LE)
 #   --tests <regex>           only the tests with a matching name (ctest -R)
-#   --repeat <mode>           ctest's --repeat (the Windows stage: until-pass:2)
 # It answers non-zero when the stage failed. stage_summary then holds a line
 # per stage run so far and failed_stage names the first that failed;
 # print_stage_summary prints them with the total seconds.
@@ -24,7 +23,7 @@ failed_stage=""
 run_stage() {
   stage_name=$1; shift
   stage_folder="$build_root/$stage_name"; stage_target=all
-  stage_label=""; stage_exclude=""; stage_tests=""; stage_repeat=""
+  stage_label=""; stage_exclude=""; stage_tests=""
 
   while [ $# -gt 0 ] && [ "$1" != -- ]; do
     case $1 in
@@ -33,7 +32,6 @@ run_stage() {
       --label) stage_label=$2 ;;
       --exclude) stage_exclude=$2 ;;
       --tests) stage_tests=$2 ;;
-      --repeat) stage_repeat=$2 ;;
       *) echo "run_stage: unknown option $1" >&2; return 2 ;;
     esac
     shift 2
@@ -52,8 +50,7 @@ run_stage() {
   stage_built=$(date +%s)
 
   if ! (cd "$stage_folder" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900 \
-          ${stage_label:+-L "$stage_label"} ${stage_exclude:+-LE "$stage_exclude"} ${stage_tests:+-R "$stage_tests"} \
-          ${stage_repeat:+--repeat "$stage_repeat"}); then
+          ${stage_label:+-L "$stage_label"} ${stage_exclude:+-LE "$stage_exclude"} ${stage_tests:+-R "$stage_tests"}); then
     stage_record "$stage_name: build $((stage_built - stage_start)) s, tests failed after $(($(date +%s) - stage_built)) s" \
                  "$stage_name (tests)"
     return 1
@@ -126,10 +123,10 @@ stage_windows() {
     return 1
   fi
   windows_status=0
-  # A test that fails under wine runs once more: now and then wine itself
-  # ends within 10 ms, before the program has started, printing nothing (about
-  # one test in 5,000 here). A test that fails twice fails the stage.
-  run_stage windows --folder "$windows_folder" --exclude "display|gui-heavy" --repeat until-pass:2 "$@" -- \
+  # Each test program runs through tools/wine-run.sh, which starts it again
+  # only when wine ended before the program started (now and then wine ends
+  # within 10 ms, printing nothing); a test that ran and failed fails the stage.
+  run_stage windows --folder "$windows_folder" --exclude "display|gui-heavy" "$@" -- \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsCross.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DLYRN_SANITIZERS= -DLYRN_BUILD_TESTS=ON -DLYRN_BUILD_PLUGINS=ON -DLYRN_BUILD_GUI=ON \
     -DLYRN_BUILD_FUZZERS=OFF -DLYRN_BUILD_BENCHMARKS=OFF || windows_status=1

@@ -66,8 +66,27 @@ void KvJuce_NotificationComponent::changeListenerCallback (juce::ChangeBroadcast
                                          });
 }
 
+void KvJuce_NotificationComponent::startStay (int stayMs)
+{
+    staying = true;
+    stayEnds = clock() + (juce::uint32) juce::jmax (0, stayMs);
+    startTimer (juce::jmax (1, stayMs));
+}
+
 void KvJuce_NotificationComponent::timerCallback()
 {
+    if (staying)
+    {
+        // Signed, so that the counter's wrap-around changes nothing.
+        if (const auto left = (juce::int32) (stayEnds - clock()); left > 0)
+        {
+            startTimer (left);
+            return;
+        }
+
+        staying = false;
+    }
+
     dismiss();
 }
 

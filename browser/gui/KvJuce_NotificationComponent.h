@@ -27,6 +27,15 @@ public:
     /** Makes the panel visible in front of its owner's other children. */
     virtual void showPanel();
 
+    /** Starts the panel's stay afresh: it is dismissed once stayMs have passed
+        by the clock. JUCE's timer may call back early (it charges a timer
+        started between two of its ticks with the time since the last one);
+        the panel then waits for the rest. */
+    void startStay (int stayMs);
+
+    /** The clock a stay is measured by, in milliseconds (juce::Time's counter). */
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
     /** Ends the panel: hidden at once, faded out as a picture when it was
         showing, then finished. A panel that was not showing finishes at once. */
     virtual void dismiss();
@@ -63,7 +72,8 @@ protected:
 private:
     PanelList* list;
     juce::Component* parent;
-    bool finished = false, dismissing = false;
+    bool finished = false, dismissing = false, staying = false;
+    juce::uint32 stayEnds = 0;
     juce::String title, message;
     bool parentHidden;
     juce::ComponentAnimator animator;

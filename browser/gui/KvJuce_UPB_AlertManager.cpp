@@ -90,6 +90,7 @@ void KvJuce_UPB_AlertManager::createAndShowNotification (std::function<void (int
 {
     auto notification = std::make_unique<KvJuce_NotificationComponent> (&panels, parent, title, message, false);
     notification->fadeTimeMs = notificationFadeMs;
+    notification->clock = clock;
     auto* shown = notification.get();
     adopt (std::move (notification));
     shown->showPanel();
@@ -106,7 +107,7 @@ void KvJuce_UPB_AlertManager::createAndShowNotification (std::function<void (int
 
         panel->setBounds (notificationArea.withHeight (0));
         panel->getAnimator().animateComponent (panel.get(), notificationArea, 1.0f, notificationSlideInMs, false, 1.0, 1.0);
-        panel->startTimer (notificationStayMs);
+        panel->startStay (notificationStayMs);
     }
 }
 

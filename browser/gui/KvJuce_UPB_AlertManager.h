@@ -50,6 +50,8 @@ public:
     int notificationSlideInMs = 100;
     int notificationStayMs = 3000;
     int notificationFadeMs = 2000;
+    /** The clock the notifications' stays are measured by (given to each new one). */
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     // KvJuce_BusyAlertHost
     KvJuce_UPB_Alert* showBusyAlert (const juce::String& title, const juce::String& statusText, double progress) override;

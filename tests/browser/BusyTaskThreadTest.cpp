@@ -7,11 +7,11 @@
 #include "browser/RenameCollectionTask.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "support/MessagePump.h"
+#include "support/ThreadWaits.h"
 #include "tests/TestFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 namespace
@@ -55,10 +55,6 @@ struct Task : KvJuce_AlertWithThread
     std::vector<bool> results;
 };
 
-double millisecondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
 } // namespace
 
 TEST (AlertWithThread, CompletesOnTheMessageThreadAndTellsAnInterruption)
@@ -185,14 +181,15 @@ TEST (AlertWithThread, DestroyingATaskLetsItsWorkFinishAlone)
 
         ASSERT_TRUE (held->entered.wait (10000));
 
-        const auto start = std::chrono::steady_clock::now();
+        const lyrntest::ThreadWaits waits;
         task.reset();
-        const auto took = millisecondsSince (start);
+        const auto blockedMs = waits.blockedMs();
 
-        // Returned while the work was held. The wait itself is the 100 ms of
-        // stopWaitMs, which a loaded machine stretches: recorded, not asserted.
+        // Returned while the work was held, after a wait of at most stopWaitMs:
+        // the time it slept (measured on Linux), which a loaded machine does
+        // not stretch, as the scheduler's lateness in waking it is not counted.
         EXPECT_FALSE (held->lastStatementRan.load());
-        RecordProperty (juce::String (kind.name).toStdString() + "DestroyedInMs", juce::String (took, 1).toStdString());
+        EXPECT_LT (blockedMs, KvJuce_AlertWithThread::stopWaitMs + 5.0);
         EXPECT_EQ (keeper->getNumRuns(), 1);
 
         held->released.signal();

@@ -167,3 +167,74 @@ TEST (SafeXml, RefusesWhatTheParserWouldReadDifferentlyAndTakesOurOwnFiles)
         EXPECT_EQ (xml == nullptr, error.isNotEmpty());
     }
 }
+
+// An attribute whose name starts with "base64:" is text like any other: JUCE's
+// own reader would decode it as binary data under another name, and the copy
+// written from that no longer read back the same.
+TEST (SafeXml, EveryAttributeReadsAsTextAndWritesBackTheSame)
+{
+    struct Case { const char* name; const char* value; };
+    const Case cases[] = {
+        { "value", "0.5" },
+        { "base64:value", "0.5" },     // a number JUCE decodes as an empty block
+        { "base64:data", "3.QUJD" },   // JUCE's own encoding of three bytes
+        { "base64:", "" },
+        { "base64:bad", "not base64" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::String error;
+        const auto xml = corvane::parseXmlText (juce::String ("<PARAM id=\"MasterGain\" ") + c.name + "=\"" + c.value
+                                                    + "\"><child a=\"1\"/>text</PARAM>", error);
+        ASSERT_NE (xml, nullptr) << error;
+
+        const auto tree = corvane::xmlToTree (*xml);
+        ASSERT_EQ (tree.getNumProperties(), 2);
+        EXPECT_EQ (tree.getProperty (c.name), juce::var (c.value));
+        EXPECT_TRUE (tree.getProperty (c.name).isString());
+        ASSERT_EQ (tree.getNumChildren(), 1); // the text is no child
+        EXPECT_EQ (tree.getChild (0)["a"], juce::var ("1"));
+
+        // Written and read again: the same tree, and the same once more.
+        const auto written = corvane::treeToXml (tree);
+        const auto back = corvane::xmlToTree (*corvane::parseXmlText (written->toString(), error));
+        EXPECT_TRUE (back.isEquivalentTo (tree)) << written->toString();
+        EXPECT_EQ (corvane::treeToXml (back)->toString(), written->toString());
+    }
+}
+
+// The readers of patches and host state go the same way.
+TEST_F (HostileXml, APatchOrStateWithABase64AttributeKeepsItAsText)
+{
+    const auto file = userFolder().getChildFile ("Base64.xml");
+    ASSERT_TRUE (file.create());
+    ASSERT_TRUE (file.replaceWithText (documentText ("patch", "", "Base64", "<PARAM id=\"MasterTune\" base64:value=\"0.5\"/>")));
+
+    juce::String error;
+    const auto patch = KvJuce_UniversalPatchManager::readPatchFile (file, error);
+    ASSERT_TRUE (patch.isValid()) << error;
+    const auto param = patch.getChildWithName ("parameter_data").getChild (1);
+    EXPECT_EQ (param["base64:value"], juce::var ("0.5"));
+
+    const auto copy = userFolder().getChildFile ("Base64 copy.xml");
+    ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, copy));
+    EXPECT_TRUE (KvJuce_UniversalPatchManager::readPatchFile (copy, error).isEquivalentTo (patch));
+    error.clear();
+
+    // A host state: what it reports restores to the same state.
+    const auto chunk = chunkOf (documentText ("STATE", "", "Base64", "")
+                                    .replace ("</STATE>", "<PerInstanceSettings base64:EDIT_MODE=\"1.AQ==\"/></STATE>"));
+    processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    juce::MemoryBlock reported;
+    processor->getStateInformation (reported);
+    processor->setStateInformation (reported.getData(), (int) reported.getSize());
+    juce::MemoryBlock again;
+    processor->getStateInformation (again);
+    EXPECT_EQ (reported, again);
+    const auto xml = corvane::parseXmlChunk (reported.getData(), reported.getSize(), error);
+    ASSERT_NE (xml, nullptr) << error;
+    ASSERT_NE (xml->getChildByName ("PerInstanceSettings"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("PerInstanceSettings")->getStringAttribute ("base64:EDIT_MODE"), "1.AQ==");
+}

@@ -37,6 +37,16 @@ std::vector<juce::MemoryBlock> seeds()
         }
     }
 
+    // A factory patch with a value attribute named as JUCE names binary data:
+    // it read as such once, and its written copy then read back differently.
+    {
+        const auto init = world::factoryPatchesFolder().getChildFile ("Init.xml").loadFileAsString();
+        const auto at = init.indexOf (" value=\"");
+        jassert (at > 0);
+        const auto renamed = init.substring (0, at) + " base64:value=\"" + init.substring (at + 8);
+        result.emplace_back (renamed.toRawUTF8(), renamed.getNumBytesAsUTF8());
+    }
+
     const char* small = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<patch><metadata name=\"S\" collection=\"User\" types=\"Pad,Lead\"/>"
                         "<parameter_data><PARAM id=\"MasterGain\" value=\"0.5\"/><PARAM id=\"LayerACutoff\" value=\"1e3\"/>"
                         "<Layer id=\"LayerAInstrument\" path=\"Library/Strata/Bass\" cpt=\"Library\"/></parameter_data></patch>";

@@ -5,11 +5,11 @@
 #include "tests/TestFolders.h"
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ThreadWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace
@@ -98,14 +98,15 @@ TEST_F (BankListenerThread, TheMessageThreadNeverWaitsForADecode)
     for (const auto& call : calls)
     {
         SCOPED_TRACE (call.name);
-        const auto start = std::chrono::steady_clock::now();
+        const lyrntest::ThreadWaits waits;
         call.run();
-        const auto took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        const auto blocks = waits.blocks();
 
         // The decode is held until every call has returned: one that waited
-        // for it would have returned only once it had ended.
+        // for it without a time limit would have returned only once it had
+        // ended, one that waited a while would have blocked (counted on Linux).
         EXPECT_TRUE (decoder.decoding.load());
-        EXPECT_LT (took, 10.0);
+        EXPECT_EQ (blocks, 0);
     }
 
     decoder.released.signal();

@@ -3,9 +3,12 @@
 #include <juce_events/juce_events.h>
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/StartedMark.h"
 
 int main (int argc, char** argv)
 {
+    lyrntest::markStarted();
+
     // The plug-ins read and write their data folders: point them (through the
     // environment, as they are separate binaries) at a temporary root.
     // ctest runs each test in a process of its own, several at once: each

@@ -26,8 +26,9 @@ namespace lyrntest
     again. Call on the message thread, never from inside a message callback. */
 
 /** Runs the message loop (timers included) until done() holds or timeoutMs
-    have passed. True when done() held. */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
+    have passed. True when done() held. The timeout only bounds a wait that
+    failed: the default allows for a 2-core machine whose cores are all busy. */
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
 {
     jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

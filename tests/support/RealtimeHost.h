@@ -105,6 +105,10 @@ public:
     }
 
     int blocksDone() const noexcept { return done.load(); }
+
+    /** Ends the run after the block under way: numBlocks is then a capacity,
+        for a test that waits for an event of unknown length. */
+    void stop() noexcept { stopping = true; }
     int numBlocks() const noexcept  { return (int) faults.size(); }
 
     struct Figures
@@ -205,7 +209,7 @@ private:
         std::vector<lyrntest::PageFaultSampler::Fault> taken;
        #endif
 
-        for (int n = 0; n < numBlocks(); ++n)
+        for (int n = 0; n < numBlocks() && ! stopping; ++n)
         {
             // As a device would: a block every 2.67 ms.
             due += blockMs;
@@ -278,6 +282,7 @@ private:
     std::vector<long> faults;
     std::vector<double> cpuMs;
     std::atomic<int> done { 0 };
+    std::atomic<bool> stopping { false };
     std::thread thread;
 };
 } // namespace lyrntest

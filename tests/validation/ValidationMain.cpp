@@ -4,6 +4,7 @@
 #include "core/DataFolders.h"
 #include "tools/ContentGenerator.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/StartedMark.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 int main (int argc, char** argv)
 {
+    lyrntest::markStarted();
+
     // Hosting needs a message manager; the main thread is its message thread.
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);

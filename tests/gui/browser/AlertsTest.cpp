@@ -175,30 +175,40 @@ TEST_F (Alerts, StackedAlertsAndAHiddenOwner)
 
 TEST_F (Alerts, NotificationsRestartTogetherAndNeverLinger)
 {
+    // The stays run on the test's clock; JUCE's timer only asks it.
+    juce::uint32 now = 1000;
+    manager->clock = [&now] { return now; };
     manager->notificationSlideInMs = 20;
     manager->notificationStayMs = 300;
     manager->notificationFadeMs = 40;
     manager->setNotificationArea ({ 100, 0, 600, 120 });
 
-    const auto start = juce::Time::getMillisecondCounter();
     manager->createAndShowNotification ({}, "TITLE", "First", {}, {}, {}, false, false);
-    const juce::Component::SafePointer<juce::Component> first (manager->getPanels()[0].get());
+    const juce::Component::SafePointer<KvJuce_NotificationComponent> first (manager->getPanels()[0].get());
     EXPECT_EQ (first->getBounds(), juce::Rectangle<int> (100, 0, 600, 0));
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return first->getBounds() == juce::Rectangle<int> (100, 0, 600, 120); }));
 
     // The second one, shown half-way through the first one's stay, restarts it:
     // the first slides in again and stays its whole time from now on.
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - start >= 150; }));
+    now += 150;
     manager->createAndShowNotification ({}, "TITLE", "Second", {}, {}, {}, false, false);
-    const auto second = juce::Time::getMillisecondCounter();
+    const juce::Component::SafePointer<KvJuce_NotificationComponent> second (manager->getPanels()[1].get());
     EXPECT_EQ (first->getHeight(), 0);
-    // (The owner is no window here: a panel that ends unseen goes at once, without a fade.)
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return first == nullptr; }));
-    // Without the restart it would go about 150 ms after the second. JUCE's timer
-    // thread charges a new timer with the time since its last tick, which a loaded
-    // machine stretches, so the restarted stay may end somewhat early.
-    EXPECT_GE (juce::Time::getMillisecondCounter() - second, 300u - 70u);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return manager->getPanels().empty(); }));
+
+    // A millisecond before the end of the new stay both are still there
+    // (without the restart the first would have gone 150 ms ago)...
+    now += 299;
+    first->timerCallback();
+    second->timerCallback();
+    lyrntest::pumpMessages();
+    EXPECT_NE (first, nullptr);
+    EXPECT_NE (second, nullptr);
+
+    // ...and at its end both go (the owner is no window here: a panel that ends
+    // unseen goes at once, without a fade).
+    now += 1;
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return first == nullptr && second == nullptr; }));
+    EXPECT_TRUE (manager->getPanels().empty());
     EXPECT_TRUE (owner.isVisible());
 }
 
@@ -210,15 +220,29 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     int completions = 0;
     task.completionFunction = [&] { panelsAtCompletion = manager != nullptr ? manager->getPanels().size() : 0; ++completions; };
 
-    // Work that returns at once: the alert is up for at most a poll or so.
+    // Work that returns at once: the first poll after it has returned takes
+    // the alert down and completes. A timer of the poll's interval started
+    // once the work has returned comes no earlier than that poll: JUCE calls
+    // timers in the order they fall due, those due together in the order
+    // they were started.
     task.workFunction = [] { return KvJuce_TaskRun::Work ([] (KvJuce_TaskRun&) {}); };
-    const auto launched = juce::Time::getMillisecondCounter();
     task.launchThread();
     ASSERT_NE (newest(), nullptr);
     EXPECT_NE (newest()->getProgressBar(), nullptr);
     EXPECT_EQ (newest()->getTitle(), ThreadTasks::RefreshPatchesClass::defaultTitle);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return completions == 1; }));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - launched, 1000u);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! task.isWorkRunning(); }));
+
+    struct AfterAPoll : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); completionsSeen = *completions; }
+        const int* completions = nullptr;
+        int completionsSeen = -1;
+    } afterAPoll;
+    afterAPoll.completions = &completions;
+    afterAPoll.startTimer (KvJuce_AlertWithThread::pollIntervalMs);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return afterAPoll.completionsSeen >= 0; }));
+    EXPECT_EQ (afterAPoll.completionsSeen, 1);
+    EXPECT_EQ (completions, 1);
     EXPECT_EQ (panelsAtCompletion, 0u);
 
     // Status text and progress reach the alert within a poll.

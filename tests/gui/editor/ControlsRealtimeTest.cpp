@@ -2,7 +2,8 @@
 // allocation, lock or file access to the audio callback. The callbacks' CPU
 // times against their deadline, and how long the first switch to each edit
 // mode holds the message thread, are printed as figures: on a shared machine
-// they are read, not asserted.
+// they are read, not asserted. The drag is counted in moves and blocks, not
+// timed.
 
 #include "tests/gui/ControlTestPanel.h"
 #include "tests/gui/support/ContainerAssets.h"
@@ -114,36 +115,39 @@ TEST (ControlsRealtime, ALinkedKnobDragAddsNothingToTheAudioCallback)
 
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return checking.load(); }));
 
-    // One second of dragging the cutoff knob up and down, the message loop
-    // (and with it the attachments' timers) running between moves.
+    // The cutoff knob dragged down from the top of its range and half-way back,
+    // 2 px a move; between two moves the audio thread renders two blocks while the
+    // message loop (and with it the attachments' timers) runs.
     auto& knob = panel.knobBig;
     const juce::Point<float> centre (knob.getWidth() / 2.0f, knob.getHeight() / 2.0f);
     const auto a0 = processor.getValueTreeState().getParameter ("LayerAFilterCutoff")->getValue();
     knob.mouseDown (lyrntest::mouseEvent (knob, centre));
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0;
-    int moves = 0;
+    constexpr int moves = 150;
 
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    for (int move = 0; move < moves; ++move)
     {
-        // Down from the top of the range and back, 2 px a move.
-        const float dy = (float) (moves % 200 < 100 ? moves % 100 : 100 - moves % 100) * 2.0f;
+        const float dy = (float) (move < 100 ? move : 200 - move) * 2.0f;
         knob.mouseDrag (lyrntest::mouseEvent (knob, centre.translated (0.0f, dy), juce::ModifierKeys::leftButtonModifier, centre));
-        ++moves;
-        const auto due = juce::Time::getMillisecondCounterHiRes() + 5.0;
-        lyrntest::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= due; });
+        const auto rendered = blocks.load();
+
+        if (! lyrntest::pumpUntil ([&] { return blocks.load() >= rendered + 2; }, 60000))
+        {
+            ADD_FAILURE() << "the audio thread stopped rendering";
+            break;
+        }
     }
 
     knob.mouseUp (lyrntest::mouseEvent (knob, centre, juce::ModifierKeys::leftButtonModifier, centre));
+    lyrntest::pumpMessages();
     running = false;
     audio.join();
 
     // The drag reached both layers.
     auto& tree = processor.getValueTreeState();
-    EXPECT_GT (moves, 50);
     EXPECT_NE (tree.getParameter ("LayerAFilterCutoff")->getValue(), a0);
     EXPECT_EQ (tree.getParameter ("LayerAFilterCutoff")->getValue(), tree.getParameter ("LayerBFilterCutoff")->getValue());
 
-    EXPECT_GT (blocks.load(), 20);
+    EXPECT_GE (blocks.load(), 2 * moves);
     EXPECT_EQ (allocations.load(), 0u);
     EXPECT_EQ (locks.load(), 0u);
     EXPECT_EQ (files.load(), 0u);

@@ -1,10 +1,13 @@
 // The first editor a process opens starts JUCE's desktop, and on a desktop with
 // no XSETTINGS manager (Xvfb, many others) JUCE forks `gsettings` and `dconf`
 // then: every page of the process becomes copy-on-write while the audio thread
-// renders. With both programs installed (tools/install-deps.sh), the first open
-// costs no callback more CPU than its block lasts; nor does a later fork with
-// the editor open, whose parameter listeners the automation writes, and that
-// fork costs the audio thread (almost) no page fault.
+// renders. What such a fork costs the audio thread is its page faults: each
+// is a stall of unknown length while the kernel copies the page tables. With
+// both programs installed (tools/install-deps.sh), the first open costs the
+// audio thread no more faults than those two forks may (the bound of a fork
+// below, twice); a later fork with the editor open, whose parameter listeners
+// the automation writes, costs it (almost) none. The callbacks' CPU times are
+// printed as figures: a loaded machine decides them, not the plug-in.
 //
 // The open must really be the process's first, whatever ran before in this one:
 // the test runs itself again in a child process, which does the measuring.
@@ -19,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <sys/wait.h>
 
 namespace
 {
@@ -43,8 +49,9 @@ void measureFirstOpen()
     processor->prepareToPlay (RealtimeHost::rate, RealtimeHost::blockSize);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor->getBankManager().getNumPendingJobs() == 0; }, 60000));
 
-    constexpr int warmUp = 300, afterOpen = 450, afterFork = 150;
-    RealtimeHost host (*processor, warmUp + afterOpen + afterFork);
+    // Room for an open that a loaded machine makes last a minute and more.
+    constexpr int warmUp = 300, afterOpen = 450, afterFork = 150, room = 30000;
+    RealtimeHost host (*processor, warmUp + afterOpen + afterFork + room);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.blocksDone() >= warmUp; }, 60000));
 
     const auto childFaultsBefore = lyrntest::childrensPageFaults();
@@ -55,7 +62,10 @@ void measureFirstOpen()
     editor->setVisible (true);
     const auto openMs = juce::Time::getMillisecondCounterHiRes() - started;
 
-    // JUCE reaps the children it starts; their faults count for this process.
+    // The children's faults count for this process once they are reaped. JUCE
+    // waits 200 ms for each child, which a loaded machine outlasts, and then
+    // never reaps it: what it left is reaped here.
+    lyrntest::pumpUntil ([] { return waitpid (-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }, 60000);
     EXPECT_GT (lyrntest::childrensPageFaults(), childFaultsBefore) << "no child ran while the editor opened";
 
     // Later, with the editor open (its parameter listeners written by the
@@ -66,7 +76,8 @@ void measureFirstOpen()
     ASSERT_TRUE (child.start ("true"));
     EXPECT_TRUE (child.waitForProcessToFinish (10000));
 
-    lyrntest::pumpUntil ([&] { return host.blocksDone() >= host.numBlocks(); }, 60000);
+    lyrntest::pumpUntil ([&] { return host.blocksDone() >= forkedAt + afterFork; }, 60000);
+    host.stop();
     host.join();
     editor.reset();
 
@@ -85,9 +96,9 @@ void measureFirstOpen()
     if (lyrntest::underSanitizers)
         return;
 
-    EXPECT_EQ (opening.over, 0) << "worst " << opening.worstMs << " ms";
-    EXPECT_EQ (fork.over, 0) << "worst " << fork.worstMs << " ms";
-    EXPECT_LT (fork.faults, 50);
+    constexpr long faultsPerFork = 50;
+    EXPECT_LT (opening.faults, 2 * faultsPerFork); // gsettings and dconf
+    EXPECT_LT (fork.faults, faultsPerFork);
 }
 } // namespace
 

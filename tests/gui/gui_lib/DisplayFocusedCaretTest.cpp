@@ -72,7 +72,9 @@ TEST (DisplayFocusedCaret, OnlyTheFocusedFieldsCaretBlinksAndItStopsWhenTheFocus
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return window.first.hasKeyboardFocus (false); }));
     EXPECT_TRUE (first->isBlinking());
     EXPECT_FALSE (second->isBlinking());
-    // It blinks: shown and hidden in turn.
+    // It blinks: shown and hidden in turn. The bound, four blinks, holds on a
+    // loaded 2-core machine: a timer message that late would need the message
+    // thread kept from running for over a second.
     const auto shown = first->isVisible();
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return first->isVisible() != shown; }, 4 * FocusedCaret::blinkMs));
 

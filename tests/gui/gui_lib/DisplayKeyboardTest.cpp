@@ -1,6 +1,7 @@
 // The shared keyboards in a real window: mouse, touches, computer keys and
 // notes arriving from MIDI.
 
+#include "core/UpdatePoller.h"
 #include "gui_lib/Image_Keyboard.h"
 #include "tests/gui/support/DesktopInput.h"
 #include "tests/gui/support/RecordingKeyboardState.h"
@@ -33,6 +34,14 @@ struct WindowedKeyboard : corvane::gui::MidiKeyboardComponent
     }
 
     juce::Point<float> onKey (int note) { return getRectangleForKey (note).getCentre().withY (100.0f); }
+
+    /** Shown, and the window's first exposures (which repaint it whole, and
+        would draw any key as it is) past. */
+    bool settled()
+    {
+        return lyrntest::pumpUntil ([this] { return isShowing(); }) && getPeer() != nullptr
+            && lyrntest::pumpUntil ([this] { return paints > 0 && juce::Time::getMillisecondCounter() - lastPaint > 300; }, 10000);
+    }
 
     // X brings no touches to JUCE: two mouse sources are played directly.
     void finger (int index, int note, bool down) { updateNoteUnderMouse (onKey (note), down, index); }
@@ -82,23 +91,26 @@ TEST_F (DisplayKeyboard, TheMousePlaysThroughTheStatesVirtualsAndAFocusLossRelea
     EXPECT_EQ (std::count (state.played.begin(), state.played.end(), "on 1:64 v1.00"), 1);
 }
 
-TEST_F (DisplayKeyboard, AMidiNoteShowsWithinFiftyMilliseconds)
+// A note from MIDI shows within 50 ms: one tick of the shared poll, which
+// comes every 30 ms, brings it to the screen.
+TEST_F (DisplayKeyboard, AMidiNoteShowsAtTheNextTickOfThePoll)
 {
+    static_assert (corvane::UpdatePoller::intervalMs <= 50);
     lyrntest::RecordingKeyboardState state;
     WindowedKeyboard keyboard (state);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.isShowing(); }));
-    lyrntest::pumpUntil ([] { return false; }, 100); // the first paint
+    ASSERT_TRUE (keyboard.settled());
+    const juce::SharedResourcePointer<corvane::UpdatePoller> poller;
 
-    // From the audio thread, on any channel.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // From the audio thread, on any channel. One tick asks for the key's
+    // repaint, and takes every request: the poll's later ticks find nothing
+    // to do, and the key that shows is the one this tick asked for (X may
+    // hold its paint back while an earlier one is pending).
     std::thread audio ([&] { state.processNextMidiEvent (juce::MidiMessage::noteOn (9, 67, 0.8f)); });
     audio.join();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
+    poller->runPending();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
 
-    // The bound is the keyboard's 50 ms poll; a loaded machine stretches any
-    // wall-clock figure, so the delay is recorded, not asserted.
-    RecordProperty ("noteShownAfterMs", juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1).toStdString());
-
+    // Its end, through the poll's own timer.
     state.processNextMidiEvent (juce::MidiMessage::noteOff (9, 67));
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
 }
@@ -110,16 +122,17 @@ TEST_F (DisplayKeyboard, ANoteDrawnBeforeThePollSawItIsTakenUpWhenItEnds)
 {
     lyrntest::RecordingKeyboardState state;
     WindowedKeyboard keyboard (state);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.isShowing(); }));
-    ASSERT_NE (keyboard.getPeer(), nullptr);
+    ASSERT_TRUE (keyboard.settled());
 
-    // The window's first exposures repaint it whole: let them pass.
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.paints > 0 && juce::Time::getMillisecondCounter() - keyboard.lastPaint > 300; }, 10000));
-
-    // No message runs from here to the note's end: the poll cannot come between.
+    // No message runs from here to the note's end: the poll cannot come
+    // between. The paint goes to an image: a paint to the window waits while
+    // X still has one of its own pending.
     state.processNextMidiEvent (juce::MidiMessage::noteOn (1, 67, 0.8f));
-    keyboard.repaint();
-    keyboard.getPeer()->performAnyPendingRepaintsNow();
+    juce::Image drawn (juce::Image::ARGB, keyboard.getWidth(), keyboard.getHeight(), true);
+    {
+        juce::Graphics g (drawn);
+        keyboard.paintEntireComponent (g, false);
+    }
     ASSERT_TRUE (keyboard.drawnDown[67]);
     state.processNextMidiEvent (juce::MidiMessage::noteOff (1, 67));
 

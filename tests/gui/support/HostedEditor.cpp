@@ -158,7 +158,10 @@ bool HostedEditor::open()
 
     const auto painted = "painted " + juce::String (size.x) + " x " + juce::String (size.y);
 
-    if (! pumpUntil ([&] { return output().contains (painted) || ! host->isRunning(); }, 30000) || ! output().contains (painted))
+    // Loading the plug-in and drawing its editor took over 30 s in a second
+    // process on a machine whose cores were all busy: the bound only ends a
+    // wait that failed.
+    if (! pumpUntil ([&] { return output().contains (painted) || ! host->isRunning(); }, 120000) || ! output().contains (painted))
     {
         problemText = "the host did not say \"" + painted + "\"; it printed:\n" + output().fromFirstOccurrenceOf ("parameters:", true, false);
         return false;
@@ -169,7 +172,7 @@ bool HostedEditor::open()
     juce::String found;
 
     if (! pumpUntil ([&] { return run ({ "xdotool", "search", "--onlyvisible", "--name", "^Lyrn IV$" }, &found)
-                                  && found.trim().isNotEmpty(); }, 10000))
+                                  && found.trim().isNotEmpty(); }, 30000))
     {
         problemText = "no window named Lyrn IV";
         return false;

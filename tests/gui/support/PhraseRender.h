@@ -23,8 +23,9 @@ struct PhraseRender
     {
         processor.prepareToPlay (sampleRate, blockSize);
 
-        // The factory patch's loads must not replace the tones afterwards.
-        for (int i = 0; i < 1000 && processor.getBankManager().getNumPendingJobs() > 0; ++i)
+        // The factory patch's loads must not replace the tones afterwards. The
+        // bound allows for a 2-core machine whose cores are all busy.
+        for (int i = 0; i < 12000 && processor.getBankManager().getNumPendingJobs() > 0; ++i)
             juce::Thread::sleep (5);
 
         for (int layer = 0; layer < 2; ++layer)
