@@ -3,7 +3,7 @@
 # (tests/gui/references) from a build folder (default build/release):
 # configures it as the release test stage does (tests on, whatever the cache
 # held), builds the GUI tests and what the window tests host, then runs the
-# headless and the display tests (labels gui and display, not gui-heavy) with
+# headless, the display and the heavy tests (labels gui, display, gui-heavy) with
 # LYRN_UPDATE_REFERENCES=1, under which each comparison stores its capture as
 # the reference, uncompared. Nothing else writes a reference. Lists the changed
 # files at the end: look at them before committing.
@@ -38,7 +38,7 @@ if grep -q '^CMAKE_TOOLCHAIN_FILE:.*/WindowsCross.cmake$' "$folder/CMakeCache.tx
      ctest --no-tests=error -R '^DisplayWindowsEditor\.' --output-on-failure) || status=1
 else
   LYRN_UPDATE_REFERENCES=1 stage_release --folder "$folder" --target "lyrn_gui_tests lyrn-host LyrnIV_VST3" \
-    --label '^(gui|display)$' || status=1
+    --label '^(gui|display|gui-heavy)$' || status=1
   print_stage_summary
 fi
 echo "changed references:"
