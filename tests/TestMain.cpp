@@ -2,13 +2,13 @@
 
 #include "core/DataFolders.h"
 #include "tests/support/DataRootPerTest.h"
-#include "tests/support/StartedMark.h"
+#include "tools/StartedMark.h"
 
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
-    lyrntest::markStarted();
+    content::markStarted();
 
     testing::InitGoogleTest (&argc, argv);
 

@@ -6,6 +6,7 @@
 // the build.
 
 #include "tools/ArtPainter.h"
+#include "tools/StartedMark.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,6 +14,8 @@
 
 int main (int argc, char** argv)
 {
+    content::markStarted(); // the build runs it under wine through tools/wine-run.sh
+
     if (argc < 2)
     {
         std::cerr << "usage: lyrn-embedded-art <folder> <name>...\n";

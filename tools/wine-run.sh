@@ -1,11 +1,11 @@
 #!/bin/sh
-# Runs a Windows test program under wine for ctest (the emulator that
+# Runs a Windows program under wine for ctest and the build (the emulator that
 # cmake/WindowsCross.cmake names):
 #   tools/wine-run.sh <wine> <program.exe> [arguments...]
 #
 # Now and then wine ends within a few milliseconds without having started the
-# program, printing nothing. Every test program marks its start first thing
-# (tests/support/StartedMark.h) in the file LYRN_STARTED_MARK names: a run
+# program, printing nothing. Every program run so marks its start first thing
+# (tools/StartedMark.h) in the file LYRN_STARTED_MARK names: a run
 # that left no mark is started again, three runs at most, and fails when the
 # program never started. A program that started keeps its result: a test that
 # ran and failed is a failure, never run again.

@@ -9,7 +9,7 @@
 #include "tests/gui/support/GuiContainer.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/support/DataRootPerTest.h"
-#include "tests/support/StartedMark.h"
+#include "tools/StartedMark.h"
 #include "tools/HostProcess.h"
 
 #include <juce_events/juce_events.h>
@@ -18,7 +18,7 @@
 
 int main (int argc, char** argv)
 {
-    lyrntest::markStarted();
+    content::markStarted();
 
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;

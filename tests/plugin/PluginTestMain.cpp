@@ -3,11 +3,11 @@
 #include <juce_events/juce_events.h>
 
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/StartedMark.h"
+#include "tools/StartedMark.h"
 
 int main (int argc, char** argv)
 {
-    lyrntest::markStarted();
+    content::markStarted();
 
     // The plug-ins read and write their data folders: point them (through the
     // environment, as they are separate binaries) at a temporary root.

@@ -4,7 +4,7 @@
 #include "core/DataFolders.h"
 #include "tools/ContentGenerator.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/StartedMark.h"
+#include "tools/StartedMark.h"
 #include "validation/ValidationSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 int main (int argc, char** argv)
 {
-    lyrntest::markStarted();
+    content::markStarted();
 
     // Hosting needs a message manager; the main thread is its message thread.
     juce::ScopedJuceInitialiser_GUI juce;

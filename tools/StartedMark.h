@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace lyrntest
+namespace content
 {
-/** Called first in every test program's main: under tools/wine-run.sh, which
+/** Called first in the main of every program that runs under wine on the
+    build machine (the test programs, the art painter): under tools/wine-run.sh, which
     names a file in LYRN_STARTED_MARK, creates it, so that the wrapper can tell
     a program that ran (and whose result stands) from a wine that ended before
     starting it (which it runs again). Does nothing without the variable. */
@@ -15,4 +16,4 @@ inline void markStarted()
         if (auto* file = std::fopen (path, "w"))
             std::fclose (file);
 }
-} // namespace lyrntest
+} // namespace content
