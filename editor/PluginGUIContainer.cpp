@@ -55,11 +55,7 @@ void PluginGUIContainer::showSettingsWindow()
         return;
     }
 
-    auto dialogue = std::make_unique<corvane::gui::PluginSettingsDialogue> (userSettings, createSettingsList(), &processor);
-    dialogue->setSize (600, 700);
-    auto& rows = dialogue->getSettingsWindow();
-    rows.setSize (rows.getWidth(), rows.getRequiredHeight() + 24);
-    dialogue->setSize (600, rows.getHeight() + 134);
+    auto dialogue = createSettingsDialogue();
     const int width = dialogue->getWidth(), height = dialogue->getHeight();
 
     juce::DialogWindow::LaunchOptions options;
@@ -78,6 +74,16 @@ void PluginGUIContainer::showSettingsWindow()
     settingsWindow->setContentComponentSize (width, height);
     settingsWindow->centreWithSize (settingsWindow->getWidth(), settingsWindow->getHeight());
     settingsWindow->setVisible (true);
+}
+
+std::unique_ptr<corvane::gui::PluginSettingsDialogue> PluginGUIContainer::createSettingsDialogue()
+{
+    auto dialogue = std::make_unique<corvane::gui::PluginSettingsDialogue> (userSettings, createSettingsList(), &processor);
+    dialogue->setSize (600, 700);
+    auto& rows = dialogue->getSettingsWindow();
+    rows.setSize (rows.getWidth(), rows.getRequiredHeight() + 24);
+    dialogue->setSize (600, rows.getHeight() + 134);
+    return dialogue;
 }
 
 std::vector<corvane::gui::PluginSettingsComponent::Setting> PluginGUIContainer::createSettingsList()

@@ -3,6 +3,7 @@
 #include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
 #include "gui_lib/PluginSettingsComponent.h"
+#include "gui_lib/PluginSettingsDialogue.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     /** The settings button's action: hides a visible settings window, else
         opens a fresh one. */
     void showSettingsWindow();
+
+    /** The settings window's content at the size the window shows it, with
+        the current values. */
+    std::unique_ptr<corvane::gui::PluginSettingsDialogue> createSettingsDialogue();
 
     /** The seven rows of the settings window, in their order; each stores the
         index of its chosen item in a property of the "user" tree. */

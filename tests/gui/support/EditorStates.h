@@ -1,17 +1,22 @@
 #pragma once
 
 #include "core/DataFolders.h"
+#include "core/GuiAssetSource.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/LayoutBoxes.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
+#include "tests/gui/support/GuiContainer.h"
+#include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
 #include "tools/ContentGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace lyrntest
@@ -187,5 +192,104 @@ struct EditorStates
         EXPECT_NE (button, nullptr) << "no frame button " << text;
         return button;
     }
+    /** One state of the editor: what happened before it opened and what the
+        user did in it. */
+    struct State
+    {
+        const char* name;
+        bool withContainer;
+        std::function<void (Lyrn2AudioProcessor&)> before;       // what happened before the editor opened
+        std::function<void (Lyrn2AudioProcessorEditor&)> after; // what the user did in it
+        bool withPatches = false;                                // the generated factory patches installed
+    };
+
+    static std::vector<State> states()
+    {
+        return {
+            { "at-rest", true, {}, {} },
+            { "missing-resources", false, {}, {} },
+            { "learn-mode", true, learnTwoMappings,
+              [] (Lyrn2AudioProcessorEditor& editor)
+              {
+                  if (auto* cc = frameButton (editor, "CC"))
+                      cc->triggerClick();
+              } },
+            { "bank-browser-b", true, {},
+              [] (Lyrn2AudioProcessorEditor& editor) { clickAt (editor, boxCentre ("BankEdit.SelectorB")); } },
+            { "patch-browser", true, {}, [] (Lyrn2AudioProcessorEditor& editor) { openPatchBrowser (editor, library); }, true },
+            { "save-panel", true, {}, [] (Lyrn2AudioProcessorEditor& editor) { openPatchBrowser (editor, savePanel); }, true },
+            { "directories-panel", true, {}, [] (Lyrn2AudioProcessorEditor& editor) { openPatchBrowser (editor, directoriesPanel); }, true },
+            { "notification", true, {},
+              [] (Lyrn2AudioProcessorEditor& editor)
+              {
+                  editor.getContainer().getGUI().getMainSection().copyButton.triggerClick();
+                  auto& alerts = editor.getContainer().getGUI().getAlertManager();
+                  const auto slidIn = [&]
+                  {
+                      const auto& panels = alerts.getPanels();
+                      return panels.size() == 1 && panels.front()->getBounds() == alerts.getNotificationArea();
+                  };
+                  EXPECT_TRUE (pumpUntil (slidIn, 3000)) << "no notification in the corner";
+              } },
+            { "alert", true,
+              [] (Lyrn2AudioProcessor& processor)
+              {
+                  const auto chunk = damagedState();
+                  processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+              },
+              [] (Lyrn2AudioProcessorEditor& editor)
+              {
+                  // Reported before the editor opened, shown over the whole GUI once it has its size.
+                  auto* alert = editor.getContainer().getGUI().getAlertManager().getNewestAlert();
+                  ASSERT_NE (alert, nullptr);
+                  pumpUntil ([&] { return alert->isVisible(); });
+                  EXPECT_TRUE (alert->isVisible());
+                  EXPECT_GT (alert->getWidth(), editor.getContainer().getGUI().getWidth() / 2);
+                  EXPECT_GT (alert->getHeight(), editor.getContainer().getGUI().getHeight() / 2);
+              } },
+        };
+    }
+
+    /** An editor in one of the states at its first size, as a host shows it,
+        held still: the banks the state's patch asked for have loaded and the
+        spinner has gone. */
+    struct Opened
+    {
+        explicit Opened (const State& state)
+        {
+            if (state.withPatches)
+                patchRoot.emplace();
+
+            GeneratedBanks::install(); // else the missing banks are reported in an alert
+            assets = std::make_unique<GuiAssetSource> (state.withContainer ? GuiContainer::file().getFullPathName() : juce::String());
+            scopedAssets = std::make_unique<GuiAssetSource::ScopedInstance> (*assets);
+            processor = std::make_unique<Lyrn2AudioProcessor>();
+
+            // Without the factory patches the instance reports its missing start
+            // patch (its own test's subject); these states are drawn without it.
+            if (! state.withPatches)
+                processor->getPatchManager().getErrorChannel().clear();
+
+            if (state.before)
+                state.before (*processor);
+
+            editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
+            editor->setVisible (true); // as a host shows it: the mouse finds only visible components
+
+            if (state.after)
+                state.after (*editor);
+
+            auto& header = editor->getContainer().getFrame().getHeader();
+            EXPECT_TRUE (pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 20000));
+            pumpMessages();
+            EXPECT_EQ (editor->getWidth(), 1040);
+        }
+
+        std::optional<ScopedPatchRoot> patchRoot;
+        std::unique_ptr<GuiAssetSource> assets;
+        std::unique_ptr<GuiAssetSource::ScopedInstance> scopedAssets;
+        std::unique_ptr<Lyrn2AudioProcessor> processor;
+        std::unique_ptr<Lyrn2AudioProcessorEditor> editor;
+    };
 };
 } // namespace lyrntest

@@ -20,6 +20,7 @@ public:
         juce::juce_wchar character;
         juce::Font font;
         juce::Point<float> position; // of the baseline's left end
+        juce::AffineTransform device; // from the glyph's own space to the image's pixels
     };
 
     struct DrawnImage
@@ -29,7 +30,8 @@ public:
 
     void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
     {
-        glyphs.push_back ({ characterOf (glyphNumber, getFont()), getFont(), juce::Point<float> (0, 0).transformedBy (transform) });
+        glyphs.push_back ({ characterOf (glyphNumber, getFont()), getFont(), juce::Point<float> (0, 0).transformedBy (transform),
+                            stack->transform.getTransformWith (transform) });
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
     }
 

@@ -1,0 +1,99 @@
+// Every text the editor's components draw (the art's own words have a test of
+// their own), measured as it is drawn at the first-open size 1040 x 701: a
+// recording context notes each glyph with its font and the transform that
+// takes it to the window's pixels, so texts nobody listed are measured too.
+
+#include "tests/gui/support/EditorStates.h"
+#include "tests/gui/support/MissingAssets.h"
+#include "tests/gui/support/RecordingContext.h"
+#include "tools/ArtPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float leastCapitals = 6.0f;
+
+/** Glyphs drawn one after the other on one line in one font and size. */
+struct Run
+{
+    juce::String text, font;
+    float capitals;
+    juce::Point<float> at; // the first glyph's baseline, in window pixels
+};
+
+std::vector<Run> runsOf (const lyrntest::RecordingContext& context)
+{
+    std::vector<Run> runs;
+
+    for (const auto& glyph : context.glyphs)
+    {
+        const auto& t = glyph.device;
+        const auto capitals = content::ArtPainter::capitalHeight (glyph.font) * std::hypot (t.mat01, t.mat11);
+        const auto at = juce::Point<float>().transformedBy (t);
+        const auto font = glyph.font.getTypefaceName() + " " + glyph.font.getTypefaceStyle() + " "
+                          + juce::String (glyph.font.getHeight(), 2);
+        const auto character = juce::String::charToString (glyph.character);
+
+        if (! runs.empty() && runs.back().font == font && std::abs (runs.back().capitals - capitals) < 0.01f
+            && std::abs (runs.back().at.y - at.y) < 0.5f)
+            runs.back().text << character;
+        else
+            runs.push_back ({ character, font, capitals, at });
+    }
+
+    return runs;
+}
+
+/** What the component draws through that transform into an image of that size. */
+std::vector<Run> textsDrawn (juce::Component& component, const juce::AffineTransform& transform, juce::Rectangle<int> size)
+{
+    juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true, juce::SoftwareImageType());
+    lyrntest::RecordingContext context (image);
+    {
+        juce::Graphics g (context);
+        g.addTransform (transform);
+        component.paintEntireComponent (g, false);
+    }
+    return runsOf (context);
+}
+
+void expectReadable (const std::vector<Run>& runs)
+{
+    EXPECT_GE (runs.size(), 3u) << "no text measured";
+
+    for (const auto& run : runs)
+        if (juce::SystemStats::getEnvironmentVariable ("LYRN_DUMP_TEXTS", {}).isNotEmpty())
+            std::printf ("DUMP %s | %s | %.2f | %s\n", run.text.toRawUTF8(), run.font.toRawUTF8(), run.capitals, run.at.toString().toRawUTF8());
+
+    for (const auto& run : runs)
+        EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font << " at " << run.at.toString();
+}
+} // namespace
+
+// The container is drawn past the window's cache, which would take the
+// glyphs into an image of its own: its transform is the window's scale.
+TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
+{
+    for (const auto& state : lyrntest::EditorStates::states())
+    {
+        SCOPED_TRACE (state.name);
+        lyrntest::EditorStates::Opened opened (state);
+        auto& container = opened.editor->getContainer();
+        EXPECT_NEAR (container.getTransform().getScaleFactor(), 0.4f, 0.001f);
+        expectReadable (textsDrawn (container, container.getTransform(), opened.editor->getLocalBounds()));
+        lyrntest::forgetMissingAssets (*opened.assets);
+    }
+}
+
+// The settings window is a window of its own, at its own size whatever the
+// editor's.
+TEST (EditorTextSizes, TheSettingsWindowsTextsHaveCapitalsOfSixPixels)
+{
+    lyrntest::EditorStates::Opened opened (lyrntest::EditorStates::states().front());
+    const auto dialogue = opened.editor->getContainer().createSettingsDialogue();
+    expectReadable (textsDrawn (*dialogue, {}, dialogue->getLocalBounds()));
+}
