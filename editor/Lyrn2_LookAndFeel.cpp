@@ -1,6 +1,7 @@
 #include "editor/Lyrn2_LookAndFeel.h"
 
 #include "gui_lib/Fonts.h"
+#include "gui_lib/ReadableText.h"
 
 #include <algorithm>
 #include <vector>
@@ -93,7 +94,10 @@ void Lyrn2_LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
 juce::Font Lyrn2_LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return getStyleSheet().getDefaultFont().withHeight (0.8f * ((float) buttonHeight * 0.8f) * 0.85f);
+    // The bank browser's 48 px "Clear Loaded Bank" button gave capitals of 15
+    // px less a fraction: raised to the least that reads at first open.
+    return corvane::gui::ReadableText::atLeastReadable (
+        getStyleSheet().getDefaultFont().withHeight (0.8f * ((float) buttonHeight * 0.8f) * 0.85f));
 }
 
 juce::Font Lyrn2_LookAndFeel::getLabelFont (juce::Label&)

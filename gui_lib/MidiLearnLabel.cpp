@@ -1,6 +1,7 @@
 #include "gui_lib/MidiLearnLabel.h"
 
 #include "gui_lib/Fonts.h"
+#include "gui_lib/ReadableText.h"
 
 #include <cmath>
 
@@ -17,24 +18,33 @@ juce::Font MidiLearnLabel::makeFont (float height)
     return face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height);
 }
 
+float MidiLearnLabel::leastHeight()
+{
+    static const auto least = ReadableText::leastHeight (makeFont (12.0f));
+    return least;
+}
+
 std::optional<juce::Font> MidiLearnLabel::fitFont (const juce::String& text, float boxWidth, float startHeight, float step)
 {
-    if (! (boxWidth > 0.0f) || ! (startHeight >= minimumHeight) || ! (step > 0.0f))
+    if (! (boxWidth > 0.0f) || ! (startHeight > 0.0f) || ! (step > 0.0f))
         return {};
 
+    const auto least = leastHeight();
+    const auto start = juce::jmax (least, startHeight);
+
     // Height k steps down from the start, and whether the text fits at it.
-    const auto heightAt = [&] (int k) { return juce::jmax (minimumHeight, startHeight - (float) k * step); };
+    const auto heightAt = [&] (int k) { return juce::jmax (least, start - (float) k * step); };
     const auto fits = [&] (int k) { return std::ceil (makeFont (heightAt (k)).getStringWidthFloat (text)) <= boxWidth; };
-    const int lastStep = (int) std::ceil ((startHeight - minimumHeight) / step);
+    const int lastStep = (int) std::ceil ((start - least) / step);
 
     // Text width grows with the height, so the first fitting step lies near
     // the proportional estimate: start there and walk, instead of measuring
     // every step from the top (a thousand for a tall, narrow box).
-    const auto startWidth = makeFont (startHeight).getStringWidthFloat (text);
+    const auto startWidth = makeFont (start).getStringWidthFloat (text);
     int k = 0;
 
     if (startWidth > boxWidth)
-        k = juce::jlimit (0, lastStep, (int) ((startHeight - startHeight * boxWidth / startWidth) / step) - 1);
+        k = juce::jlimit (0, lastStep, (int) ((start - start * boxWidth / startWidth) / step) - 1);
 
     while (k > 0 && fits (k - 1))
         --k;
@@ -42,6 +52,13 @@ std::optional<juce::Font> MidiLearnLabel::fitFont (const juce::String& text, flo
     while (k < lastStep && ! fits (k))
         ++k;
 
-    return makeFont (heightAt (k));
+    const auto font = makeFont (heightAt (k));
+    const auto width = font.getStringWidthFloat (text);
+
+    if (std::ceil (width) <= boxWidth)
+        return font;
+
+    // Narrowed with a little to spare, so that drawing it finds no need to shorten it.
+    return font.withHorizontalScale (juce::jmax (0.01f, boxWidth - 0.5f) / width);
 }
 } // namespace corvane::gui

@@ -20,11 +20,14 @@ public:
 
     /** The font to draw text with in a box of that width: the start height
         reduced in steps of `step` until the text's width, rounded up to a
-        whole pixel, fits, but never below 1 px (narrower boxes get an
-        ellipsis). Nothing for an empty box or a start height under 1 px. */
+        whole pixel, fits, but never below leastHeight (nor starting below
+        it): at that height a text still too wide is narrowed to the box, as
+        an ellipsis would leave nothing of a number. Nothing for an empty box
+        or a start height that is not positive. */
     static std::optional<juce::Font> fitFont (const juce::String& text, float boxWidth, float startHeight, float step);
 
-    /** The smallest height the fitting gives. */
-    static constexpr float minimumHeight = 1.0f;
+    /** The smallest height the fitting gives: capitals that still read at the
+        window's first-open size. */
+    static float leastHeight();
 };
 } // namespace corvane::gui

@@ -66,10 +66,6 @@ void expectReadable (const std::vector<Run>& runs)
     EXPECT_GE (runs.size(), 3u) << "no text measured";
 
     for (const auto& run : runs)
-        if (juce::SystemStats::getEnvironmentVariable ("LYRN_DUMP_TEXTS", {}).isNotEmpty())
-            std::printf ("DUMP %s | %s | %.2f | %s\n", run.text.toRawUTF8(), run.font.toRawUTF8(), run.capitals, run.at.toString().toRawUTF8());
-
-    for (const auto& run : runs)
         EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font << " at " << run.at.toString();
 }
 } // namespace
@@ -78,7 +74,25 @@ void expectReadable (const std::vector<Run>& runs)
 // glyphs into an image of its own: its transform is the window's scale.
 TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
 {
-    for (const auto& state : lyrntest::EditorStates::states())
+    using lyrntest::EditorStates;
+    auto states = EditorStates::states();
+
+    // Besides the referenced states: a patch's banks named on the selectors,
+    // and a moved control's value in the header's read-out.
+    states.push_back ({ "patch-loaded", true, {}, {}, true });
+    states.push_back ({ "value-shown", true, {},
+                        [] (Lyrn2AudioProcessorEditor& editor)
+                        {
+                            auto& processor = dynamic_cast<Lyrn2AudioProcessor&> (*editor.getAudioProcessor());
+                            auto* gain = processor.getValueTreeState().getParameter ("MasterGain");
+                            ASSERT_NE (gain, nullptr);
+                            gain->setValueNotifyingHost (0.3f);
+                            auto& header = editor.getContainer().getFrame().getHeader();
+                            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getParameterDisplay().getValueLabel().isVisible(); }, 5000));
+                        },
+                        true });
+
+    for (const auto& state : states)
     {
         SCOPED_TRACE (state.name);
         lyrntest::EditorStates::Opened opened (state);

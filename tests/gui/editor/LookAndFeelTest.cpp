@@ -3,6 +3,7 @@
 
 #include "editor/Lyrn2_LookAndFeel.h"
 #include "gui_lib/Fonts.h"
+#include "gui_lib/ReadableText.h"
 #include "tests/gui/support/EditorFixture.h"
 
 namespace
@@ -98,4 +99,18 @@ TEST (Lyrn2LookAndFeel, ButtonsAreDarkWithAFrameThatShowsTheirState)
     // Menus highlight a lighter grey of the background.
     EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedBackgroundColourId).getARGB(), 0xff858585u);
     button.setLookAndFeel (nullptr);
+}
+
+// Button text is 0.544 of the button's height, but never smaller than reads at
+// the window's first-open size (the bank browser's 48 px button gave 26.1).
+TEST (Lyrn2LookAndFeel, ButtonTextFollowsTheButtonsHeightButStaysReadable)
+{
+    Lyrn2_LookAndFeel look;
+    juce::TextButton button;
+    const auto least = corvane::gui::ReadableText::leastHeight (look.getTextButtonFont (button, 100));
+    EXPECT_NEAR (look.getTextButtonFont (button, 100).getHeight(), 54.4f, 0.001f);
+    EXPECT_NEAR (look.getTextButtonFont (button, 60).getHeight(), 32.64f, 0.001f);
+    EXPECT_EQ (look.getTextButtonFont (button, 48).getHeight(), least);
+    EXPECT_EQ (look.getTextButtonFont (button, 10).getHeight(), least);
+    EXPECT_GE (corvane::gui::ReadableText::capitalHeight (look.getTextButtonFont (button, 48)), corvane::gui::ReadableText::leastCapitals);
 }

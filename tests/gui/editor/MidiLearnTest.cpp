@@ -6,6 +6,7 @@
 #include "editor/Lyrn2_Layer_Slider.h"
 #include "gui_lib/FilmStripImage.h"
 #include "gui_lib/MidiLearnLabel.h"
+#include "gui_lib/ReadableText.h"
 #include "tests/gui/support/ContainerAssets.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/MouseEvents.h"
@@ -277,11 +278,17 @@ TEST_F (Learning, OverlaysCoverTheControlAndItsHalves)
     EXPECT_EQ (knob.getOverlay().getBounds(), juce::Rectangle<int> (0, 0, 31, 17));
 }
 
-// The label's font shrinks in its steps until the text fits, never below
-// 1 px; a box with no width draws nothing.
-TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowOnePixel)
+// The label's font shrinks in its steps until the text fits, never below the
+// least height that reads at the window's first-open size (it went down to
+// 1 px, and a Width switch's "--" had 2 px capitals there): below that the
+// text is narrowed to its box, never shortened. A box with no width draws
+// nothing.
+TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads)
 {
     using corvane::gui::MidiLearnLabel;
+    const auto least = MidiLearnLabel::leastHeight();
+    EXPECT_GE (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least)), corvane::gui::ReadableText::leastCapitals);
+    EXPECT_LT (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least - 0.1f)), corvane::gui::ReadableText::leastCapitals);
 
     struct Case
     {
@@ -291,12 +298,13 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowOnePixel)
     };
 
     const Case cases[] = {
-        { "fits at once", "127", 200, 30, 0.1f },
-        { "127 in a narrow box, tenths", "127", 20, 30, 0.1f },
-        { "127 in a narrow box, whole steps", "127", 20, 30, 1.0f },
+        { "fits at once", "127", 200, 40, 0.1f },
+        { "127 in a box that takes a smaller font, tenths", "127", 50, 60, 0.1f },
+        { "127 in a box that takes a smaller font, whole steps", "127", 50, 60, 1.0f },
         { "a tall, narrow box", "127", 9, 1000, 0.1f },
         { "no height fits", "127", 1, 30, 0.1f },
         { "--", "--", 12, 40, 1.0f },
+        { "a start under the least", "--", 200, 10, 1.0f },
     };
 
     for (const auto& c : cases)
@@ -307,12 +315,14 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowOnePixel)
 
         const auto fits = [&] (float h) { return std::ceil (MidiLearnLabel::makeFont (h).getStringWidthFloat (c.text)) <= c.width; };
         const auto h = font->getHeight();
-        EXPECT_GE (h, 1.0f);
-        EXPECT_LE (h, c.startHeight);
+        EXPECT_GE (h, least);
+        EXPECT_LE (h, juce::jmax (least, c.startHeight));
+        EXPECT_LE (font->getStringWidthFloat (c.text), c.width);
 
-        if (h > 1.0f)
+        if (h > least)
         {
             EXPECT_TRUE (fits (h));
+            EXPECT_EQ (font->getHorizontalScale(), 1.0f);
         }
 
         // The step before did not fit: the first fitting height of the loop.
@@ -323,7 +333,7 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowOnePixel)
 
         // On the step grid from the start height.
         const auto steps = (c.startHeight - h) / c.step;
-        EXPECT_TRUE (h == 1.0f || std::abs (steps - std::round (steps)) < 1.0e-2f) << steps;
+        EXPECT_TRUE (h == least || std::abs (steps - std::round (steps)) < 1.0e-2f) << steps;
     }
 
     EXPECT_FALSE (MidiLearnLabel::fitFont ("127", 0, 30, 0.1f).has_value());
