@@ -111,3 +111,59 @@ TEST (EditorTextSizes, TheSettingsWindowsTextsHaveCapitalsOfSixPixels)
     const auto dialogue = opened.editor->getContainer().createSettingsDialogue();
     expectReadable (textsDrawn (*dialogue, {}, dialogue->getLocalBounds()));
 }
+
+// A control's menu is a window of its own at the control's scale, its items
+// as high as the control asks for: drawn as JUCE's menu window draws them,
+// through the control's look-and-feel.
+TEST (EditorTextSizes, TheControlsMenusHaveCapitalsOfSixPixelsAtFirstOpen)
+{
+    lyrntest::EditorStates::Opened opened (lyrntest::EditorStates::states().front());
+    auto& main = opened.editor->getContainer().getGUI().getMainSection();
+
+    struct Menu
+    {
+        const char* name;
+        juce::Component& control;
+        const juce::PopupMenu& menu;
+        float itemHeight;
+    };
+
+    const Menu menus[] = {
+        { "LFO destination", main.lfoPanel.target, main.lfoPanel.target.getMenu(), main.lfoPanel.target.popupItemHeight },
+        { "reverb preset", main.reverbPanel.preset, main.reverbPanel.preset.getMenu(), main.reverbPanel.preset.popupItemHeight },
+    };
+
+    for (const auto& m : menus)
+    {
+        SCOPED_TRACE (m.name);
+        const auto scale = juce::Component::getApproximateScaleFactorForComponent (&m.control);
+        EXPECT_NEAR (scale, 0.4f, 0.001f);
+        const auto options = juce::PopupMenu::Options().withTargetComponent (&m.control).withStandardItemHeight ((int) (m.itemHeight / scale));
+        auto& look = m.control.getLookAndFeel();
+        ASSERT_GT (m.menu.getNumItems(), 0);
+
+        std::vector<::Run> runs; // not gtest's Test::Run
+
+        for (juce::PopupMenu::MenuItemIterator items (m.menu); items.next();)
+        {
+            const auto& item = items.getItem();
+            int w = 0, h = 0;
+            look.getIdealPopupMenuItemSizeWithOptions (item.text, item.isSeparator, options.getStandardItemHeight(), w, h, options);
+            juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) w * scale)),
+                               juce::jmax (1, (int) std::ceil ((float) h * scale)), true, juce::SoftwareImageType());
+            lyrntest::RecordingContext context (image);
+            {
+                juce::Graphics g (context);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                look.drawPopupMenuItemWithOptions (g, { 0, 0, w, h }, false, item, options);
+            }
+            const auto drawn = runsOf (context);
+            runs.insert (runs.end(), drawn.begin(), drawn.end());
+        }
+
+        EXPECT_GE (runs.size(), (size_t) m.menu.getNumItems());
+
+        for (const auto& run : runs)
+            EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font;
+    }
+}
