@@ -7,6 +7,7 @@
 #include "browser/RenameCollectionTask.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "support/MessagePump.h"
+#include "support/ThreadExit.h"
 #include "support/ThreadWaits.h"
 #include "tests/TestFolders.h"
 
@@ -277,22 +278,11 @@ struct ExitWatch
 
     static void arm (const std::shared_ptr<ExitWatch>& watch)
     {
-        struct AtExit
+        lyrntest::atThreadExit ([watch]
         {
-            std::shared_ptr<ExitWatch> watch;
-
-            ~AtExit()
-            {
-                if (watch == nullptr)
-                    return;
-
-                watch->keeperEnded.wait (300);
-                ++(watch->ended ? watch->exitsAfterTheEnd : watch->exitsBeforeTheEnd);
-            }
-        };
-
-        thread_local AtExit atExit;
-        atExit.watch = watch;
+            watch->keeperEnded.wait (300);
+            ++(watch->ended ? watch->exitsAfterTheEnd : watch->exitsBeforeTheEnd);
+        });
         watch->armed.signal();
     }
 };
@@ -372,10 +362,14 @@ TEST (AlertWithThread, EveryTaskRunsOnAKeeperWhoseEndJoinsItsThread)
         auto task = kind.launch (keeper.get(), watch);
 
         if (kind.watched)
+        {
             ASSERT_TRUE (watch->armed.wait (10000));
+        }
 
         if (keeper != nullptr)
+        {
             EXPECT_EQ (keeper->getNumThreads(), 1);
+        }
 
         task.reset(); // the window closes
 
@@ -386,10 +380,14 @@ TEST (AlertWithThread, EveryTaskRunsOnAKeeperWhoseEndJoinsItsThread)
         watch->keeperEnded.signal();
 
         if (kind.watched)
+        {
             EXPECT_EQ (watch->exitsBeforeTheEnd.load(), 1);
+        }
 
         if (keeper != nullptr)
+        {
             EXPECT_EQ (keeper->getNumThreads(), 0);
+        }
     }
 }
 
