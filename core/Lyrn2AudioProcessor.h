@@ -154,6 +154,7 @@ public:
 
 private:
     corvane::ErrorChannel& getReportedErrorChannel() override { return patchManager.getErrorChannel(); }
+    int getPendingLoads() const override { return bankManager.getNumPendingJobs(); }
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void registerMidiActions();
     void resendProperties (juce::ValueTree& tree);

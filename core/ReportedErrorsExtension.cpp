@@ -19,7 +19,16 @@ void ReportedErrorsExtension::takeReportedErrors (const ReportedErrorsReader& re
 juce::pointer_sized_int ReportedErrorsExtension::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
                                                                                 void* ptr, float)
 {
-    if (index != reportedErrorsVst2Index || value != reportedErrorsVst2Value || ptr == nullptr)
+    if (index != reportedErrorsVst2Index || ptr == nullptr)
+        return 0;
+
+    if (value == pendingLoadsVst2Value)
+    {
+        *static_cast<juce::int32*> (ptr) = (juce::int32) getPendingLoads();
+        return 1;
+    }
+
+    if (value != reportedErrorsVst2Value)
         return 0;
 
     takeReportedErrors (*static_cast<const ReportedErrorsReader*> (ptr));
@@ -28,7 +37,10 @@ juce::pointer_sized_int ReportedErrorsExtension::handleVstManufacturerSpecific (
 
 std::int32_t ReportedErrorsExtension::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
 {
-    // Only our own interface: FUnknown and every other one the component answers itself.
+    // Only our own interfaces: FUnknown and every other one the component answers itself.
+    if (Steinberg::FUnknownPrivate::iidEqual (iid, pendingLoadsIid))
+        return vst3PendingLoads.queryInterface (iid, obj);
+
     if (! Steinberg::FUnknownPrivate::iidEqual (iid, reportedErrorsIid))
     {
         *obj = nullptr;
@@ -58,6 +70,20 @@ Steinberg::tresult PLUGIN_API ReportedErrorsExtension::Vst3Interface::takeReport
         return Steinberg::kInvalidArgument;
 
     owner.takeReportedErrors (*reader);
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API ReportedErrorsExtension::Vst3PendingLoads::queryInterface (const Steinberg::TUID iid, void** obj)
+{
+    if (! Steinberg::FUnknownPrivate::iidEqual (iid, pendingLoadsIid)
+        && ! Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown_iid))
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    addRef();
+    *obj = static_cast<IPendingLoads*> (this);
     return Steinberg::kResultOk;
 }
 } // namespace corvane

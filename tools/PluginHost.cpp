@@ -99,6 +99,45 @@ juce::StringArray takeReportedErrors (juce::AudioPluginInstance& instance)
     return reader.messages;
 }
 
+int pendingLoads (juce::AudioPluginInstance& instance)
+{
+    struct Asker : juce::ExtensionsVisitor
+    {
+        explicit Asker (juce::AudioPluginInstance& instanceToAsk) : instance (instanceToAsk) {}
+
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            void* found = nullptr;
+
+            if (component == nullptr || component->queryInterface (corvane::pendingLoadsIid, &found) != Steinberg::kResultOk
+                || found == nullptr)
+                return;
+
+            auto* loads = static_cast<corvane::IPendingLoads*> (found);
+            pending = loads->getPendingLoads();
+            loads->release();
+        }
+
+        void visitVSTClient (const VSTClient&) override
+        {
+            constexpr juce::int32 vendorSpecificOpcode = 50;
+            juce::int32 answer = -1;
+
+            if (juce::VSTPluginFormat::dispatcher (&instance, vendorSpecificOpcode, corvane::reportedErrorsVst2Index,
+                                                   corvane::pendingLoadsVst2Value, &answer, 0.0f) == 1)
+                pending = answer;
+        }
+
+        juce::AudioPluginInstance& instance;
+        int pending = -1;
+    };
+
+    Asker asker (instance);
+    instance.getExtensions (asker);
+    return asker.pending;
+}
+
 juce::String describe (juce::AudioPluginInstance& instance)
 {
     juce::String text;

@@ -19,6 +19,10 @@ void addFormats (juce::AudioPluginFormatManager& formats);
     oldest first, taken out of the channel (nothing from other plug-ins). */
 juce::StringArray takeReportedErrors (juce::AudioPluginInstance& instance);
 
+/** How many bank loads a loaded instance of ours has queued or running in
+    the background; -1 for a plug-in that does not answer (not ours). */
+int pendingLoads (juce::AudioPluginInstance& instance);
+
 /** Name, bus layout and parameters as text. */
 juce::String describe (juce::AudioPluginInstance& instance);
 

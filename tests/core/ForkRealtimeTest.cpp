@@ -6,7 +6,13 @@
 #include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 
+#if JUCE_LINUX
+ #include "tests/support/AllocationLog.h"
+#endif
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #if JUCE_LINUX
  #include "tests/support/RealtimeHost.h"
@@ -104,6 +110,73 @@ TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
     {
         EXPECT_EQ (host.faultsNotSampled(), 0);
     }
+}
+
+// What the fork test above counts as JUCE's is the C++ heap: that holds only
+// while the audio thread writes none of the plug-in's own blocks there. The
+// instrument is built and prepared with every block of the C++ heap logged
+// with the code that asked for it; the blocks our own code asked for (not
+// through the fork-safe heap) are copied, the host plays as above, and none
+// of them may have changed. Told by contents, not by faults, so the machine's
+// load and where a fork falls change nothing. Under AddressSanitizer the
+// fork-safe heap serves from the C++ heap and a freed block may not be read.
+TEST (ForkRealtime, TheAudioThreadWritesNoBlockOfOursOnTheCppHeap)
+{
+    if (lyrntest::underSanitizers)
+        GTEST_SKIP() << "the C++ heap serves the fork-safe heap here";
+
+    std::vector<lyrntest::AllocationLog::Block> held;
+    lyrntest::AllocationLog log;
+    InstrumentRig rig (RealtimeHost::rate, RealtimeHost::blockSize);
+    held = log.stop();
+
+    const lyrntest::FaultOwners owners;
+    int juceBlocks = 0;
+
+    struct Copy
+    {
+        lyrntest::AllocationLog::Block block;
+        std::string maker;
+        std::vector<unsigned char> bytes;
+    };
+
+    std::vector<Copy> ours;
+
+    for (const auto& block : held)
+    {
+        const auto maker = owners.makerOf (block);
+
+        if (maker.owner == lyrntest::FaultOwner::juce)
+            ++juceBlocks;
+
+        if (maker.owner != lyrntest::FaultOwner::plugin || maker.forkSafeHeap
+            || lyrntest::FaultOwners::mappingOf (block.address).second < block.address + block.size)
+            continue;
+
+        const auto* start = reinterpret_cast<const unsigned char*> (block.address);
+        ours.push_back ({ block, maker.function, { start, start + block.size } });
+    }
+
+    {
+        RealtimeHost host (rig.processor, 300);
+        host.join();
+    }
+
+    std::string written;
+    std::size_t bytes = 0;
+
+    for (const auto& copy : ours)
+    {
+        bytes += copy.bytes.size();
+
+        if (std::memcmp (copy.bytes.data(), reinterpret_cast<const void*> (copy.block.address), copy.bytes.size()) != 0)
+            written += std::to_string (copy.block.size) + " bytes made by " + copy.maker + "\n";
+    }
+
+    std::printf ("[ figures  ] %zu blocks held on the C++ heap after construction and prepare: %d made by JUCE,"
+                 " %zu (%zu bytes) by our own code\n", held.size(), juceBlocks, ours.size(), bytes);
+    EXPECT_GT (juceBlocks, 0) << "no block's maker was told: the log saw nothing";
+    EXPECT_EQ (written, "");
 }
 
 #endif

@@ -177,9 +177,10 @@ constexpr bool sanitized = false;
 // The VST2 module loaded, played, closed and unloaded again and again, as a
 // host's scan or a project reload does (its last instance closes it): the
 // process's mapped memory ends where it started (after a first round: JUCE's
-// hosting keeps what it keeps). A module g++ builds carries two "unique"
-// symbols of the standard library, so the loader keeps it loaded for good; one
-// clang builds leaves the process at each close and comes back anew.
+// hosting keeps what it keeps). The module leaves the process at each close
+// and comes back anew: it exports its entry points only, none of the "unique"
+// objects g++ makes of the standard library's, which the loader would keep
+// loaded for good.
 TEST (PluginModule, UnloadedAndLoadedAgainLeavesTheMappedMemoryWhereItStarted)
 {
     juce::AudioPluginFormatManager formatManager;
@@ -200,6 +201,7 @@ TEST (PluginModule, UnloadedAndLoadedAgainLeavesTheMappedMemoryWhereItStarted)
     };
 
     round();
+    EXPECT_FALSE (vst2ModuleMapped()) << "the module stayed loaded after its last instance closed";
     lyrntest::trimHeap();
     const auto before = lyrntest::mappedBytes();
 
@@ -210,6 +212,7 @@ TEST (PluginModule, UnloadedAndLoadedAgainLeavesTheMappedMemoryWhereItStarted)
     const auto grown = lyrntest::mappedBytes() - before;
     std::printf ("[ figures  ] after 10 more loads of the module: process %+.0f KiB mapped, the module %s\n",
                  grown / 1024.0, vst2ModuleMapped() ? "kept loaded" : "unloaded");
+    EXPECT_FALSE (vst2ModuleMapped());
 
     // Under the sanitizers their own books grow.
     if (! sanitized)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AllocationLog.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,33 +55,53 @@ private:
     std::string reason;
 };
 
-/** Whose memory a fault lies in, for a test host calling a plug-in. */
+/** Whose memory a fault lies in, for a test host calling a plug-in. Told by the
+    address alone: whichever code wrote first to a page after a fork takes its
+    fault, so the writer says nothing certain about whose page it is. */
 enum class FaultOwner
 {
     host,    // the host thread's stack and thread block, and the ranges the host names (its buffers)
-    plugin,  // fork-safe pages, the program's own globals, and what our own code touched elsewhere
-    juce,    // what JUCE's code touched (its objects on the heap, its globals)
-    system   // the C and C++ libraries, or code that could not be told
+    plugin,  // pages kept out of forks and the program's own globals: all the plug-in's own memory
+    juce,    // JUCE's globals and the C++ heap, where only JUCE's objects (and the system's) may live
+    system   // the libraries' data, and what no mapping names
 };
 
 const char* toString (FaultOwner owner) noexcept;
 
-/** Tells whose each sampled fault is: by the address first (the host's
-    ranges, pages kept out of forks, the program's named globals), then by
-    the code that wrote it, named through the program's symbol table (JUCE's
-    namespace, the test support's, the standard library's, or ours).
+/** Tells whose memory each sampled fault lies in, by its address: the host's
+    ranges, pages kept out of forks, the program's globals (by their names:
+    JUCE's namespace, the test support's, the standard library's, or ours),
+    the C++ heap, the libraries. That the plug-in keeps none of its own objects
+    on the C++ heap is checked apart (makerOf): a heap block is told by the
+    code that asked for it.
     Build it after the faults were taken, while what they touched is still
     mapped. Linux. */
 class FaultOwners
 {
 public:
     /** hostRanges: [start, end) ranges that are the host's own. */
-    explicit FaultOwners (std::vector<std::pair<std::uint64_t, std::uint64_t>> hostRanges);
+    explicit FaultOwners (std::vector<std::pair<std::uint64_t, std::uint64_t>> hostRanges = {});
 
     FaultOwner ownerOf (const PageFaultSampler::Fault& fault) const;
 
-    /** "address in <symbol or mapping>, by <function>", for failure messages. */
+    /** "owner: <symbol or address> written by <function>", for failure messages. */
     std::string describe (const PageFaultSampler::Fault& fault) const;
+
+    /** Who asked the C++ heap for a block: the first of its callers, innermost
+        first, that is neither the standard library nor one of JUCE's
+        containers (HeapBlock, ArrayBase, AudioBuffer, MemoryBlock), which
+        allocate for whoever holds them. A block made in JUCE's own code is
+        JUCE's; one made in ours is the plug-in's; one the ForkSafeHeap took
+        from the C++ heap (where it serves, under AddressSanitizer) is kept out
+        of forks by design. */
+    struct Maker
+    {
+        FaultOwner owner = FaultOwner::system;
+        bool forkSafeHeap = false;
+        std::string function; // demangled; empty when no caller in the program was found
+    };
+
+    Maker makerOf (const AllocationLog::Block& block) const;
 
     /** The start and end of the mapping holding this address (0, 0: none). */
     static std::pair<std::uint64_t, std::uint64_t> mappingOf (std::uint64_t address);
@@ -88,15 +110,16 @@ private:
     struct Symbol
     {
         std::uint64_t start, end;
-        std::string name; // demangled
+        std::string name; // as the symbol table holds it (mangled)
     };
 
     const Symbol* symbolAt (std::uint64_t address) const;
+    std::string nameAt (std::uint64_t address) const; // demangled, qualified, without a return type
     bool inProgramText (std::uint64_t address) const;
-    bool isForkSafe (std::uint64_t address) const;
-    static FaultOwner ownerOfName (const std::string& name);
+    static FaultOwner ownerOfName (const std::string& qualifiedName);
 
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> host, keptOutOfForks, programText;
+    using Range = std::pair<std::uint64_t, std::uint64_t>;
+    std::vector<Range> host, keptOutOfForks, programImage, programText, heap;
     std::vector<Symbol> symbols; // sorted by start
 };
 } // namespace lyrntest

@@ -218,8 +218,11 @@ FaultOwners::FaultOwners (std::vector<Range> hostRanges) : host (std::move (host
 {
     const auto self = program();
     programText = self.text;
+    const auto exe = [] { char path[4096] {}; const auto n = readlink ("/proc/self/exe", path, sizeof (path) - 1); return n > 0 ? std::string (path, (size_t) n) : std::string(); }();
 
-    // Pages kept out of forks: "dc" among a mapping's flags.
+    // The mappings: pages kept out of forks ("dc" among a mapping's flags),
+    // the program's own image, and the heap (the main arena, and the
+    // anonymous mappings that other arenas and large blocks take).
     {
         std::ifstream smaps ("/proc/self/smaps");
         std::string line;
@@ -228,11 +231,24 @@ FaultOwners::FaultOwners (std::vector<Range> hostRanges) : host (std::move (host
         while (std::getline (smaps, line))
         {
             unsigned long long from = 0, to = 0;
+            char permissions[8] {};
+            int nameAt = 0;
 
-            if (std::sscanf (line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find (':') > line.find (' '))
+            if (std::sscanf (line.c_str(), "%llx-%llx %7s %*s %*s %*s %n", &from, &to, permissions, &nameAt) >= 3
+                && line.find (':') > line.find (' '))
+            {
                 current = { from, to };
+                const auto name = nameAt > 0 && (size_t) nameAt <= line.size() ? line.substr ((size_t) nameAt) : std::string();
+
+                if (! exe.empty() && name == exe)
+                    programImage.push_back (current);
+                else if (name == "[heap]" || (name.empty() && permissions[1] == 'w'))
+                    heap.push_back (current);
+            }
             else if (line.rfind ("VmFlags:", 0) == 0 && (line + " ").find (" dc ") != std::string::npos)
+            {
                 keptOutOfForks.push_back (current);
+            }
         }
     }
 
@@ -299,19 +315,71 @@ const FaultOwners::Symbol* FaultOwners::symbolAt (std::uint64_t address) const
     return address < candidate.end ? &candidate : nullptr;
 }
 
-bool FaultOwners::inProgramText (std::uint64_t address) const { return within (programText, address); }
-bool FaultOwners::isForkSafe (std::uint64_t address) const    { return within (keptOutOfForks, address); }
-
-FaultOwner FaultOwners::ownerOfName (const std::string& mangled)
+namespace
 {
-    int status = 0;
-    std::unique_ptr<char, void (*) (void*)> demangled (abi::__cxa_demangle (mangled.c_str(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled != nullptr ? demangled.get() : mangled;
-
+/** A demangled name as "scope::name": without the return type that the names
+    of template functions begin with, nor the thunk or guard it may be. */
+std::string qualifiedName (std::string name)
+{
     for (const char* prefix : { "non-virtual thunk to ", "virtual thunk to ", "guard variable for " })
         if (name.rfind (prefix, 0) == 0)
             name = name.substr (std::strlen (prefix));
 
+    // Up to the parameter list, a space outside brackets ends a return type.
+    int depth = 0;
+    std::size_t nameStart = 0;
+
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        const auto c = name[i];
+
+        if (name.compare (i, 21, "(anonymous namespace)") == 0)
+        {
+            i += 20;
+        }
+        else if (name.compare (i, 8, "operator") == 0 && (i == 0 || name[i - 1] == ':' || name[i - 1] == ' '))
+        {
+            // Its symbol ("()", "new", "<<", " bool") belongs to the name.
+            auto end = i + 8;
+
+            if (name.compare (end, 2, "()") == 0)
+                end += 2;
+
+            while (end < name.size() && name[end] != '(')
+                ++end;
+
+            i = end - 1;
+        }
+        else if (c == '<' || c == '{' || c == '[')
+            ++depth;
+        else if (c == '>' || c == '}' || c == ']')
+            --depth;
+        else if (c == '(' && depth == 0)
+            break;
+        else if (c == ' ' && depth == 0)
+            nameStart = i + 1;
+    }
+
+    return name.substr (nameStart);
+}
+} // namespace
+
+std::string FaultOwners::nameAt (std::uint64_t address) const
+{
+    const auto* s = symbolAt (address);
+
+    if (s == nullptr)
+        return {};
+
+    int status = 0;
+    std::unique_ptr<char, void (*) (void*)> demangled (abi::__cxa_demangle (s->name.c_str(), nullptr, nullptr, &status), std::free);
+    return qualifiedName (status == 0 && demangled != nullptr ? demangled.get() : s->name);
+}
+
+bool FaultOwners::inProgramText (std::uint64_t address) const { return within (programText, address); }
+
+FaultOwner FaultOwners::ownerOfName (const std::string& name)
+{
     if (name.rfind ("juce::", 0) == 0)
         return FaultOwner::juce;
 
@@ -329,34 +397,61 @@ FaultOwner FaultOwners::ownerOf (const PageFaultSampler::Fault& fault) const
     if (within (host, fault.address))
         return FaultOwner::host;
 
-    if (isForkSafe (fault.address))
+    if (within (keptOutOfForks, fault.address))
         return FaultOwner::plugin;
 
     // A global of the program: whose it is, by its name.
-    if (const auto* object = symbolAt (fault.address))
-        return ownerOfName (object->name);
+    if (within (programImage, fault.address))
+    {
+        const auto name = nameAt (fault.address);
+        return name.empty() ? FaultOwner::system : ownerOfName (name);
+    }
 
-    // Elsewhere (the C++ heap, a library's data): whose code wrote it. A
-    // library function is judged by the program's code that called it.
-    const auto code = inProgramText (fault.ip) ? fault.ip : fault.caller;
+    return within (heap, fault.address) ? FaultOwner::juce : FaultOwner::system;
+}
 
-    if (code != 0)
-        if (const auto* function = symbolAt (code))
-            return ownerOfName (function->name);
+FaultOwners::Maker FaultOwners::makerOf (const AllocationLog::Block& block) const
+{
+    Maker maker;
 
-    return FaultOwner::system;
+    for (int i = 0; i < block.depth; ++i)
+    {
+        // A return address: the call that made it lies just before it.
+        const auto code = (std::uint64_t) block.frames[i] - 1;
+
+        if (! inProgramText (code))
+            continue; // the C++ library's own code, called from ours or JUCE's
+
+        const auto name = nameAt (code);
+
+        if (name.rfind ("corvane::ForkSafeHeap::", 0) == 0)
+        {
+            maker = { FaultOwner::plugin, true, name };
+            return maker;
+        }
+
+        const bool helper = ownerOfName (name) == FaultOwner::system || name.rfind ("operator new", 0) == 0;
+        const bool container = name.rfind ("juce::HeapBlock<", 0) == 0 || name.rfind ("juce::ArrayBase<", 0) == 0
+                            || name.rfind ("juce::AudioBuffer<", 0) == 0 || name.rfind ("juce::MemoryBlock::", 0) == 0;
+
+        if (name.empty() || helper || container)
+            continue;
+
+        maker = { ownerOfName (name), false, name };
+        return maker;
+    }
+
+    return maker;
 }
 
 std::string FaultOwners::describe (const PageFaultSampler::Fault& fault) const
 {
     auto nameOf = [this] (std::uint64_t address) -> std::string
     {
-        if (const auto* s = symbolAt (address))
-        {
-            int status = 0;
-            std::unique_ptr<char, void (*) (void*)> d (abi::__cxa_demangle (s->name.c_str(), nullptr, nullptr, &status), std::free);
-            return status == 0 && d != nullptr ? std::string (d.get()) : s->name;
-        }
+        auto name = nameAt (address);
+
+        if (! name.empty())
+            return name;
 
         std::ostringstream hex;
         hex << "0x" << std::hex << address;

@@ -1,4 +1,5 @@
 #include "RealtimeCheck.h"
+#include "AllocationLog.h"
 #include "RealtimeCheckCounters.h"
 
 #include <dirent.h>
@@ -18,6 +19,7 @@
 extern "C"
 {
 void* __real_malloc (std::size_t);
+void __real_free (void*);
 void* __real_calloc (std::size_t, std::size_t);
 void* __real_realloc (void*, std::size_t);
 int __real_posix_memalign (void**, std::size_t, std::size_t);
@@ -40,6 +42,8 @@ namespace
 {
 using lyrntest::realtimedetail::Counters;
 using lyrntest::realtimedetail::maxExcused;
+using lyrntest::allocationlogdetail::noteAllocated;
+using lyrntest::allocationlogdetail::noteFreed;
 
 thread_local Counters counters;
 
@@ -83,17 +87,21 @@ mode_t modeArgument (int flags, va_list args) noexcept
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t> (va_arg (args, unsigned)) : 0;
 }
 
-void* allocate (std::size_t size)
+// caller: the return address into the code that asked (for an allocation log).
+void* allocate (std::size_t size, void* caller)
 {
     countAllocation();
 
     if (auto* p = __real_malloc (size == 0 ? 1 : size))
+    {
+        noteAllocated (p, size, caller);
         return p;
+    }
 
     throw std::bad_alloc();
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
+void* allocateAligned (std::size_t size, std::align_val_t alignment, void* caller)
 {
     countAllocation();
     void* p = nullptr;
@@ -101,21 +109,64 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     if (__real_posix_memalign (&p, static_cast<std::size_t> (alignment), size == 0 ? 1 : size) != 0)
         throw std::bad_alloc();
 
+    noteAllocated (p, size, caller);
     return p;
 }
 } // namespace
 
 extern "C"
 {
-void* __wrap_malloc (std::size_t size)                           { countAllocation(); return __real_malloc (size); }
-void* __wrap_calloc (std::size_t n, std::size_t size)            { countAllocation(); return __real_calloc (n, size); }
-void* __wrap_realloc (void* p, std::size_t size)                 { countAllocation(); return __real_realloc (p, size); }
-void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size) { countAllocation(); return __real_aligned_alloc (alignment, size); }
+void* __wrap_malloc (std::size_t size)
+{
+    countAllocation();
+    auto* p = __real_malloc (size);
+    noteAllocated (p, size, __builtin_return_address (0));
+    return p;
+}
+
+void* __wrap_calloc (std::size_t n, std::size_t size)
+{
+    countAllocation();
+    auto* p = __real_calloc (n, size);
+    noteAllocated (p, n * size, __builtin_return_address (0));
+    return p;
+}
+
+void* __wrap_realloc (void* old, std::size_t size)
+{
+    countAllocation();
+    auto* p = __real_realloc (old, size);
+
+    if (p != nullptr || size == 0)
+        noteFreed (old);
+
+    noteAllocated (p, size, __builtin_return_address (0));
+    return p;
+}
+
+void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    countAllocation();
+    auto* p = __real_aligned_alloc (alignment, size);
+    noteAllocated (p, size, __builtin_return_address (0));
+    return p;
+}
 
 int __wrap_posix_memalign (void** p, std::size_t alignment, std::size_t size)
 {
     countAllocation();
-    return __real_posix_memalign (p, alignment, size);
+    const auto result = __real_posix_memalign (p, alignment, size);
+
+    if (result == 0)
+        noteAllocated (*p, size, __builtin_return_address (0));
+
+    return result;
+}
+
+void __wrap_free (void* p)
+{
+    noteFreed (p);
+    __real_free (p);
 }
 
 int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
@@ -178,12 +229,12 @@ int __wrap_lstat64 (const char* path, struct stat64* info)       { countFileAcce
 int __wrap_access (const char* path, int mode)                   { countFileAccess(); return __real_access (path, mode); }
 }
 
-void* operator new (std::size_t size)                                       { return allocate (size); }
-void* operator new[] (std::size_t size)                                     { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept       { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept     { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new (std::size_t size, std::align_val_t a)                   { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a)                 { return allocateAligned (size, a); }
+void* operator new (std::size_t size)                                       { return allocate (size, __builtin_return_address (0)); }
+void* operator new[] (std::size_t size)                                     { return allocate (size, __builtin_return_address (0)); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept       { try { return allocate (size, __builtin_return_address (0)); } catch (...) { return nullptr; } }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept     { try { return allocate (size, __builtin_return_address (0)); } catch (...) { return nullptr; } }
+void* operator new (std::size_t size, std::align_val_t a)                   { return allocateAligned (size, a, __builtin_return_address (0)); }
+void* operator new[] (std::size_t size, std::align_val_t a)                 { return allocateAligned (size, a, __builtin_return_address (0)); }
 void operator delete (void* p) noexcept                                     { std::free (p); }
 void operator delete[] (void* p) noexcept                                   { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept                        { std::free (p); }

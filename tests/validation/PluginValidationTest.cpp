@@ -415,20 +415,26 @@ TEST_P (PluginValidation, TwoInstancesDoNotInterfere)
     const auto phrase = shortPhrase (48000.0);
     const int total = 94 * 256; // whole blocks
 
-    // Each instance reads its factory patch's banks in the background; give
-    // that the time a host would before comparing what they play.
-    const auto settle = [] { juce::Thread::sleep (1500); };
+    // Each instance reads its factory patch's banks in the background: wait
+    // until it has none queued or running, as it tells through its own
+    // extension (a render would change what the next render plays).
+    const auto settle = [] (juce::AudioPluginInstance& instance)
+    {
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return PluginHost::pendingLoads (instance) == 0; }, 120000))
+            << "pending loads: " << PluginHost::pendingLoads (instance);
+    };
 
     auto alone = load();
     ASSERT_NE (alone, nullptr);
-    settle();
+    settle (*alone);
     const auto reference = render (*alone, phrase, total, fixedBlocks (256));
     alone.reset();
 
     auto first = load();
     auto second = load();
     ASSERT_TRUE (first != nullptr && second != nullptr);
-    settle();
+    settle (*first);
+    settle (*second);
 
     const auto firstState = stateOf (*first);
     juce::Random random (3);
