@@ -84,6 +84,9 @@ Lyrn2_GUI::Lyrn2_GUI (juce::AudioProcessorValueTreeState& parameters, Lyrn2Audio
 
     lookAndFeel.makeProcessDefault();
     alertManager.setLookAndFeel (&lookAndFeel);
+
+    if (juce::SystemStats::getEnvironmentVariable (holdNotificationsVariable, {}) == "1")
+        alertManager.notificationStayMs = 24 * 60 * 60 * 1000;
     mainSection.setLookAndFeel (&lookAndFeel);
     bankBrowser.setLookAndFeel (&lookAndFeel);
 

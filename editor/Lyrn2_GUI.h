@@ -71,6 +71,11 @@ public:
     corvane::gui::ContactSupportWindow& getMissingResourcePanel() noexcept { return missingResourcePanel; }
     Border& getBorder (int layer) noexcept                    { return layer == 1 ? border1 : border0; }
     Lyrn2_LookAndFeel& getLookAndFeelOfGui() noexcept         { return lookAndFeel; }
+    /** Set to "1" in the environment, notifications stay a day: the hosted
+        editor's tests capture one over seconds on a loaded machine, longer
+        than its real stay. */
+    static constexpr const char* holdNotificationsVariable = "LYRN_TEST_HOLD_NOTIFICATIONS";
+
     KvJuce_UPB_AlertManager& getAlertManager() noexcept       { return alertManager; }
     /** The background image; invalid when it could not be read. */
     const juce::Image& getBackgroundImage() const noexcept    { return backgroundImage; }

@@ -363,15 +363,9 @@ TEST_F (DisplaySavePanel, TabAndShiftTabTypedOnTheDisplayFollowTheOrder)
     owner.setVisible (true);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return owner.isShowing(); }));
     auto& first = panel->addNew[0].bar;
-    ASSERT_TRUE (lyrntest::pumpUntil ([&]
-    {
-        if (! first.hasKeyboardFocus (true))
-        {
-            owner.toFront (true);
-            first.grabKeyboardFocus();
-        }
-        return first.hasKeyboardFocus (true);
-    }, 10000));
+    ASSERT_TRUE (lyrntest::DesktopInput::focus (owner)); // the typed keys go where the server's focus is
+    first.grabKeyboardFocus();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return first.hasKeyboardFocus (true); }));
 
     const auto focused = [] (juce::Component& c) { return c.hasKeyboardFocus (true); };
     const std::vector<juce::Component*> expected { &panel->addNew[1].bar, &panel->addNew[2].bar, &panel->addNew[3].bar,

@@ -20,15 +20,8 @@ TEST_F (DisplayEditor, CtrlKeysReachTheEditModeCommands)
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
 
-    // The window manager maps the window in its own time: ask until it has the focus.
-    ASSERT_TRUE (lyrntest::pumpUntil ([&]
-    {
-        if (editor->isShowing() && editor->getPeer()->isFocused())
-            return true;
-
-        editor->toFront (true);
-        return false;
-    }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }));
+    ASSERT_TRUE (lyrntest::DesktopInput::focus (*editor));
 
     struct Row { const char* keys; int editMode; };
     const Row rows[] = { { "ctrl+b", 1 }, { "ctrl+comma", 1 }, { "ctrl+l", 2 }, { "ctrl+a", 0 } };

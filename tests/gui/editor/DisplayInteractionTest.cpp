@@ -193,20 +193,10 @@ struct DisplayInteraction : lyrntest::PatchFixture
             editor->removeFromDesktop();
     }
 
-    /** Keys need the window to have the keyboard focus: ask until the window
-        manager gives it and JUCE has heard so (a menu closes at once while
-        JUCE thinks the process is in the background). */
-    bool focusWindow()
-    {
-        return lyrntest::pumpUntil ([&]
-        {
-            if (editor->getPeer()->isFocused() && juce::Process::isForegroundProcess())
-                return true;
-
-            editor->toFront (true);
-            return false;
-        }, 10000);
-    }
+    /** Keys need the window to have the keyboard focus, and JUCE to have
+        heard so (a menu closes at once while JUCE thinks the process is in
+        the background). */
+    bool focusWindow() { return Input::focus (*editor); }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
     float value (const juce::String& id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getValue()); }

@@ -65,8 +65,7 @@ TEST (DisplayFocusedCaret, OnlyTheFocusedFieldsCaretBlinksAndItStopsWhenTheFocus
     EXPECT_FALSE (first->isBlinking());
     EXPECT_FALSE (second->isBlinking());
 
-    window.toFront (true);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return window.getPeer()->isFocused(); }, 10000));
+    ASSERT_TRUE (lyrntest::DesktopInput::focus (window));
 
     window.first.grabKeyboardFocus();
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return window.first.hasKeyboardFocus (false); }));

@@ -144,7 +144,7 @@ TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)
     lyrntest::RecordingKeyboardState state;
     WindowedKeyboard keyboard (state);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.isShowing(); }));
-    keyboard.toFront (true);
+    ASSERT_TRUE (lyrntest::DesktopInput::focus (keyboard)); // the typed keys go where the server's focus is
     keyboard.grabKeyboardFocus();
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.hasKeyboardFocus (false); }));
 
@@ -161,16 +161,9 @@ TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)
     elsewhere.setVisible (true);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return elsewhere.isShowing(); }));
 
-    // The window manager maps the new window in its own time: ask until it has the focus.
-    EXPECT_TRUE (lyrntest::pumpUntil ([&]
-    {
-        if (! elsewhere.hasKeyboardFocus (false))
-        {
-            elsewhere.toFront (true);
-            elsewhere.grabKeyboardFocus();
-        }
-        return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88);
-    }));
+    ASSERT_TRUE (lyrntest::DesktopInput::focus (elsewhere));
+    elsewhere.grabKeyboardFocus();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! state.isNoteOn (1, 72) && ! state.isNoteOn (1, 88); }));
 
     lyrntest::DesktopInput::xdotool ({ "keyup", "a" });
     lyrntest::DesktopInput::xdotool ({ "keyup", "semicolon" });

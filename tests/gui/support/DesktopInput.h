@@ -42,5 +42,19 @@ struct DesktopInput
     }
 
     static bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
+    /** Gives a shown window the keyboard focus and waits until JUCE has heard
+        so (its peer focused, the process in the foreground). The focus is set
+        on the server directly, not asked of the window manager, and asked
+        again only while the server says another window has it. False when it
+        did not come within timeoutMs. */
+    static bool focus (juce::Component& window, int timeoutMs = 60000);
+
+    /** Hands JUCE the X events that Xlib has already read from the connection.
+        Any round trip (an XSync in a repaint, an XGetInputFocus) reads what
+        the server sent meanwhile into Xlib's queue, and JUCE reads that queue
+        only when its poll finds the connection readable: an event read that
+        way waits there until some later one arrives. */
+    static void deliverQueuedEvents();
 };
 } // namespace lyrntest

@@ -1,5 +1,6 @@
 #include "tests/gui/support/HostedEditor.h"
 
+#include "editor/Lyrn2_GUI.h"
 #include "editor/Lyrn2_PluginFrameComponent.h"
 #include "editor/LayoutBoxes.h"
 #include "tests/support/MessagePump.h"
@@ -134,6 +135,10 @@ bool HostedEditor::open()
     const auto pathFor = [windows] (const juce::File& f) { return windows ? WindowsBuild::path (f) : f.getFullPathName(); };
     setEnvironment ("LYRN_DATA_ROOT", pathFor (dataRoot));
     juce::StringArray command { "sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh", outputFile.getFullPathName() };
+
+    // A notification stays while it is captured: two captures on a loaded
+    // machine can take longer than its real stay. The host's alone.
+    command.addArray ({ "env", juce::String (Lyrn2_GUI::holdNotificationsVariable) + "=1" });
 
     if (windows)
     {
