@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace
@@ -203,9 +204,12 @@ TEST (ReferenceImages, NoTwoReferencesDrawTheSamePixels)
         ASSERT_TRUE (image.isValid()) << file.getFileName();
 
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        juce::MemoryBlock rows;
+        // Sized once: appended row by row, the block was copied whole at every
+        // row under AddressSanitizer, whose realloc always moves (ten minutes).
+        const auto rowBytes = (size_t) (image.getWidth() * pixels.pixelStride);
+        juce::MemoryBlock rows (rowBytes * (size_t) image.getHeight());
         for (int y = 0; y < image.getHeight(); ++y)
-            rows.append (pixels.getLinePointer (y), (size_t) (image.getWidth() * pixels.pixelStride));
+            std::memcpy (static_cast<char*> (rows.getData()) + rowBytes * (size_t) y, pixels.getLinePointer (y), rowBytes);
 
         auto& same = bySize[juce::String (image.getWidth()) + " x " + juce::String (image.getHeight())];
         for (const auto& [state, other] : same)
