@@ -186,11 +186,13 @@ TEST (AlertWithThread, DestroyingATaskLetsItsWorkFinishAlone)
         task.reset();
         const auto blockedMs = waits.blockedMs();
 
-        // Returned while the work was held, after a wait of at most stopWaitMs:
-        // the time it slept (measured on Linux), which a loaded machine does
-        // not stretch, as the scheduler's lateness in waking it is not counted.
+        // Returned while the work was held: the work stays held until after
+        // the reset, so a destructor that joined it would never return. The
+        // time blocked (Linux) only tells the stop wait from a longer one: it
+        // also counts waits on locks whose holder is waiting for a core, which
+        // a loaded machine stretches, so the bound leaves a wide margin.
         EXPECT_FALSE (held->lastStatementRan.load());
-        EXPECT_LT (blockedMs, KvJuce_AlertWithThread::stopWaitMs + 5.0);
+        EXPECT_LT (blockedMs, 10.0 * KvJuce_AlertWithThread::stopWaitMs);
         EXPECT_EQ (keeper->getNumRuns(), 1);
 
         held->released.signal();

@@ -10,9 +10,10 @@
 namespace lyrntest
 {
 /** How often and how long the calling thread waited: blocked in a wait, a
-    sleep or a lock another thread held. A loaded machine delays a thread only
-    while it can run (it then waits for a core, which is not counted here), so
-    neither figure grows with the load. Linux only (getrusage and /proc's
+    sleep or a lock another thread held. Its own waits for a core are not
+    counted, but a lock's holder that waits for one makes this thread block
+    longer, so on a loaded machine the time grows a little: bound it widely.
+    The count is what to assert on. Linux only (getrusage and /proc's
     schedstat); elsewhere both stay 0 and `counted` is false.
 
         lyrntest::ThreadWaits waits;
