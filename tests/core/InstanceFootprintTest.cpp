@@ -5,6 +5,7 @@
 #include "tools/SampleSynth.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/RealtimeHost.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ int numThreadsNamed (const juce::String& name)
 // handed to each layer grows the process by less than 64 MiB beyond the decoded samples.
 TEST (Instance, StaysSmallWithAGeneratedBankPerLayer)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory and quarantine count as resident";
-#endif
+    if (lyrntest::underSanitizers)
+        GTEST_SKIP() << "a sanitizer's shadow memory and quarantine count as resident";
+
     lyrntest::TempDataRoot dataRoot;
     content::SampleSynth::Settings settings;
     settings.stereo = true;

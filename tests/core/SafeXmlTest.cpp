@@ -1,6 +1,7 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
 #include "core/SafeXml.h"
 #include "library/PatchFixture.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestEnvironment.h"
 
 
@@ -123,12 +124,11 @@ TEST_F (HostileXml, DeepOrEntityCarryingFilesAndChunksAreRefusedEverywhere)
             EXPECT_FALSE (text.contains (secret));
     }
 
-   #if ! (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
     // A sanitizer's shadow memory would count as resident.
-    EXPECT_LT (peakResidentKilobytes() - peakBefore, 256 * 1024);
-   #else
-    juce::ignoreUnused (peakBefore);
-   #endif
+    if (! lyrntest::underSanitizers)
+    {
+        EXPECT_LT (peakResidentKilobytes() - peakBefore, 256 * 1024);
+    }
 }
 
 TEST (SafeXml, RefusesWhatTheParserWouldReadDifferentlyAndTakesOurOwnFiles)

@@ -1,5 +1,6 @@
 // Loads the built plug-ins through JUCE's hosting classes, as a host would.
 
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/PluginHost.h"
 
@@ -166,13 +167,7 @@ bool vst2ModuleMapped()
 }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature (address_sanitizer) || __has_feature (thread_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
+constexpr bool sanitized = lyrntest::underSanitizers;
 
 // The VST2 module loaded, played, closed and unloaded again and again, as a
 // host's scan or a project reload does (its last instance closes it): the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Sanitizers.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -21,16 +23,6 @@
 
 namespace lyrntest
 {
-/** Under AddressSanitizer or ThreadSanitizer, which write their shadow memory on
-    every call and slow every callback: page faults and CPU times mean nothing. */
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool underSanitizers = true;
-#elif defined(__has_feature)
-constexpr bool underSanitizers = __has_feature (address_sanitizer) || __has_feature (thread_sanitizer);
-#else
-constexpr bool underSanitizers = false;
-#endif
-
 /** The calling thread's CPU time, in milliseconds. */
 inline double threadCpuMs()
 {
