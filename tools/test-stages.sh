@@ -123,7 +123,8 @@ stage_windows() {
     return 1
   fi
   windows_status=0
-  # Each test program runs through tools/wine-run.sh, which starts it again
+  # Each test program runs whole, as one ctest test (cmake/LyrnGTests.cmake),
+  # through tools/wine-run.sh, which starts it again
   # only when wine ended before the program started (now and then wine ends
   # within 10 ms, printing nothing); a test that ran and failed fails the stage.
   run_stage windows --folder "$windows_folder" --exclude "display|gui-heavy" "$@" -- \

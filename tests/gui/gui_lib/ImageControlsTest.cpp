@@ -109,14 +109,19 @@ TEST (FilmStripImage, APaintAddsNothingToTheRenderersOwnBlit)
         lyrntest::RealtimeCheck check;
         g.drawImage (oneFrame, knob.getLocalBounds().toFloat());
         const auto blit = check.allocations();
+        std::size_t painted = 0;
 
         for (int i = 0; i < 10; ++i)
         {
+            // The slider's value posts its own update message, whose queue
+            // grows with whatever is still waiting in it: not the paint's.
             knob.setValue (i / 10.0, juce::dontSendNotification);
+            const auto before = check.allocations();
             knob.paint (g);
+            painted += check.allocations() - before;
         }
 
-        EXPECT_EQ (check.allocations() - blit, 10 * blit);
+        EXPECT_EQ (painted, 10 * blit);
     }
 }
 
