@@ -311,6 +311,10 @@ TEST_F (DisplayEditorLifetime, EveryStateClosesCleanly)
         auto editor = openEditor();
         lyrntest::pumpMessages();
         ASSERT_EQ (modalComponents(), 0);
+        // A menu shown while JUCE thinks the process is in the background
+        // closes at once; the window manager hands the focus over late under
+        // load, and back from a window that closed.
+        ASSERT_TRUE (lyrntest::DesktopInput::focus (hostWindow));
         row.reach (*editor);
 
         // The lists are the ones an editor joins: open, it is on them.
