@@ -24,7 +24,6 @@ void forEachDescendant (juce::Component& root, Function&& f)
 
 Lyrn2AudioProcessorEditor::Lyrn2AudioProcessorEditor (Lyrn2AudioProcessor& processorToUse)
     : juce::AudioProcessorEditor (processorToUse),
-      processor (processorToUse),
       userSettings (processorToUse.getUserSettings()),
       container (processorToUse, *this)
 {

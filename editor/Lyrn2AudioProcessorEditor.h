@@ -61,7 +61,6 @@ private:
         host window's frame, is smaller (never below the minimum). */
     juce::Rectangle<int> fitIntoDesktop (juce::Rectangle<int> size);
 
-    Lyrn2AudioProcessor& processor;
     std::shared_ptr<juce::ValueTree> userSettings;
     juce::AffineTransform scale;
     float naturalWidth = 0.0f, naturalHeight = 0.0f;

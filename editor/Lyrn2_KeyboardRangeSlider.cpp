@@ -29,7 +29,7 @@ int modeIndex (int editMode)
 
 Lyrn2_KeyboardRangeSlider::Lyrn2_KeyboardRangeSlider (corvane::gui::MidiKeyboardComponent& keyboardToUse,
                                                       juce::AudioProcessorValueTreeState& tree)
-    : keyboard (keyboardToUse), parameterTree (tree)
+    : keyboard (keyboardToUse)
 {
     for (int i = 0; i < 4; ++i)
     {

@@ -69,7 +69,6 @@ private:
     corvane::gui::ParameterWriter& writerFor (int layer, int end) const;
 
     corvane::gui::MidiKeyboardComponent& keyboard;
-    juce::AudioProcessorValueTreeState& parameterTree;
     bool dragging = false;
     int editedLayer = 0;
     int draggedEnd = 0; // 0 low, 1 high

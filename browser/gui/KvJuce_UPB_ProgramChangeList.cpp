@@ -27,8 +27,7 @@ KvJuce_UPB_ProgramChangeList::KvJuce_UPB_ProgramChangeList (KvJuce_UPB_AlertMana
     : juce::ListBox (juce::String()),
       browserState (patches.getUPBProps()),
       slots (browserState->getChildWithName (SlotEdits::treeType)),
-      alertManager (alerts),
-      patchManager (patches)
+      alertManager (alerts)
 {
     setModel (this);
     setRowHeight (KvJuce_UPB_List::scaledRowHeight());

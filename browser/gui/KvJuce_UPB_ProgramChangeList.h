@@ -75,7 +75,6 @@ private:
     std::shared_ptr<juce::ValueTree> browserState;
     juce::ValueTree slots;
     KvJuce_UPB_AlertManager& alertManager;
-    KvJuce_UniversalPatchManager& patchManager;
 
     /** The drop an overwrite question waits for. What it carries (the patch,
         the marked patches, or the slot it moves) is taken at drop time: the

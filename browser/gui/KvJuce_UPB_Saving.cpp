@@ -468,11 +468,11 @@ std::vector<juce::Component*> KvJuce_UPB_Saving::getFocusOrder()
 
 std::unique_ptr<juce::ComponentTraverser> KvJuce_UPB_Saving::createKeyboardFocusTraverser()
 {
-    return std::make_unique<Kv_FocusTraverser> (*this, getFocusOrder());
+    return std::make_unique<Kv_FocusTraverser> (getFocusOrder());
 }
 
-KvJuce_UPB_Saving::Kv_FocusTraverser::Kv_FocusTraverser (KvJuce_UPB_Saving& owner, std::vector<juce::Component*> entries)
-    : panel (owner), order (std::move (entries))
+KvJuce_UPB_Saving::Kv_FocusTraverser::Kv_FocusTraverser (std::vector<juce::Component*> entries)
+    : order (std::move (entries))
 {
 }
 

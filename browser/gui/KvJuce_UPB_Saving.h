@@ -62,7 +62,7 @@ public:
     class Kv_FocusTraverser : public juce::ComponentTraverser
     {
     public:
-        Kv_FocusTraverser (KvJuce_UPB_Saving& panel, std::vector<juce::Component*> order);
+        explicit Kv_FocusTraverser (std::vector<juce::Component*> order);
 
         juce::Component* getDefaultComponent (juce::Component*) override;
         juce::Component* getNextComponent (juce::Component*) override;
@@ -72,7 +72,6 @@ public:
     private:
         juce::Component* step (juce::Component* current, bool forwards) const;
 
-        KvJuce_UPB_Saving& panel;
         std::vector<juce::Component*> order;
     };
 

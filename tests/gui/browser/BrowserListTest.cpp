@@ -248,7 +248,7 @@ TEST_F (BrowserList, ArrowsStepAndMoveTheFocusButAreAlwaysConsumedAndTheScaleSet
 // 255 - trunc ((255 - c) x 4/7), dimming c to trunc (c x 5/7).
 TEST_F (BrowserList, RowDrawersLightenTheSelectedRowAndDimEmptySlots)
 {
-    const auto draw = [this] (const std::function<void (juce::Graphics&)>& paint)
+    const auto draw = [] (const std::function<void (juce::Graphics&)>& paint)
     {
         juce::Image image (juce::Image::ARGB, 200, 40, true, juce::SoftwareImageType());
         juce::Graphics g (image);

@@ -180,7 +180,7 @@ TEST_F (PatchBrowserShell, AnAnswerActsOnWhatItsQuestionOrMenuWasAbout)
 
     const auto patchFile = [] (const juce::String& name) { return userFolder().getChildFile (name + ".xml"); };
     const auto turnTune = [this] (float normalised) { processor->getValueTreeState().getParameter ("LayerATune")->setValueNotifyingHost (normalised); };
-    const auto savedTune = [this] (const juce::File& file)
+    const auto savedTune = [] (const juce::File& file)
     {
         return (float) readPatch (file).getChildWithName ("parameter_data").getChildWithProperty ("id", "LayerATune")["value"];
     };

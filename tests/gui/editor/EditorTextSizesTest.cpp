@@ -97,7 +97,7 @@ TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
         SCOPED_TRACE (state.name);
         lyrntest::EditorStates::Opened opened (state);
         auto& container = opened.editor->getContainer();
-        EXPECT_NEAR (container.getTransform().getScaleFactor(), 0.4f, 0.001f);
+        EXPECT_NEAR (std::sqrt (std::abs (container.getTransform().getDeterminant())), 0.4f, 0.001f);
         expectReadable (textsDrawn (container, container.getTransform(), opened.editor->getLocalBounds()));
         lyrntest::forgetMissingAssets (*opened.assets);
     }
