@@ -61,3 +61,23 @@ set_target_properties(lyrn_juce PROPERTIES UNITY_BUILD OFF)
 
 # JUCE's own sources compile without our warning set.
 target_compile_options(lyrn_juce PRIVATE -w)
+
+# Under AddressSanitizer, JUCE's windowing, drawing and plug-in hosting modules
+# compile uninstrumented: they read no outside bytes of ours, and
+# instrumenting them cost the sanitizer tree most of its JUCE build and its GUI
+# tests much of their run time. The heap stays the sanitizer's, so our own
+# (instrumented) code is checked as before when it writes into JUCE's blocks.
+# The modules that parse what a user or a host hands us (streams, XML, value
+# trees, audio files, MIDI) and the DSP the audio thread runs stay
+# instrumented, for the fuzz targets and the real-time tests.
+if(LYRN_SANITIZERS MATCHES "address")
+    foreach(module IN ITEMS juce_graphics/juce_graphics juce_gui_basics/juce_gui_basics
+                            juce_gui_extra/juce_gui_extra juce_audio_devices/juce_audio_devices
+                            juce_audio_processors/juce_audio_processors
+                            juce_audio_processors/juce_audio_processors_ara
+                            juce_audio_processors/juce_audio_processors_lv2_libs
+                            juce_audio_utils/juce_audio_utils)
+        set_property(SOURCE "${JUCE_MODULES_DIR}/${module}.cpp" APPEND PROPERTY
+                     COMPILE_OPTIONS -fno-sanitize=address,undefined)
+    endforeach()
+endif()
