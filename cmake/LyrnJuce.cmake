@@ -64,9 +64,10 @@ target_compile_options(lyrn_juce PRIVATE -w)
 
 # Under AddressSanitizer, JUCE's windowing, drawing and plug-in hosting modules
 # compile uninstrumented: they read no outside bytes of ours, and
-# instrumenting them cost the sanitizer tree most of its JUCE build and its GUI
-# tests much of their run time. The heap stays the sanitizer's, so our own
-# (instrumented) code is checked as before when it writes into JUCE's blocks.
+# instrumenting them cost the sanitizer tree most of its JUCE build (the tests
+# spend their time in our own code and run no faster either way). The heap
+# stays the sanitizer's, so our own (instrumented) code is checked as before
+# when it writes into JUCE's blocks.
 # The modules that parse what a user or a host hands us (streams, XML, value
 # trees, audio files, MIDI) and the DSP the audio thread runs stay
 # instrumented, for the fuzz targets and the real-time tests.
