@@ -2,6 +2,7 @@
 
 #include "core/CompressedValueTree.h"
 #include "core/RegularFile.h"
+#include "core/TextFromBytes.h"
 
 #include <mutex>
 
@@ -115,7 +116,7 @@ juce::String getLegacyLibraryFolder()
             // Keys keep their case: "Library_Folder" is another key.
             juce::StringPairArray pairs (false);
 
-            for (auto& line : juce::StringArray::fromLines (juce::String::createStringFromData (content.getData(), (int) content.getSize())))
+            for (auto& line : juce::StringArray::fromLines (textFromBytes (content.getData(), content.getSize())))
             {
                 const auto key = line.contains (" =") ? line.upToFirstOccurrenceOf (" =", false, false) : line;
                 const auto value = line.containsChar ('"')

@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/RegularFile.h"
+#include "core/TextFromBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -317,7 +318,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::St
     if (! readRegularFile (file, maxXmlFileBytes, raw, error))
         return {};
 
-    return parseXmlText (juce::String::createStringFromData (raw.getData(), (int) raw.getSize()), error);
+    return parseXmlText (textFromBytes (raw.getData(), raw.getSize()), error);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
@@ -347,7 +348,7 @@ std::unique_ptr<juce::XmlElement> parseXmlChunk (const void* data, size_t size, 
     }
 
     // Text that is no UTF-8 is read as JUCE reads files of unknown encoding.
-    return parseXmlText (juce::String::createStringFromData (static_cast<const char*> (data) + 8, (int) available), error);
+    return parseXmlText (textFromBytes (static_cast<const char*> (data) + 8, available), error);
 }
 
 std::unique_ptr<juce::XmlElement> treeToXml (const juce::ValueTree& tree)

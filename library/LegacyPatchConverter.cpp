@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/RegularFile.h"
+#include "core/TextFromBytes.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 #include "library/Lyrn2_BankManager.h"
 
@@ -136,14 +137,6 @@ juce::String LegacyPatchConverter::lookUpLegacyNumber (int number)
 }
 
 //==============================================================================
-juce::String LegacyPatchConverter::decodeText (const void* data, size_t size)
-{
-    if (data == nullptr || size == 0)
-        return {};
-
-    return juce::String::createStringFromData (data, (int) std::min (size, (size_t) maxPresetFileSize));
-}
-
 juce::String LegacyPatchConverter::decodeAupresetPayload (const juce::String& fileText)
 {
     const auto payload = fileText.fromFirstOccurrenceOf ("<data>", false, false)
@@ -154,7 +147,7 @@ juce::String LegacyPatchConverter::decodeAupresetPayload (const juce::String& fi
 
 juce::String LegacyPatchConverter::presetTextFromData (const void* data, size_t size, bool isAupreset)
 {
-    const auto text = decodeText (data, size);
+    const auto text = corvane::textFromBytes (data, std::min (size, (size_t) maxPresetFileSize));
     return isAupreset ? decodeAupresetPayload (text) : text;
 }
 

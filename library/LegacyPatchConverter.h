@@ -50,14 +50,11 @@ public:
     //==============================================================================
     // The same steps on bytes already in memory (what a file would hold).
 
-    /** A file's whole content as text: UTF-16 after its byte-order mark, else
-        UTF-8 (a UTF-8 mark dropped). */
-    static juce::String decodeText (const void* data, size_t size);
-
     /** The payload of an ".aupreset" text, decoded. */
     static juce::String decodeAupresetPayload (const juce::String& fileText);
 
-    /** The preset text of a file's content, read as ".aupreset" or ".dorn". */
+    /** The preset text of a file's content (UTF-16 after its byte-order mark,
+        else UTF-8, a UTF-8 mark dropped), read as ".aupreset" or ".dorn". */
     static juce::String presetTextFromData (const void* data, size_t size, bool isAupreset);
 
     /** The recognition rule on preset text. */

@@ -6,8 +6,10 @@
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/fuzz/FuzzWorld.h"
 
+#include "core/TextFromBytes.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 #include "library/LegacyPatchConverter.h"
+#include "tests/support/ShortTexts.h"
 
 #include <cmath>
 
@@ -79,7 +81,20 @@ std::vector<juce::MemoryBlock> seeds()
 
     // Mode byte: bit 0 an ".aupreset"; bit 1 (with bit 0) text to be wrapped
     // into one here, so that mutations reach the preset text inside.
-    return { seed (0, plain), seed (0, layered), seed (1, aupresetAround (layered)), seed (3, layered) };
+    std::vector<juce::MemoryBlock> result { seed (0, plain), seed (0, layered), seed (1, aupresetAround (layered)), seed (3, layered) };
+
+    // Text that stops short, in each mode; the first read one byte past a
+    // UTF-8 mark once (mode byte 0x80, then the mark).
+    for (const auto& t : lyrntest::shortTexts())
+    {
+        for (const unsigned char mode : { 0x80, 0x01, 0x03 })
+        {
+            result.emplace_back (&mode, 1);
+            result.back().append (t.bytes.data(), t.bytes.size());
+        }
+    }
+
+    return result;
 }
 
 void fuzzOne (const std::uint8_t* data, std::size_t size)
@@ -92,7 +107,7 @@ void fuzzOne (const std::uint8_t* data, std::size_t size)
 
     if ((data[0] & 3) == 3)
     {
-        const auto wrapped = aupresetAround (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+        const auto wrapped = aupresetAround (corvane::textFromBytes (content.getData(), content.getSize()));
         content = juce::MemoryBlock (wrapped.toRawUTF8(), wrapped.getNumBytesAsUTF8());
     }
 

@@ -4,6 +4,7 @@
 
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/support/ShortTexts.h"
 
 #include <cstring>
 
@@ -51,6 +52,11 @@ std::vector<juce::MemoryBlock> seeds()
                         "<parameter_data><PARAM id=\"MasterGain\" value=\"0.5\"/><PARAM id=\"LayerACutoff\" value=\"1e3\"/>"
                         "<Layer id=\"LayerAInstrument\" path=\"Library/Strata/Bass\" cpt=\"Library\"/></parameter_data></patch>";
     result.emplace_back (small, std::strlen (small));
+
+    // Text that stops short, as an editor may save an empty file with a mark.
+    for (const auto& t : lyrntest::shortTexts())
+        result.emplace_back (t.bytes.data(), t.bytes.size());
+
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/support/ShortTexts.h"
 
 namespace lyrnfuzz
 {
@@ -66,6 +67,15 @@ std::vector<juce::MemoryBlock> seeds()
     p.getPerInstanceSettings().setProperty ("ReverbLock", true, nullptr);
     addChunkSeeds (result, stateOf (p));
     restore (p, result.front());
+
+    // Chunks whose text stops short, with nothing after it.
+    for (const auto& t : lyrntest::shortTexts())
+    {
+        const auto chunk = lyrntest::chunkAround (t.bytes);
+        result.emplace_back ("\0", 1);
+        result.back().append (chunk.data(), chunk.size());
+    }
+
     return result;
 }
 
