@@ -720,6 +720,7 @@ TEST_F (PatchManager, TwoInstancesKeepEachOthersWritesInTheSharedLibrary)
         return [this, name] (Lyrn2AudioProcessor& p)
         {
             EXPECT_TRUE (p.getPatchManager().savePatch (saveInput (name), userFolder().getFullPathName()));
+            p.getPatchManager().getLibrary().saveLibrary(); // as the browser does after every save
         };
     };
     const Write deleteChoir = [] (Lyrn2AudioProcessor& p)
