@@ -192,7 +192,7 @@ TEST_F (LegacyImport, ConvertedPatchesReachTheLibraryWhenTheInstanceGoesMidway)
     auto convert = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, &manager().getBackgroundWork());
     convert->workFunction = [this] { return manager().prepareLegacyImport ({}); };
     convert->launchThread();
-    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return userFolder().getNumberOfChildFiles (juce::File::findFiles) > 0; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([] { return userFolder().getNumberOfChildFiles (juce::File::findFiles) > 0; }, 10000));
 
     convert.reset();
     processor.reset();
