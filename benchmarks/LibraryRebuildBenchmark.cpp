@@ -1,6 +1,7 @@
 // The patch library over a factory folder of 10,000 patches: the rebuild that
 // construction runs on the host's thread when the library is missing or out of
-// date, the start-up check alone when nothing changed, and the longest wait
+// date, the start-up check alone when nothing changed, a heart with the
+// library save that follows it, and the longest wait
 // when the instance goes while a browser's work runs on the library (a
 // refresh, a rename of every patch, a file count), taken at points spread over
 // the work.
@@ -163,6 +164,41 @@ void BM_LongestWaitAtInstanceEnd (benchmark::State& state)
     state.counters["longest_delivery_ms"] = longestDelivery;
 }
 
+// A heart and the library save that follows it: with the library file as
+// this instance last wrote it (written whole), and after another instance's
+// heart (the file read and this instance's changes put over it).
+void BM_HeartWithLibrarySave (benchmark::State& state)
+{
+    largeFactoryFolder();
+    auto a = std::make_unique<Lyrn2AudioProcessor>();
+    auto b = std::make_unique<Lyrn2AudioProcessor>();
+    const bool otherWroteSince = state.range (0) != 0;
+    auto& ours = a->getPatchManager();
+    auto& theirs = b->getPatchManager();
+    bool favourite = false;
+
+    for (auto _ : state)
+    {
+        favourite = ! favourite;
+
+        if (otherWroteSince)
+        {
+            state.PauseTiming();
+            theirs.setPatchFavourite (theirs.getLibraryTree().getChildWithProperty ("name", "Bulk 7000"), favourite);
+            state.ResumeTiming();
+        }
+
+        if (ours.setPatchFavourite (ours.getLibraryTree().getChildWithProperty ("name", "Bulk 5000"), favourite).isEmpty())
+            state.SkipWithError ("the heart was not written");
+    }
+
+    state.PauseTiming();
+    b.reset();
+    a.reset();
+    state.ResumeTiming();
+}
+
 BENCHMARK (BM_StartWithLibraryRebuild)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_StartWithUpToDateLibrary)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_HeartWithLibrarySave)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (20);
 BENCHMARK (BM_LongestWaitAtInstanceEnd)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();

@@ -58,7 +58,25 @@ juce::ValueTree parseValueTree (const void* data, size_t size)
     return juce::ValueTree::readFromData (data, size);
 }
 
+juce::MemoryBlock compressValueTree (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out);
+        tree.writeToStream (zipped);
+        zipped.flush();
+    }
+
+    return out.getMemoryBlock();
+}
+
 bool saveCompressedValueTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    return file != juce::File() && saveCompressedData (compressValueTree (tree), file);
+}
+
+bool saveCompressedData (const juce::MemoryBlock& compressed, const juce::File& file)
 {
     if (file == juce::File())
         return false;
@@ -76,12 +94,7 @@ bool saveCompressedValueTree (const juce::ValueTree& tree, const juce::File& fil
         if (! out.openedOk())
             return false;
 
-        {
-            juce::GZIPCompressorOutputStream zipped (out);
-            tree.writeToStream (zipped);
-            zipped.flush();
-        }
-
+        out.write (compressed.getData(), compressed.getSize());
         out.flush();
 
         if (out.getStatus().failed())

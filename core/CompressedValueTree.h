@@ -29,4 +29,10 @@ juce::ValueTree parseValueTree (const void* data, size_t size);
     save leaves the old file as it was. Writers in one process take turns
     under one lock. Creates missing parent folders. */
 bool saveCompressedValueTree (const juce::ValueTree& tree, const juce::File& file);
+
+/** The bytes saveCompressedValueTree writes for the tree. */
+juce::MemoryBlock compressValueTree (const juce::ValueTree& tree);
+
+/** Replaces the file with those bytes as saveCompressedValueTree does. */
+bool saveCompressedData (const juce::MemoryBlock& compressed, const juce::File& file);
 } // namespace corvane

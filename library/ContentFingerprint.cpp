@@ -41,6 +41,12 @@ void ContentFingerprint::remove (const juce::String& line)
     sum -= hashLine (line);
 }
 
+void ContentFingerprint::apply (const ContentFingerprint& change)
+{
+    count += change.count;
+    sum += change.sum;
+}
+
 juce::uint64 ContentFingerprint::hashLine (const juce::String& line)
 {
     // FNV-1a over the UTF-8 bytes, then a finaliser that spreads every bit:

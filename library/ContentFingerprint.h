@@ -24,6 +24,11 @@ public:
     void add (const juce::String& line);
     void remove (const juce::String& line);
 
+    /** Adds what other added and takes away what it took away: other may be
+        the change one writer made, kept from an empty start. */
+    void apply (const ContentFingerprint& change);
+    bool isEmpty() const noexcept { return count == 0 && sum == 0; }
+
     bool operator== (const ContentFingerprint& other) const noexcept { return count == other.count && sum == other.sum; }
     bool operator!= (const ContentFingerprint& other) const noexcept { return ! operator== (other); }
 

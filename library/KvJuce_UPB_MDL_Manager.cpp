@@ -5,6 +5,7 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
 #include "core/CompressedValueTree.h"
 #include "core/ErrorChannel.h"
+#include "core/RegularFile.h"
 #include "core/Trash.h"
 #include "core/UnreadableFileCopy.h"
 #include "library/KvJuce_UniversalPatchManager.h"
@@ -18,8 +19,60 @@ const juce::Identifier selectedID { "selected" };
 // built from, with our own writes since (ContentFingerprint texts).
 const juce::Identifier factoryContentID { "factoryContent" };
 const juce::Identifier bankContentID { "bankContent" };
+// On "MD_LIB": the directory list it was built from (an array of paths).
+const juce::Identifier scannedFoldersID { "scannedFolders" };
 const juce::Identifier nameID { "name" };
 const juce::Identifier pathID { "path" };
+
+/** Instances in one process read, merge and write the library file in turn. */
+juce::CriticalSection& libraryFileLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+/** Tells one version of the library file from another (FNV-1a over its bytes). */
+juce::uint64 stampOf (const juce::MemoryBlock& bytes)
+{
+    auto h = 0xcbf29ce484222325ull ^ (juce::uint64) bytes.getSize();
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+    {
+        h ^= data[i];
+        h *= 0x100000001b3ull;
+    }
+
+    return h;
+}
+
+/** The library file's bytes and the tree they hold (invalid when missing or unreadable). */
+struct StoredLibrary
+{
+    explicit StoredLibrary (const juce::File& file)
+    {
+        juce::String error;
+
+        if (! file.existsAsFile() || ! corvane::readRegularFile (file, (juce::int64) corvane::maxTreeBytes, bytes, error))
+            return;
+
+        juce::MemoryInputStream in (bytes, false);
+        tree = corvane::readCompressedValueTree (in);
+    }
+
+    juce::MemoryBlock bytes;
+    juce::ValueTree tree;
+};
+
+juce::var folderRecord (const juce::Array<juce::File>& folders)
+{
+    juce::Array<juce::var> paths;
+
+    for (const auto& folder : folders)
+        paths.add (folder.getFullPathName());
+
+    return paths;
+}
 
 juce::ValueTree firstEntryNamed (const juce::ValueTree& library, const juce::var& name)
 {
@@ -73,15 +126,22 @@ void KvJuce_UPB_MDL_Manager::report (const juce::String& message) const
 //==============================================================================
 bool KvJuce_UPB_MDL_Manager::loadLibrary()
 {
-    library.removeAllChildren (nullptr);
+    {
+        const juce::ScopedValueSetter<int> notOurs (replacing, replacing + 1);
+        library.removeAllChildren (nullptr);
+    }
+
     selectedEntry = {};
+    // Whatever the file holds now, this library is not it: a save writes it whole.
+    forgetOwnChanges();
+    wholeLibraryChanged = true;
 
     if (! libraryFile.existsAsFile())
         return false;
 
-    const auto stored = corvane::loadCompressedValueTree (libraryFile);
+    const StoredLibrary stored (libraryFile);
 
-    if (! stored.hasType ("MD_LIB"))
+    if (! stored.tree.hasType ("MD_LIB"))
     {
         const auto copy = corvane::keepUnreadableCopy (libraryFile);
         report ("The patch library \"" + libraryFile.getFullPathName() + "\" could not be read"
@@ -90,14 +150,11 @@ bool KvJuce_UPB_MDL_Manager::loadLibrary()
         return false;
     }
 
-    library.copyPropertiesAndChildrenFrom (stored, nullptr);
-
-    for (auto entry : library)
-        entry.removeProperty (selectedID, nullptr);
+    adopt (stored.tree, stampOf (stored.bytes));
 
     int dropped = 0;
 
-    for (const auto& entry : stored)
+    for (const auto& entry : stored.tree)
     {
         const auto path = entry[pathID].toString();
 
@@ -114,13 +171,115 @@ bool KvJuce_UPB_MDL_Manager::loadLibrary()
     return true;
 }
 
+void KvJuce_UPB_MDL_Manager::adopt (const juce::ValueTree& stored, juce::uint64 stamp)
+{
+    {
+        const juce::ScopedValueSetter<int> notOurs (replacing, replacing + 1);
+        library.removeAllChildren (nullptr);
+        library.copyPropertiesAndChildrenFrom (stored, nullptr);
+
+        for (auto entry : library)
+            entry.removeProperty (selectedID, nullptr);
+    }
+
+    forgetOwnChanges();
+    wholeLibraryChanged = false;
+    fileHasOthersChanges = false;
+    haveStamp = true;
+    fileStamp = stamp;
+}
+
+void KvJuce_UPB_MDL_Manager::forgetOwnChanges()
+{
+    changedNames.clear();
+    changedProperties.clear();
+    factoryChange = {};
+}
+
 bool KvJuce_UPB_MDL_Manager::saveLibrary()
 {
-    if (corvane::saveCompressedValueTree (copyForSaving(), libraryFile))
-        return true;
+    const juce::ScopedLock guard (libraryFileLock());
+    auto tree = copyForSaving();
+    bool merged = false;
 
-    report ("The patch library could not be saved to \"" + libraryFile.getFullPathName() + "\".");
-    return false;
+    // Another instance may have written the file since this one read or
+    // wrote it: its changes stay, and ours go over them.
+    if (! wholeLibraryChanged && haveStamp)
+    {
+        const StoredLibrary stored (libraryFile);
+
+        if (stored.tree.hasType ("MD_LIB") && (fileHasOthersChanges || stampOf (stored.bytes) != fileStamp))
+        {
+            tree = mergeOwnChanges (stored.tree);
+            merged = true;
+        }
+    }
+
+    const auto bytes = corvane::compressValueTree (tree);
+
+    if (! corvane::saveCompressedData (bytes, libraryFile))
+    {
+        // Our changes stay noted for the next save.
+        report ("The patch library could not be saved to \"" + libraryFile.getFullPathName() + "\".");
+        return false;
+    }
+
+    forgetOwnChanges();
+    wholeLibraryChanged = false;
+    // Merged, the file holds what this library lacks: every later save merges too.
+    fileHasOthersChanges = merged;
+    haveStamp = true;
+    fileStamp = stampOf (bytes);
+    return true;
+}
+
+juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored) const
+{
+    for (const auto& name : changedNames)
+    {
+        const auto own = firstEntryNamed (library, name);
+        auto theirs = firstEntryNamed (stored, name);
+
+        if (own.isValid())
+        {
+            auto copy = own.createCopy();
+            copy.removeProperty (selectedID, nullptr);
+
+            if (theirs.isValid())
+            {
+                const auto index = stored.indexOf (theirs);
+                stored.removeChild (index, nullptr);
+                stored.addChild (copy, index, nullptr);
+            }
+            else
+            {
+                stored.appendChild (copy, nullptr);
+            }
+        }
+        else if (theirs.isValid())
+        {
+            stored.removeChild (theirs, nullptr);
+        }
+    }
+
+    for (const auto& property : changedProperties)
+    {
+        if (library.hasProperty (property))
+            stored.setProperty (property, library[property], nullptr);
+        else
+            stored.removeProperty (property, nullptr);
+    }
+
+    // Our own writes into the factory folder, added to theirs.
+    ContentFingerprint recorded;
+
+    if (! factoryChange.isEmpty() && ContentFingerprint::parse (stored[factoryContentID].toString(), recorded))
+    {
+        recorded.apply (factoryChange);
+        stored.setProperty (factoryContentID, recorded.toString(), nullptr);
+    }
+
+    return stored;
 }
 
 juce::ValueTree KvJuce_UPB_MDL_Manager::copyForSaving() const
@@ -160,8 +319,30 @@ void KvJuce_UPB_MDL_Manager::selectPatch (const juce::String& name, bool notify)
         selectedEntry = entry;
 }
 
+void KvJuce_UPB_MDL_Manager::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (replacing == 0 && parent == library)
+        changedNames.insert (child[nameID].toString());
+}
+
+void KvJuce_UPB_MDL_Manager::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (replacing == 0 && parent == library)
+        changedNames.insert (child[nameID].toString());
+}
+
 void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // Every change of an entry or of the library's own record is one a save
+    // puts over what other instances wrote; the selection is no change.
+    if (replacing == 0)
+    {
+        if (tree == library && property != factoryContentID)
+            changedProperties.addIfNotAlreadyThere (property);
+        else if (tree.getParent() == library && property != selectedID)
+            changedNames.insert (tree[nameID].toString());
+    }
+
     // Only the selection flag of an entry selects it: a favourite, a renamed
     // collection or any other value that happens to read as true must not load
     // a patch.
@@ -417,10 +598,16 @@ void KvJuce_UPB_MDL_Manager::recordOwnChange (const juce::String& before, const 
         return;
 
     if (before.isNotEmpty())
+    {
         recorded.remove (before);
+        factoryChange.remove (before);
+    }
 
     if (after.isNotEmpty())
+    {
         recorded.add (after);
+        factoryChange.add (after);
+    }
 
     library.setProperty (factoryContentID, recorded.toString(), nullptr);
 }
@@ -444,6 +631,7 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
 
     result.library.setProperty (factoryContentID, factory.toString(), nullptr);
     result.library.setProperty (bankContentID, describeBankContent().toString(), nullptr);
+    result.library.setProperty (scannedFoldersID, folderRecord (folders), nullptr);
 
     if (run != nullptr)
         run->progress = 0.0;
@@ -510,6 +698,95 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     });
 }
 
+bool KvJuce_UPB_MDL_Manager::findUnscannedFolders (const juce::Array<juce::File>& folders, juce::Array<juce::File>& unscanned) const
+{
+    unscanned.clear();
+    const auto* recorded = library[scannedFoldersID].getArray();
+
+    // An earlier version's library: the factory folder has its own check.
+    if (recorded == nullptr)
+    {
+        for (int i = 1; i < folders.size(); ++i)
+            unscanned.add (folders[i]);
+
+        return true;
+    }
+
+    if (recorded->size() > folders.size())
+        return false;
+
+    for (int i = 0; i < recorded->size(); ++i)
+        if ((*recorded)[i].toString() != folders[i].getFullPathName())
+            return false;
+
+    for (int i = recorded->size(); i < folders.size(); ++i)
+        unscanned.add (folders[i]);
+
+    return true;
+}
+
+void KvJuce_UPB_MDL_Manager::scanAddedFolders (const juce::Array<juce::File>& added, const juce::Array<juce::File>& folders,
+                                               std::function<bool (juce::File)>& legacyFilter)
+{
+    ScanResult found;
+    const auto scanPattern = getRebuildScanPattern();
+
+    for (const auto& folder : added)
+    {
+        if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
+            continue;
+
+        juce::Array<juce::File> files;
+        corvane::FolderWalk::listFiles (folder, scanPattern, false, {}, files);
+
+        for (const auto& file : files)
+            scanFile (file, found, legacyFilter);
+    }
+
+    // Folders listed later come later: the names the library has stay its own.
+    while (found.library.getNumChildren() > 0)
+    {
+        auto entry = found.library.getChild (0);
+        found.library.removeChild (0, nullptr);
+
+        if (nameExists (entry))
+            duplicateList.push_back (entry[pathID].toString());
+        else
+            library.appendChild (entry, nullptr);
+    }
+
+    const auto append = [] (std::vector<juce::String>& into, const std::vector<juce::String>& from)
+    {
+        into.insert (into.end(), from.begin(), from.end());
+    };
+
+    append (invalidList, found.invalid);
+    append (legacyList, found.legacy);
+    append (duplicateList, found.duplicates);
+
+    library.setProperty (scannedFoldersID, folderRecord (folders), nullptr);
+    saveLibrary();
+}
+
+void KvJuce_UPB_MDL_Manager::addWrittenPatches (const std::vector<std::pair<juce::ValueTree, juce::File>>& written)
+{
+    bool added = false;
+
+    for (const auto& [patch, file] : written)
+    {
+        const auto metadata = patch.getChildWithName ("metadata");
+
+        if (! metadata.isValid() || nameExists (metadata) || ! acceptsPatch (patch))
+            continue;
+
+        replaceEntry (makeEntry (patch, file.getFullPathName()));
+        added = true;
+    }
+
+    if (added)
+        saveLibrary();
+}
+
 void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter)
 {
     if (legacyFilter != nullptr && legacyFilter (file))
@@ -543,6 +820,11 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
 
 void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
 {
+    // A whole scan: the library the next save writes as it is.
+    const juce::ScopedValueSetter<int> notOurs (replacing, replacing + 1);
+    forgetOwnChanges();
+    wholeLibraryChanged = true;
+
     library.removeAllChildren (nullptr);
     library.copyPropertiesFrom (found.library, nullptr);
     selectedEntry = {};
@@ -598,6 +880,7 @@ KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionTree (
         return noUserDirectory;
 
     juce::StringArray unnamed, unwritten;
+    std::vector<std::pair<juce::ValueTree, juce::File>> written;
 
     for (const auto& child : collection)
     {
@@ -637,8 +920,13 @@ KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionTree (
             continue;
         }
 
+        written.emplace_back (patch, file);
         ++imported;
     }
+
+    // In the library at once: nothing the user answers or closes later can
+    // leave the files out of it (and a second import finds the collection).
+    addWrittenPatches (written);
 
     if (! unnamed.isEmpty())
         report ("These patches of the collection " + collectionName.quoted() + " have names that cannot be file names and were not imported: "

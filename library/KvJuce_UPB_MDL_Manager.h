@@ -9,6 +9,8 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace corvane { class ErrorChannel; }
@@ -23,7 +25,8 @@ namespace corvane { class ErrorChannel; }
     thread: it builds the new library aside and hands it to the message
     thread, which puts it in place and saves it. A rebuild that was asked to
     stop before it had read every file changes neither the library nor its
-    file. The browser's long jobs run on this library's background work,
+    file. The library records the directory list it was built from, so that
+    a start finds folders listed since and scans them. The browser's long jobs run on this library's background work,
     which the library's owner finishes (joining them and running what they
     delivered) before it goes. */
 class KvJuce_UPB_MDL_Manager : public juce::ValueTree::Listener
@@ -66,7 +69,13 @@ public:
         when the library did not come from the file (missing or unreadable). */
     bool loadLibrary();
 
-    /** Writes the library (without "selected"); false when that failed. */
+    /** Writes the library (without "selected"); false when that failed.
+        Other instances share the file: when one of them has written it since
+        this one last read or wrote it, what is written is that file with this
+        library's own changes since (entries added, changed or removed, their
+        record in the start-up check, the folders scanned) put over it, so
+        that no instance undoes another's. A rebuild's library is written
+        whole. */
     bool saveLibrary();
     juce::ValueTree copyForSaving() const;
 
@@ -96,6 +105,26 @@ public:
         stop before the scan has read every file delivers nothing. */
     virtual void rebuild (KvJuce_TaskRun* run, juce::Array<juce::File>& directoryList,
                           juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
+
+    /** The listed folders this library has not scanned: those listed after
+        the folders it was built from, or every folder but the factory one
+        when it does not say (a library of an earlier version). False when a
+        folder it was built from is no longer listed in its place: only a
+        rebuild then takes that folder's patches out. */
+    bool findUnscannedFolders (const juce::Array<juce::File>& directoryList, juce::Array<juce::File>& unscanned) const;
+
+    /** Adds the patches of folders the library has not scanned, as a rebuild
+        would find them (a name the library has already is a duplicate), and
+        records the whole list as scanned; then saves. At once on this
+        thread. */
+    void scanAddedFolders (const juce::Array<juce::File>& folders, const juce::Array<juce::File>& directoryList,
+                           std::function<bool (juce::File)>& legacyFilter);
+
+    /** Patches this program has just written (an import, a conversion): each
+        gets its entry unless its name is taken or its instruments are not
+        installed, as a rebuild would decide; then the library is saved when
+        any was added. Message thread (or an instance's constructor). */
+    void addWrittenPatches (const std::vector<std::pair<juce::ValueTree, juce::File>>& written);
 
     /** The start-up check: true when the factory folder (the list's first)
         or the installed banks differ from what the library was built from,
@@ -134,8 +163,8 @@ public:
     KvJuce_BackgroundWork& getBackgroundWork() noexcept { return backgroundWork; }
 
     /** Writes the patches of an exported collection into the user folder
-        (directory list entry 1), each under its own legal name; the library
-        itself changes at the next rebuild. A patch that is no usable patch or
+        (directory list entry 1), each under its own legal name, and gives
+        each patch written its entry (addWrittenPatches). A patch that is no usable patch or
         whose name cannot be a file name counts as invalid; one whose name the
         library has, or whose file is already there, as a duplicate (no file is
         ever replaced); a failed write is reported and not counted. The
@@ -191,6 +220,8 @@ public:
     void setErrorChannel (corvane::ErrorChannel* channel) noexcept  { errors = channel; }
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
 protected:
     /** What a rebuild found, built aside from the live library. */
@@ -229,7 +260,23 @@ protected:
     corvane::ErrorChannel* errors = nullptr;
 
 private:
+    /** Puts the file's tree in place of the library; it becomes what the
+        library's own changes are counted from. */
+    void adopt (const juce::ValueTree& stored, juce::uint64 stamp);
+    /** The stored library with this library's own changes put over it. */
+    juce::ValueTree mergeOwnChanges (juce::ValueTree stored) const;
+    void forgetOwnChanges();
+
     bool selectingQuietly = false;
+
+    // What this library changed since it last read or wrote its file, and
+    // that file's stamp then (see saveLibrary).
+    int replacing = 0; // changes made while > 0 are no changes of ours
+    bool wholeLibraryChanged = true, fileHasOthersChanges = false, haveStamp = false;
+    juce::uint64 fileStamp = 0;
+    std::set<juce::String> changedNames;
+    juce::Array<juce::Identifier> changedProperties;
+    ContentFingerprint factoryChange;
 
     // Last: the work it keeps goes before anything the work may touch.
     KvJuce_BackgroundWork backgroundWork;

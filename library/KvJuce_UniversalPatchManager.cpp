@@ -84,6 +84,11 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
     // damaged one (a copy of it kept): an instance never starts empty. So is
     // one built before the factory content was installed or updated (a host
     // may scan the plug-in first), or installing it would never show.
+    // Folders listed since the library was built (the instance that added
+    // them went before it scanned them) are scanned now; a folder taken off
+    // the list needs the rebuild that drops its patches.
+    juce::Array<juce::File> unscanned;
+
     if (! library->loadLibrary())
     {
         const auto damaged = libraryFile.existsAsFile();
@@ -92,9 +97,13 @@ KvJuce_UniversalPatchManager::KvJuce_UniversalPatchManager (juce::AudioProcessor
         if (damaged)
             report ("The patch library was rebuilt from the patch folders.");
     }
-    else if (library->isOutOfDateWith (directoryList))
+    else if (library->isOutOfDateWith (directoryList) || ! library->findUnscannedFolders (directoryList, unscanned))
     {
         library->rebuild (nullptr, directoryList, scanList, legacyFilter);
+    }
+    else if (! unscanned.isEmpty())
+    {
+        library->scanAddedFolders (unscanned, directoryList, legacyFilter);
     }
 
     library->addListener (this);
@@ -507,6 +516,8 @@ bool KvJuce_UniversalPatchManager::savePatchToFile (const juce::ValueTree& patch
     setCurrentPatch (patch);
     library->addPatchFile (file);
     library->recordOwnWrite (before, file);
+    // Whoever asked for the save, the library file has the patch now.
+    library->saveLibrary();
 
     if (previous == file.getFullPathName())
     {

@@ -151,14 +151,44 @@ void Lyrn2_PatchManager::convertLegacyPatches (const std::shared_ptr<LegacyImpor
         run->progress = 0.0;
 
     juce::StringArray unconverted, unwritten;
+    std::vector<std::pair<juce::ValueTree, juce::File>> written;
     int done = 0;
+
+    // What was written enters the library whatever stops the work, the
+    // instance's end included (a run's deliveries still run then).
+    const auto addWritten = [this, run, &written]
+    {
+        if (written.empty())
+            return;
+
+        if (run == nullptr)
+        {
+            library->addWrittenPatches (written);
+            return;
+        }
+
+        // Copies of their own: the message thread may run this while the work goes on.
+        std::vector<std::pair<juce::ValueTree, juce::File>> patches;
+
+        for (const auto& [patch, file] : written)
+            patches.emplace_back (patch.createCopy(), file);
+
+        run->deliver ([weakLibrary = juce::WeakReference<KvJuce_UPB_MDL_Manager> (library.get()), patches]
+        {
+            if (auto* lib = weakLibrary.get())
+                lib->addWrittenPatches (patches);
+        });
+    };
 
     for (const auto& path : job->legacy)
     {
         if (run != nullptr)
         {
             if (run->threadShouldExit())
-                return; // the library stays as it was; the files written so far enter it at the next refresh
+            {
+                addWritten();
+                return;
+            }
 
             ++done;
             run->progress = count > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) count) : 1.0;
@@ -193,9 +223,15 @@ void Lyrn2_PatchManager::convertLegacyPatches (const std::shared_ptr<LegacyImpor
 
         metadata.setProperty ("name", name, nullptr);
 
-        if (! writeImportedPatch (patch, file, job->taken))
+        juce::File writtenTo;
+
+        if (writeImportedPatch (patch, file, job->taken, &writtenTo))
+            written.emplace_back (patch, writtenTo);
+        else
             unwritten.add (name.quoted());
     }
+
+    addWritten();
 
     if (! unconverted.isEmpty())
         report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
@@ -206,7 +242,7 @@ void Lyrn2_PatchManager::convertLegacyPatches (const std::shared_ptr<LegacyImpor
     library->rebuild (run, job->directories, job->scanList, job->filter);
 }
 
-bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken)
+bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken, juce::File* writtenTo)
 {
     auto metadata = patch.getChildWithName ("metadata");
 
@@ -239,5 +275,9 @@ bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File f
         return false;
 
     taken.add (metadata["name"].toString());
+
+    if (writtenTo != nullptr)
+        *writtenTo = file;
+
     return true;
 }

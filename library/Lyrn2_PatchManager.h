@@ -36,8 +36,9 @@ public:
         enter it. The presets stay as they are; those that no longer convert,
         and patches that could not be written, are reported. With a task:
         progress over the presets, then over the rebuild; a stop request ends
-        the conversion and leaves the library as it was, and so does one
-        during the rebuild. Message thread: a task runs the work of
+        the conversion, and one during the rebuild leaves that undone; the
+        patches converted get their library entries either way, before the
+        rebuild. Message thread: a task runs the work of
         prepareLegacyImport instead. */
     void importLegacyPatches (KvJuce_TaskRun* run, juce::String folder) override;
 
@@ -60,8 +61,9 @@ public:
     /** Writes an imported patch to file without replacing anything: an
         existing file gives JUCE's bracket-numbered sibling (and the patch
         that name), and a name already taken gets " (n)" appended; the name
-        written is then taken. False when the file could not be written. */
-    bool writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken);
+        written is then taken. False when the file could not be written;
+        otherwise writtenTo (when given) is the file written. */
+    bool writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken, juce::File* writtenTo = nullptr);
 
     LegacyPatchConverter& getLegacyConverter() noexcept { return legacyConverter; }
 

@@ -199,7 +199,8 @@ public:
         return true;
     }
 
-    /** What a collection import found; "OK" refreshes the library. */
+    /** What a collection import found; "OK" refreshes the library. The
+        imported patches are in the library already, whatever the answer. */
     void showImportAlert (int imported, int invalid, int duplicates)
     {
         juce::String title = "SUCCESS", text;

@@ -87,10 +87,17 @@ TEST_F (CollectionImport, ExportThenImportGivesTheSamePatchTreesInLibraryOrder)
     for (int i = 0; i < names.size(); ++i)
         EXPECT_TRUE (readPatch (userFolder().getChildFile (names[i] + ".xml")).isEquivalentTo (exported.getChild (i))) << names[i];
 
-    // Again before a refresh: every file is there already and stays as it is.
+    // The patches are in the library, and its file, as they are written:
+    // again, before any refresh, the collection is found and nothing written.
+    const auto stored = corvane::loadCompressedValueTree (library().getLibraryFile());
+    for (const auto& name : names)
+    {
+        EXPECT_EQ (entry (name)["path"].toString(), userFolder().getChildFile (name + ".xml").getFullPathName());
+        EXPECT_EQ (stored.getChildWithProperty ("name", name)["path"], entry (name)["path"]) << name;
+    }
+
     const auto before = filesUnderRoot();
-    EXPECT_EQ (import (file), Flag::noError);
-    EXPECT_EQ (counts.text(), "2/0/2");
+    EXPECT_EQ (import (file), Flag::collectionExists);
     EXPECT_EQ (filesUnderRoot(), before);
 
     manager().rebuildLibrary (nullptr);
@@ -123,7 +130,7 @@ TEST_F (CollectionImport, ExportThenImportGivesTheSamePatchTreesInLibraryOrder)
     EXPECT_EQ (import (otherFile), Flag::noUserDirectory);
     folders = saved;
 
-    EXPECT_EQ (counts.text(), "2/0/2");
+    EXPECT_EQ (counts.text(), "2/0/0");
     names.sort (false);
     EXPECT_EQ (userFiles().joinIntoString (","), names.joinIntoString (".xml,") + ".xml");
 }
@@ -156,7 +163,16 @@ TEST_F (CollectionImport, AHostileCollectionStaysInsideTheUserFolderAndReplacesN
 
     const auto file = scratch ("Hostile.Lyr4Col");
     ASSERT_TRUE (KvJuce_UPB_CollectionFile::write (collection, file));
-    const auto outside = filesUnderRoot (userFolder());
+    // Outside the user folder only the library file changes (it lists what was written).
+    const auto outsideButLibrary = [this]
+    {
+        juce::StringArray files;
+        for (const auto& line : filesUnderRoot (userFolder()))
+            if (! line.startsWith (library().getLibraryFile().getFullPathName() + " "))
+                files.add (line);
+        return files;
+    };
+    const auto outside = outsideButLibrary();
 
     EXPECT_EQ (import (file), Flag::noError);
     EXPECT_EQ (counts.text(), "2/10/3"); // the unwritable one counts nowhere
@@ -164,7 +180,9 @@ TEST_F (CollectionImport, AHostileCollectionStaysInsideTheUserFolderAndReplacesN
     EXPECT_EQ (userFiles().joinIntoString (","), "Good.xml,Keep.xml,Trimmed.xml");
     EXPECT_EQ (userFolder().getChildFile ("Keep.xml").loadFileAsString(), "keep me");
     EXPECT_EQ (readPatch (userFolder().getChildFile ("Trimmed.xml")).getChildWithName ("metadata")["name"].toString(), "Trimmed");
-    EXPECT_EQ (filesUnderRoot (userFolder()), outside);
+    EXPECT_EQ (outsideButLibrary(), outside);
+    EXPECT_TRUE (entry ("Good").isValid() && entry ("Trimmed").isValid());
+    EXPECT_EQ (entry ("Keep")["path"].toString(), ""); // not imported: no entry
     EXPECT_FALSE (juce::File ("/tmp/Evil.xml").exists());
 
     // A truncated file is no collection at all.

@@ -174,3 +174,38 @@ TEST_F (LegacyImport, AStopRequestOrNoFolderWritesNothingAndKeepsTheLibrary)
     EXPECT_TRUE (std::isfinite (empty.progress.load()) && empty.progress.load() >= 0.0 && empty.progress.load() <= 1.0);
     EXPECT_TRUE (userFiles().isEmpty());
 }
+
+// The instance goes while a conversion runs (its browser first, as the editor
+// closes): the conversion stops, and every patch it wrote is in the library
+// all the same, also at the next start.
+TEST_F (LegacyImport, ConvertedPatchesReachTheLibraryWhenTheInstanceGoesMidway)
+{
+    userFolder().createDirectory();
+    presets().createDirectory();
+
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE (presets().getChildFile ("Preset " + juce::String (i) + ".dorn").replaceWithText (presetText ({ "166:0.5" })));
+
+    manager().rebuildLibrary (nullptr);
+    ASSERT_EQ (library().getLegacyList().size(), 200u);
+
+    auto convert = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, &manager().getBackgroundWork());
+    convert->workFunction = [this] { return manager().prepareLegacyImport ({}); };
+    convert->launchThread();
+    ASSERT_TRUE (lyrntest::pumpUntil ([] { return userFolder().getNumberOfChildFiles (juce::File::findFiles) > 0; }, 10000));
+
+    convert.reset();
+    processor.reset();
+
+    const auto written = userFolder().findChildFiles (juce::File::findFiles, false);
+    ASSERT_FALSE (written.isEmpty());
+
+    const auto stored = corvane::loadCompressedValueTree (corvane::getMetadataLibraryFile());
+    processor = makeProcessor();
+
+    for (const auto& file : written)
+    {
+        EXPECT_TRUE (stored.getChildWithProperty ("path", file.getFullPathName()).isValid()) << file.getFileName();
+        EXPECT_TRUE (library().getLibraryTree().getChildWithProperty ("path", file.getFullPathName()).isValid()) << file.getFileName();
+    }
+}

@@ -1,3 +1,4 @@
+#include "browser/KvJuce_UPB_CollectionFile.h"
 #include "browser/KvJuce_UPB_LibraryFilter.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/RenameCollectionTask.h"
@@ -686,5 +687,100 @@ TEST_F (PatchManager, OurOwnWritesIntoTheFactoryFolderRebuildNothingAtStart)
         EXPECT_EQ (entry ("Strata Low Ensemble")["notes"], juce::var ("kept"));
         EXPECT_TRUE (c.shows (manager().getLibraryTree()));
         EXPECT_EQ (manager().getErrorChannel().getMessages().size(), 0) << manager().getErrorChannel().getMessages().joinIntoString ("\n");
+    }
+}
+
+// Instances share the library file, and each saves its own copy of it: one
+// instance's writes (a heart, a save, a deletion, an import) survive the
+// other's saves, in either order, and the next start finds nothing to
+// rebuild (the mark left in the file survives) and every write in place.
+TEST_F (PatchManager, TwoInstancesKeepEachOthersWritesInTheSharedLibrary)
+{
+    processor.reset();
+    userFolder().createDirectory();
+    const auto libraryFile = corvane::getMetadataLibraryFile();
+    const auto named = [] (const juce::ValueTree& lib, const juce::String& name) { return lib.getChildWithProperty ("name", name); };
+    const auto hearted = [named] (const juce::String& name)
+    {
+        return [named, name] (const juce::ValueTree& lib) { return (int) named (lib, name)["favourite"] == 1; };
+    };
+    const auto listed = [named] (const juce::String& name) { return [named, name] (const juce::ValueTree& lib) { return named (lib, name).isValid(); }; };
+
+    using Write = std::function<void (Lyrn2AudioProcessor&)>;
+    const auto heart = [] (const juce::String& name) -> Write
+    {
+        return [name] (Lyrn2AudioProcessor& p)
+        {
+            auto& m = p.getPatchManager();
+            EXPECT_EQ (m.setPatchFavourite (m.getLibraryTree().getChildWithProperty ("name", name), true), name);
+        };
+    };
+    const auto save = [this] (const juce::String& name) -> Write
+    {
+        return [this, name] (Lyrn2AudioProcessor& p)
+        {
+            EXPECT_TRUE (p.getPatchManager().savePatch (saveInput (name), userFolder().getFullPathName()));
+            p.getPatchManager().getLibrary().saveLibrary(); // as the browser does after every save
+        };
+    };
+    const Write deleteChoir = [] (Lyrn2AudioProcessor& p)
+    {
+        p.getPatchManager().getLibrary().deletePatch ("Choir Over Bass");
+        p.getPatchManager().getLibrary().saveLibrary(); // as the browser does on the deletion notice
+    };
+    const Write import = [this] (Lyrn2AudioProcessor& p)
+    {
+        auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+        patch.getChildWithName ("metadata").setProperty ("name", "Gift", nullptr);
+        patch.getChildWithName ("metadata").setProperty ("collection", "Gifts", nullptr);
+        juce::ValueTree collection (KvJuce_UPB_CollectionFile::collectionType);
+        collection.setProperty ("name", "Gifts", nullptr);
+        collection.setProperty ("instrument", KvJuce_UPB_CollectionFile::instrumentName, nullptr);
+        collection.appendChild (patch, nullptr);
+        const auto file = root.folder.getChildFile ("Gifts.lyr4Col");
+        ASSERT_TRUE (KvJuce_UPB_CollectionFile::write (collection, file));
+        int imported = 0, invalid = 0, duplicates = 0;
+        EXPECT_EQ (p.getPatchManager().getLibrary().importCollection (file, imported, invalid, duplicates), KvJuce_UPB_MDL_Manager::noError);
+        EXPECT_EQ (imported, 1);
+    };
+
+    struct Case
+    {
+        const char* name;
+        Write first, second;
+        std::function<bool (const juce::ValueTree& lib)> showsFirst, showsSecond;
+    };
+
+    const Case cases[] = {
+        { "A hearts a factory patch, B saves a patch", heart ("Init"), save ("Saved By B"), hearted ("Init"), listed ("Saved By B") },
+        { "A saves a patch, B hearts a factory patch", save ("Saved By A"), heart ("Vellum Air Choir"), listed ("Saved By A"), hearted ("Vellum Air Choir") },
+        { "A deletes a factory patch, B hearts another",
+          deleteChoir, heart ("Strata Bright Section"),
+          [named] (const juce::ValueTree& lib) { return ! named (lib, "Choir Over Bass").isValid(); }, hearted ("Strata Bright Section") },
+        { "A imports a collection, B hearts a factory patch", import, heart ("Dusk Worn Strings"), listed ("Gift"), hearted ("Dusk Worn Strings") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto a = makeProcessor();
+        auto b = makeProcessor();
+        c.first (*a);
+        c.second (*b);
+        b.reset();
+        a.reset();
+
+        // A rebuild would drop this mark.
+        auto stored = corvane::loadCompressedValueTree (libraryFile);
+        named (stored, "Strata Low Ensemble").setProperty ("notes", "kept", nullptr);
+        ASSERT_TRUE (corvane::saveCompressedValueTree (stored, libraryFile));
+
+        processor = makeProcessor();
+        const auto& lib = manager().getLibraryTree();
+        EXPECT_EQ (named (lib, "Strata Low Ensemble")["notes"], juce::var ("kept"));
+        EXPECT_TRUE (c.showsFirst (lib));
+        EXPECT_TRUE (c.showsSecond (lib));
+        EXPECT_EQ (manager().getErrorChannel().getMessages().size(), 0) << manager().getErrorChannel().getMessages().joinIntoString ("\n");
+        processor.reset();
     }
 }

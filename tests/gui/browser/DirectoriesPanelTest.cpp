@@ -2,6 +2,7 @@
 // the add, remove and reset buttons, the refresh when it closes changed, the
 // collection column's export and rename, and how the panel looks.
 
+#include "browser/KvJuce_UPB_CollectionFile.h"
 #include "browser/KvJuce_UPB_DirectoryList.h"
 #include "core/Trash.h"
 #include "editor/Lyrn2_PluginHeaderComponent.h"
@@ -245,6 +246,95 @@ TEST_F (DirectoriesPanel, AFolderChosenAfterThePanelClosedIsScanned)
         ASSERT_TRUE (waitForRefresh());
         EXPECT_TRUE (listed (late.getFileName()));
         EXPECT_EQ (listed ("Early"), c.changedBeforeClosing);
+    }
+}
+
+// The instance goes while the directories panel is open (its editor first, as
+// a host closes it): what the panel did reaches the library all the same. A
+// collection imported whose summary was never answered is in it; a folder
+// added is scanned at the next start without a rebuild (the mark left in the
+// library file survives); a folder taken off the list costs the rebuild that
+// drops its patches.
+TEST_F (DirectoriesPanel, WhatThePanelDidReachesTheLibraryWhenTheInstanceGoesFirst)
+{
+    const auto libraryFile = corvane::getMetadataLibraryFile();
+    const auto named = [] (const juce::ValueTree& lib, const juce::String& name) { return lib.getChildWithProperty ("name", name); };
+    const auto added = root.folder.getChildFile ("Added Late");
+    added.createDirectory();
+    auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+    patch.getChildWithName ("metadata").setProperty ("name", "Added Late", nullptr);
+    ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, added.getChildFile ("Added Late.xml")));
+
+    const auto gifts = root.folder.getChildFile ("Gifts.lyr4Col");
+    patch.getChildWithName ("metadata").setProperty ("name", "Gift", nullptr);
+    patch.getChildWithName ("metadata").setProperty ("collection", "Gifts", nullptr);
+    juce::ValueTree collection (KvJuce_UPB_CollectionFile::collectionType);
+    collection.setProperty ("name", "Gifts", nullptr);
+    collection.setProperty ("instrument", KvJuce_UPB_CollectionFile::instrumentName, nullptr);
+    collection.appendChild (patch, nullptr);
+    ASSERT_TRUE (KvJuce_UPB_CollectionFile::write (collection, gifts));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* listed;
+        const char* gone;
+        bool rebuilt;
+    };
+
+    const Case cases[] = {
+        { "a collection imported, its summary never answered",
+          [&]
+          {
+              const auto answered = chooser.answered;
+              panel().importExport.importButton.triggerClick();
+              chooser.answer (gifts);
+              ASSERT_TRUE (lyrntest::pumpUntil ([&] { return chooser.answered > answered; }));
+              lyrntest::pumpMessages();
+              ASSERT_NE (newestAlert(), nullptr);
+              EXPECT_EQ (newestAlert()->getTitle(), "SUCCESS");
+          },
+          "Gift", nullptr, false },
+        { "a folder added", [&] { addWithRowSelected (-1, added); }, "Added Late", nullptr, false },
+        { "that folder taken off the list",
+          [&]
+          {
+              panel().directoryList.selectRow (folders().indexOf (added));
+              panel().removeButton.triggerClick();
+              lyrntest::pumpMessages();
+              EXPECT_FALSE (folders().contains (added));
+          },
+          nullptr, "Added Late", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        browser->openDirectoriesPanel();
+        lyrntest::pumpMessages();
+        c.act();
+        ASSERT_TRUE (panel().isVisible());
+        browser.reset();
+        processor.reset();
+
+        // A rebuild would drop this mark.
+        auto stored = corvane::loadCompressedValueTree (libraryFile);
+        named (stored, "Strata Low Ensemble").setProperty ("notes", "kept", nullptr);
+        ASSERT_TRUE (corvane::saveCompressedValueTree (stored, libraryFile));
+
+        processor = makeProcessor();
+        openBrowser();
+        const auto& lib = manager().getLibraryTree();
+        EXPECT_EQ (named (lib, "Strata Low Ensemble")["notes"] != juce::var ("kept"), c.rebuilt);
+
+        if (c.listed != nullptr)
+            EXPECT_TRUE (named (lib, c.listed).isValid());
+
+        if (c.gone != nullptr)
+            EXPECT_FALSE (named (lib, c.gone).isValid());
+
+        EXPECT_EQ (manager().getErrorChannel().getMessages().size(), 0) << manager().getErrorChannel().getMessages().joinIntoString ("\n");
     }
 }
 
