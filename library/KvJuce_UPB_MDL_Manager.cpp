@@ -47,21 +47,25 @@ juce::uint64 stampOf (const juce::MemoryBlock& bytes)
 }
 
 /** The library file's bytes and the tree they hold (invalid when missing or unreadable). */
+/** The library file's bytes; its tree is parsed only when asked for, so a
+    save finds the file unchanged without parsing it. */
 struct StoredLibrary
 {
     explicit StoredLibrary (const juce::File& file)
     {
         juce::String error;
 
-        if (! file.existsAsFile() || ! corvane::readRegularFile (file, (juce::int64) corvane::maxTreeBytes, bytes, error))
-            return;
+        if (file.existsAsFile())
+            corvane::readRegularFile (file, (juce::int64) corvane::maxTreeBytes, bytes, error);
+    }
 
+    juce::ValueTree tree() const
+    {
         juce::MemoryInputStream in (bytes, false);
-        tree = corvane::readCompressedValueTree (in);
+        return bytes.isEmpty() ? juce::ValueTree() : corvane::readCompressedValueTree (in);
     }
 
     juce::MemoryBlock bytes;
-    juce::ValueTree tree;
 };
 
 juce::var folderRecord (const juce::Array<juce::File>& folders)
@@ -140,8 +144,9 @@ bool KvJuce_UPB_MDL_Manager::loadLibrary()
         return false;
 
     const StoredLibrary stored (libraryFile);
+    const auto storedTree = stored.tree();
 
-    if (! stored.tree.hasType ("MD_LIB"))
+    if (! storedTree.hasType ("MD_LIB"))
     {
         const auto copy = corvane::keepUnreadableCopy (libraryFile);
         report ("The patch library \"" + libraryFile.getFullPathName() + "\" could not be read"
@@ -150,11 +155,11 @@ bool KvJuce_UPB_MDL_Manager::loadLibrary()
         return false;
     }
 
-    adopt (stored.tree, stampOf (stored.bytes));
+    adopt (storedTree, stampOf (stored.bytes));
 
     int dropped = 0;
 
-    for (const auto& entry : stored.tree)
+    for (const auto& entry : storedTree)
     {
         const auto path = entry[pathID].toString();
 
@@ -208,10 +213,13 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
     {
         const StoredLibrary stored (libraryFile);
 
-        if (stored.tree.hasType ("MD_LIB") && (fileHasOthersChanges || stampOf (stored.bytes) != fileStamp))
+        if (fileHasOthersChanges || stampOf (stored.bytes) != fileStamp)
         {
-            tree = mergeOwnChanges (stored.tree);
-            merged = true;
+            if (const auto storedTree = stored.tree(); storedTree.hasType ("MD_LIB"))
+            {
+                tree = mergeOwnChanges (storedTree);
+                merged = true;
+            }
         }
     }
 

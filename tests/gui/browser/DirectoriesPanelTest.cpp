@@ -329,10 +329,14 @@ TEST_F (DirectoriesPanel, WhatThePanelDidReachesTheLibraryWhenTheInstanceGoesFir
         EXPECT_EQ (named (lib, "Strata Low Ensemble")["notes"] != juce::var ("kept"), c.rebuilt);
 
         if (c.listed != nullptr)
+        {
             EXPECT_TRUE (named (lib, c.listed).isValid());
+        }
 
         if (c.gone != nullptr)
+        {
             EXPECT_FALSE (named (lib, c.gone).isValid());
+        }
 
         EXPECT_EQ (manager().getErrorChannel().getMessages().size(), 0) << manager().getErrorChannel().getMessages().joinIntoString ("\n");
     }
