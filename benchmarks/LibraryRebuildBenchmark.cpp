@@ -192,10 +192,9 @@ void BM_HeartWithLibrarySave (benchmark::State& state)
             state.SkipWithError ("the heart was not written");
     }
 
-    state.PauseTiming();
+    // After the loop nothing is timed.
     b.reset();
     a.reset();
-    state.ResumeTiming();
 }
 
 BENCHMARK (BM_StartWithLibraryRebuild)->Unit (benchmark::kMillisecond)->Iterations (3);
