@@ -118,7 +118,7 @@ TEST (AlertWithThread, DestroyingATaskLetsItsWorkFinishAlone)
         void work (KvJuce_TaskRun& run)
         {
             entered.signal();
-            released.wait (10000);
+            released.wait (lyrntest::deadlineMs);
             stopSeen = run.threadShouldExit();
             lastStatementRan = true;
         }
@@ -180,7 +180,7 @@ TEST (AlertWithThread, DestroyingATaskLetsItsWorkFinishAlone)
         if (! task->isBusy())
             task->launchThread();
 
-        ASSERT_TRUE (held->entered.wait (10000));
+        ASSERT_TRUE (held->entered.wait (lyrntest::deadlineMs));
 
         const lyrntest::ThreadWaits waits;
         task.reset();
@@ -208,7 +208,7 @@ TEST (AlertWithThread, DestroyingATaskLetsItsWorkFinishAlone)
         ThreadTasks::RefreshPatchesClass task (nullptr, keeper.get());
         task.workFunction = heldWork (held);
         task.launchThread();
-        ASSERT_TRUE (held->entered.wait (10000));
+        ASSERT_TRUE (held->entered.wait (lyrntest::deadlineMs));
     }
     held->released.signal();
     keeper->stopAndWait();
@@ -235,7 +235,7 @@ TEST (AlertWithThread, AKeeperRunsOneWorkAtATimeAndNoneAfterItStopped)
         }));
     }
 
-    const auto until = juce::Time::getMillisecondCounter() + 10000;
+    const auto until = juce::Time::getMillisecondCounter() + lyrntest::deadlineMs;
     while (done.load() < 3 && juce::Time::getMillisecondCounter() < until)
         std::this_thread::yield();
 
@@ -365,7 +365,7 @@ TEST (AlertWithThread, EveryTaskRunsOnAKeeperWhoseEndJoinsItsThread)
 
         if (kind.watched)
         {
-            ASSERT_TRUE (watch->armed.wait (10000));
+            ASSERT_TRUE (watch->armed.wait (lyrntest::deadlineMs));
         }
 
         if (keeper != nullptr)

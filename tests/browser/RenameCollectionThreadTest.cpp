@@ -59,7 +59,7 @@ TEST_F (RenameCollectionThread, TheWorkRunsOnItsSnapshotWhilePatchesLoad)
     ThreadTasks::RenameCollectionTask task (nullptr, &manager().getBackgroundWork());
     task.onFileDone = [&] (int done)
     {
-        const auto until = juce::Time::getMillisecondCounter() + 2000;
+        const auto until = juce::Time::getMillisecondCounter() + lyrntest::deadlineMs;
         while (loads.load() < 2 * done && juce::Time::getMillisecondCounter() < until)
             juce::Thread::sleep (1);
     };
@@ -156,13 +156,13 @@ TEST_F (RenameCollectionCutShortThread, LeavesWholeFilesAndALibraryThatMatchesTh
             if (done == 2)
             {
                 inTheMiddle.signal();
-                closed.wait (10000);
+                closed.wait (lyrntest::deadlineMs);
             }
         };
         closing->completionFunction = [] { FAIL() << "the closed editor's completion ran"; };
 
         ASSERT_TRUE (closing->startRename (manager().getRenameAccess(), "Renamed", "Five", juce::ValueTree ("GUIProperties")));
-        ASSERT_TRUE (inTheMiddle.wait (10000));
+        ASSERT_TRUE (inTheMiddle.wait (lyrntest::deadlineMs));
         closing.reset();
         closed.signal();
 
@@ -198,12 +198,12 @@ TEST_F (RenameCollectionCutShortThread, WorkLetGoReachesTheLibraryBeforeTheInsta
             if (done == 2)
             {
                 inTheMiddle.signal();
-                released.wait (10000);
+                released.wait (lyrntest::deadlineMs);
             }
         };
 
         ASSERT_TRUE (closing->startRename (manager().getRenameAccess(), "Renamed", "Five", juce::ValueTree ("GUIProperties")));
-        ASSERT_TRUE (inTheMiddle.wait (10000));
+        ASSERT_TRUE (inTheMiddle.wait (lyrntest::deadlineMs));
         closing.reset(); // the editor
         released.signal();
         processor.reset(); // the instance

@@ -61,7 +61,7 @@ TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
         forkedAt.push_back (host.blocksDone());
         juce::ChildProcess child;
         ASSERT_TRUE (child.start ("true"));
-        EXPECT_TRUE (child.waitForProcessToFinish (10000));
+        EXPECT_TRUE (child.waitForProcessToFinish (lyrntest::deadlineMs));
     }
 
     host.join();

@@ -112,7 +112,7 @@ TEST (Instance, AHundredComeAndGoAndLeaveTheMappedMemoryWhereItStarted)
         // so that two never overlap and make the C library keep two stacks and
         // two arenas.
         lyrntest::pumpMessages();
-        EXPECT_TRUE (lyrntest::pumpUntil ([] { return numThreadsNamed ("Pool") == 0; }, 10000));
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return numThreadsNamed ("Pool") == 0; }));
     };
 
     comeAndGo();

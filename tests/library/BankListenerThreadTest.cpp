@@ -15,7 +15,7 @@
 namespace
 {
 /** A synthesiser whose decode takes as long as the test wants: its first
-    layerBankLoaded holds the pool thread until released (or 5 s pass). */
+    layerBankLoaded holds the pool thread until released (or the deadline passes). */
 struct SlowDecoder : Lyrn2_BankManager::Listener
 {
     void layerBankLoaded (Lyrn2_BankManager*, int) override
@@ -24,7 +24,7 @@ struct SlowDecoder : Lyrn2_BankManager::Listener
             return;
 
         decoding = true;
-        released.wait (5000);
+        released.wait (lyrntest::deadlineMs);
         decoding = false;
     }
 

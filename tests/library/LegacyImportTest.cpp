@@ -33,7 +33,7 @@ protected:
         bool completed = false;
         completion = [&completed] { completed = true; };
         task.launchThread();
-        ASSERT_TRUE (lyrntest::pumpUntil ([&completed] { return completed; }, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&completed] { return completed; }));
         lyrntest::pumpMessages();
     }
 

@@ -24,7 +24,7 @@ struct ScanHold
             if (++seen == nth)
             {
                 reached.signal();
-                released.wait (10000);
+                released.wait (lyrntest::deadlineMs);
             }
 
             if (delayMs > 0 && seen == 1)
@@ -109,7 +109,7 @@ TEST_F (LibraryRefreshThread, AScanCutShortNeverReplacesTheLibrary)
 
         task->completionFunction = [&completed] { completed = true; };
         task->launchThread();
-        ASSERT_TRUE (hold.reached.wait (10000));
+        ASSERT_TRUE (hold.reached.wait (lyrntest::deadlineMs));
 
         if (c.closeEditor)
         {

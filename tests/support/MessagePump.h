@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Deadline.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -27,8 +29,9 @@ namespace lyrntest
 
 /** Runs the message loop (timers included) until done() holds or timeoutMs
     have passed. True when done() held. The timeout only bounds a wait that
-    failed: the default allows for a 2-core machine whose cores are all busy. */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
+    failed: pass a longer one for work that a loaded machine stretches
+    further (bank loads), never a shorter one. */
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = deadlineMs)
 {
     jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

@@ -41,7 +41,7 @@ TEST (MessagePump, NothingPostedWhilePumpsEndIsLost)
         lyrntest::pumpMessages();
 
     poster.join();
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return delivered == posts; }, 10000)) << delivered << " of " << posts;
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return delivered == posts; })) << delivered << " of " << posts;
 
     const auto before = updater.updates.load();
     updater.triggerAsyncUpdate();

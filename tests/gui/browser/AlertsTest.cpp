@@ -220,11 +220,30 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     int completions = 0;
     task.completionFunction = [&] { panelsAtCompletion = manager != nullptr ? manager->getPanels().size() : 0; ++completions; };
 
+    // Runs `look` at the first timer tick after the task's next poll, which
+    // counts polls, not time: a timer of the poll's interval started now
+    // comes no earlier than that poll, as JUCE calls timers in the order they
+    // fall due, those due together in the order they were started.
+    struct AfterAPoll : juce::Timer
+    {
+        explicit AfterAPoll (std::function<void()> lookToRun) : look (std::move (lookToRun))
+        {
+            startTimer (KvJuce_AlertWithThread::pollIntervalMs);
+        }
+
+        void timerCallback() override
+        {
+            stopTimer();
+            look();
+            looked = true;
+        }
+
+        std::function<void()> look;
+        bool looked = false;
+    };
+
     // Work that returns at once: the first poll after it has returned takes
-    // the alert down and completes. A timer of the poll's interval started
-    // once the work has returned comes no earlier than that poll: JUCE calls
-    // timers in the order they fall due, those due together in the order
-    // they were started.
+    // the alert down and completes.
     task.workFunction = [] { return KvJuce_TaskRun::Work ([] (KvJuce_TaskRun&) {}); };
     task.launchThread();
     ASSERT_NE (newest(), nullptr);
@@ -232,41 +251,42 @@ TEST_F (Alerts, BusyTaskShowsItsAlertWhileTheWorkRuns)
     EXPECT_EQ (newest()->getTitle(), ThreadTasks::RefreshPatchesClass::defaultTitle);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! task.isWorkRunning(); }));
 
-    struct AfterAPoll : juce::Timer
-    {
-        void timerCallback() override { stopTimer(); completionsSeen = *completions; }
-        const int* completions = nullptr;
-        int completionsSeen = -1;
-    } afterAPoll;
-    afterAPoll.completions = &completions;
-    afterAPoll.startTimer (KvJuce_AlertWithThread::pollIntervalMs);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return afterAPoll.completionsSeen >= 0; }));
-    EXPECT_EQ (afterAPoll.completionsSeen, 1);
+    int completionsSeen = -1;
+    AfterAPoll afterTheReturn ([&] { completionsSeen = completions; });
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return afterTheReturn.looked; }));
+    EXPECT_EQ (completionsSeen, 1);
     EXPECT_EQ (completions, 1);
     EXPECT_EQ (panelsAtCompletion, 0u);
 
-    // Status text and progress reach the alert within a poll.
-    task.workFunction = [&release]
+    // Status text and progress reach the alert at the first poll after the work set them.
+    std::atomic<bool> reported { false };
+    task.workFunction = [&release, &reported]
     {
-        return KvJuce_TaskRun::Work ([&release] (KvJuce_TaskRun& run)
+        return KvJuce_TaskRun::Work ([&release, &reported] (KvJuce_TaskRun& run)
         {
             run.setStatusText ("Reading Strings.xml");
             run.progress = 0.25;
+            reported = true;
             while (! release)
                 juce::Thread::sleep (2);
         });
     };
     task.launchThread();
     auto* busy = newest();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return busy->getMessage() == "Reading Strings.xml" && busy->isCurrentlyModal(); }, 1000));
-    EXPECT_EQ (busy->getProgress(), 0.25);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return reported.load() && busy->isCurrentlyModal(); }));
+
+    juce::String messageSeen;
+    double progressSeen = -1.0;
+    AfterAPoll afterTheReport ([&] { messageSeen = busy->getMessage(); progressSeen = busy->getProgress(); });
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return afterTheReport.looked; }));
+    EXPECT_EQ (messageSeen, "Reading Strings.xml");
+    EXPECT_EQ (progressSeen, 0.25);
     EXPECT_TRUE (task.isAlertShowing());
 
     // The owner going (and its manager with it) while the work runs counts as
     // the alert going: the work is asked to stop, and completes when it has.
     manager.reset();
-    lyrntest::pumpUntil ([&] { return task.threadShouldExit(); }, 1000);
-    EXPECT_TRUE (task.threadShouldExit());
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return task.threadShouldExit(); }));
     EXPECT_EQ (completions, 1);
     release = true;
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return completions == 2; }));

@@ -82,7 +82,7 @@ TEST_F (BankBrowserFirstUse, PickingABankFromLayerBsSelectorChangesWhatLayerBPla
 {
     using lyrntest::ListClicks;
     auto& banks = processor->getBankManager();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks.getLibrary().getNumChildren() == 5; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks.getLibrary().getNumChildren() == 5; }));
     lyrntest::pumpMessages();
     const auto before = renderNote (*processor);
 
@@ -110,7 +110,7 @@ TEST_F (BankBrowserFirstUse, PickingABankFromLayerBsSelectorChangesWhatLayerBPla
 
     ListClicks::click (bankList, 0);
     EXPECT_EQ (banks.getSelectedBank (1)["display-name"].toString(), "Strata Strings");
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return browser.getProgressBar() == nullptr; }, 10000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return browser.getProgressBar() == nullptr; }));
 
     const auto after = renderNote (*processor);
     SCOPED_TRACE ("RMS " + juce::String (before.rms) + " -> " + juce::String (after.rms) + ", share above 1 kHz "

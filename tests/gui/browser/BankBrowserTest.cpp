@@ -27,7 +27,7 @@ protected:
     {
         lyrntest::GeneratedBanks::install();
         manager = std::make_unique<Lyrn2_BankManager> (lyrntest::GeneratedBanks::folders(), undo);
-        ASSERT_TRUE (lyrntest::pumpUntil ([this] { return manager->getLibrary().getNumChildren() == 5; }, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([this] { return manager->getLibrary().getNumChildren() == 5; }));
         lyrntest::pumpMessages(); // the scan's library notice
         manager->addListener (&events);
 

@@ -156,7 +156,7 @@ TEST_F (DisplayBrowserWidgets, ReturnAndEscapeHandTheFocusBack)
     for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
     {
         SCOPED_TRACE (key);
-        ASSERT_TRUE (lyrntest::pumpUntil (focused, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil (focused));
         lyrntest::pumpMessages();
         ASSERT_TRUE (focused());
         bar->losses = 0;

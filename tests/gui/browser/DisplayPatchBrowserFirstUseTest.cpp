@@ -73,7 +73,7 @@ struct DisplayPatchBrowserFirstUse : lyrntest::PatchFixture
 
     void waitForBanks()
     {
-        ASSERT_TRUE (lyrntest::pumpUntil ([this] { return processor->getBankManager().getNumPendingJobs() == 0; }, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([this] { return processor->getBankManager().getNumPendingJobs() == 0; }));
         lyrntest::pumpMessages();
     }
 

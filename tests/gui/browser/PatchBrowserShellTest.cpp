@@ -702,11 +702,11 @@ TEST_F (PatchBrowserShell, ABrowserOpenedWhileAClosedOnesRenameRunsShowsItBusy)
             if (done == 1)
             {
                 inTheMiddle.signal();
-                released.wait (10000);
+                released.wait (lyrntest::deadlineMs);
             }
         };
         browser->renameCollection (c.newName, c.oldName);
-        ASSERT_TRUE (inTheMiddle.wait (10000));
+        ASSERT_TRUE (inTheMiddle.wait (lyrntest::deadlineMs));
 
         if (! c.runningWhenReopened)
         {

@@ -113,7 +113,7 @@ struct PatchInfoInBrowser : lyrntest::PatchBrowserFixture
 
 TEST_F (PatchInfoInBrowser, TheLayerNamesFollowEveryBankLoadStart)
 {
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }));
     EXPECT_EQ (info().layerAValue.getText(), selectedName (banks().getLibrary(), "selected-a"));
 
     ASSERT_TRUE (banks().selectBank ("Library", "Library/Strata/Bass", 0));
@@ -125,7 +125,7 @@ TEST_F (PatchInfoInBrowser, TheLayerNamesFollowEveryBankLoadStart)
     ASSERT_TRUE (banks().selectBank ({}, {}, 0));
     EXPECT_EQ (info().layerAValue.getText(), "");
     EXPECT_EQ (info().layerAValue.getPillWidth(), 0);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }));
 }
 
 TEST_F (PatchInfoInBrowser, HiddenWhileTheSavePanelShows)
@@ -144,7 +144,7 @@ TEST_F (PatchInfoInBrowser, EveryPanelFindsItsImagesAndTheBrowserAtRestLooksAsDr
     KvJuce_UPB_LookAndFeel typefaces (std::make_unique<UPB_StyleSheet>()); // JUCE asks the default look for typefaces
     juce::LookAndFeel::setDefaultLookAndFeel (&typefaces);
     juce::Typeface::clearTypefaceCache();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }));
     info().bankLoadStarted (&banks());
     lyrntest::pumpMessages();
 

@@ -179,7 +179,7 @@ TEST_F (BankEditPanel, ASelectorClickOpensTheBankBrowserForItsLayerAndOnlyAWhole
 TEST_F (BankEditPanel, TheNamesAreTheSelectedBanksAndFollowFinishedLoadsFromTheArrows)
 {
     auto& banks = processor->getBankManager();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks.getLibrary().getNumChildren() == 5; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks.getLibrary().getNumChildren() == 5; }));
     lyrntest::pumpMessages();
 
     // Whatever each layer plays now, or nothing: the name (no hint text).
@@ -201,7 +201,7 @@ TEST_F (BankEditPanel, TheNamesAreTheSelectedBanksAndFollowFinishedLoadsFromTheA
         auto& selector = panel.getSelector (c.layer);
         click (c.down ? selector.downArrow : selector.upArrow);
         EXPECT_NE (selectedName (c.layer), before) << "the arrow stepped to another bank";
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selector.label.getText() == selectedName (c.layer); }, 10000));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selector.label.getText() == selectedName (c.layer); }));
         EXPECT_FALSE (selectedName (c.layer).isEmpty());
         EXPECT_EQ (property ("BankBrowserVisible"), 0) << "the arrows take their own clicks";
     }

@@ -182,7 +182,7 @@ struct DisplayEditorLifetime : lyrntest::PatchFixture
         auto& errors = patches.getErrorChannel();
         errors.report ("Reported with no editor open.");
 
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return banks.getNumPendingJobs() == 0; }, 10000));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return banks.getNumPendingJobs() == 0; }));
         lyrntest::pumpMessages();
 
         // Kept for the next editor; taken here so that it opens at rest.
@@ -272,7 +272,7 @@ TEST_F (DisplayEditorLifetime, EveryStateClosesCleanly)
               editor.getContainer().showSettingsWindow();
               auto* window = editor.getContainer().getSettingsWindow();
               ASSERT_TRUE (window != nullptr);
-              EXPECT_TRUE (lyrntest::pumpUntil ([&] { return window->isShowing(); }, 5000));
+              EXPECT_TRUE (lyrntest::pumpUntil ([&] { return window->isShowing(); }));
 
               auto* list = firstComboBoxIn (*window);
               ASSERT_TRUE (list != nullptr);

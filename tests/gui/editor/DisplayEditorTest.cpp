@@ -30,7 +30,7 @@ TEST_F (DisplayEditor, CtrlKeysReachTheEditModeCommands)
     {
         SCOPED_TRACE (row.keys);
         ASSERT_TRUE (lyrntest::DesktopInput::xdotool ({ "key", "--clearmodifiers", row.keys }));
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return (int) settings()["EDIT_MODE"] == row.editMode; }, 3000));
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return (int) settings()["EDIT_MODE"] == row.editMode; }));
         lyrntest::pumpUntil ([] { return false; }, 50); // no later change
         EXPECT_EQ ((int) settings()["EDIT_MODE"], row.editMode);
     }

@@ -290,7 +290,7 @@ TEST_F (DisplayHostedEditor, ControlsReachTheHost)
         {
             lines = juce::StringArray::fromLines (host.output().substring (before).trim());
             return lines[lines.size() - 1].startsWith ("gesture end");
-        }, 5000);
+        });
 
         int begins = 0, ends = 0, changes = 0;
         for (const auto& line : lines)

@@ -66,14 +66,14 @@ struct HeldShift
     HeldShift()
     {
         EXPECT_TRUE (Input::xdotool ({ "keydown", "shift" }));
-        EXPECT_TRUE (lyrntest::pumpUntil ([] { return juce::ModifierKeys::getCurrentModifiers().isShiftDown(); }, 3000))
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return juce::ModifierKeys::getCurrentModifiers().isShiftDown(); }))
             << "the window did not hear Shift";
     }
 
     ~HeldShift()
     {
         Input::xdotool ({ "keyup", "shift" });
-        lyrntest::pumpUntil ([] { return ! juce::ModifierKeys::getCurrentModifiers().isShiftDown(); }, 3000);
+        lyrntest::pumpUntil ([] { return ! juce::ModifierKeys::getCurrentModifiers().isShiftDown(); });
     }
 };
 
@@ -95,7 +95,7 @@ struct Menu
     /** Waits for a menu to show; null when none did. */
     static juce::Component* waitForOne()
     {
-        lyrntest::pumpUntil ([] { return shown() != nullptr; }, 5000);
+        lyrntest::pumpUntil ([] { return shown() != nullptr; });
         return shown();
     }
 
@@ -184,7 +184,7 @@ struct DisplayInteraction : lyrntest::PatchFixture
         editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }));
     }
 
     void TearDown() override
@@ -354,7 +354,7 @@ TEST_F (DisplayInteraction, DoubleClicksReturnToDefaultsOrClearMappings)
 
     auto& learn = footer.getLearnButton();
     Mouse::click (learn, Mouse::centre (learn));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return (bool) cc.tree["learn"]; }, 3000)) << "the CC button did not start learning";
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return (bool) cc.tree["learn"]; })) << "the CC button did not start learning";
 
     setNormalised ("LayerBDetune", 0.9f);
     auto& detune = main().voicePanel.detune;
@@ -369,7 +369,7 @@ TEST_F (DisplayInteraction, DoubleClicksReturnToDefaultsOrClearMappings)
     EXPECT_EQ (cc.tree["param"].toString(), "LayerADetune");
 
     Mouse::click (learn, Mouse::centre (learn));
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! (bool) cc.tree["learn"]; }, 3000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! (bool) cc.tree["learn"]; }));
 }
 
 // Touching a control shows it in the header's read-out; a value typed there
@@ -388,14 +388,14 @@ TEST_F (DisplayInteraction, AValueTypedIntoTheReadOutReachesTheParameter)
         SCOPED_TRACE (row.typed);
         setNormalised ("MasterGain", 0.3f);
         Mouse::click (gain, Mouse::centre (gain));
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.isShowing(); }, 3000)) << "touching the knob showed no value";
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.isShowing(); })) << "touching the knob showed no value";
 
         Mouse::click (label, Mouse::centre (label));
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.getCurrentTextEditor() != nullptr; }, 3000)) << "no editor on the value";
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.getCurrentTextEditor() != nullptr; })) << "no editor on the value";
         ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "ctrl+a" }));
         ASSERT_TRUE (Input::xdotool ({ "type", "--clearmodifiers", "--", row.typed }));
         ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Return" }));
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.getCurrentTextEditor() == nullptr; }, 3000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return label.getCurrentTextEditor() == nullptr; }));
 
         EXPECT_NEAR (value ("MasterGain"), row.gain, 1.0e-4f);
     }
@@ -413,7 +413,7 @@ TEST_F (DisplayInteraction, BothResizeHandlesResizeAndStoreTheSize)
     ASSERT_NE (corner, nullptr);
     const auto before = editor->getBounds();
     Mouse::drag (*corner, Mouse::centre (*corner), { 208.0f, 0.0f });
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->getWidth() != before.getWidth(); }, 3000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->getWidth() != before.getWidth(); }));
     EXPECT_NEAR (editor->getWidth(), before.getWidth() + 208, 2);
     EXPECT_NEAR ((double) editor->getHeight() / editor->getWidth(), (double) before.getHeight() / before.getWidth(), 0.005);
     EXPECT_EQ ((int) user()["width"], editor->getWidth());
@@ -421,7 +421,7 @@ TEST_F (DisplayInteraction, BothResizeHandlesResizeAndStoreTheSize)
 
     settings().setProperty ("BankBrowserVisible", 1, nullptr);
     auto& browser = gui().getBankBrowser();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return browser.isShowing(); }, 3000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return browser.isShowing(); }));
     auto& handle = browser.getResizeHandle();
     const auto width = (int) user()["BankBrowserComponentWidth"];
     const auto height = (int) user()["BankBrowserComponentHeight"];
@@ -443,9 +443,9 @@ TEST_F (DisplayInteraction, TheKeyboardPlaysIntoTheProcessorsKeyboardState)
 
     Mouse::at (keyboard, key, {});
     Mouse::at (keyboard, key, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return state.isNoteOnForChannels (0xffff, 60); }, 3000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return state.isNoteOnForChannels (0xffff, 60); }));
     Mouse::at (keyboard, key, {});
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 60); }, 3000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 60); }));
 }
 
 // A right-click opens a control's menu without stepping it; the item picked
@@ -498,15 +498,15 @@ TEST_F (DisplayInteraction, RightClickMenusSetWhatIsPickedAndEndTheirGestures)
         else
             juce::PopupMenu::dismissAllActiveMenus();
 
-        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000)) << "the menu stayed";
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return row.value() == row.expected; }, 3000)) << row.value();
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; })) << "the menu stayed";
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return row.value() == row.expected; })) << row.value();
 
         // The press holds the host's gesture until the menu's result: one
         // pair for a pick and for a dismissal (and two quick right-clicks are
         // no double-click that resets the value).
         if (&control == &main().lfoPanel.target)
         {
-            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return gestures.ends.load() == 1; }, 3000)) << "the gesture stayed open";
+            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return gestures.ends.load() == 1; })) << "the gesture stayed open";
             EXPECT_EQ (gestures.begins.load(), 1);
         }
     }
@@ -517,7 +517,7 @@ TEST_F (DisplayInteraction, RightClickMenusSetWhatIsPickedAndEndTheirGestures)
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (Menu::items (*menu).joinIntoString (","), "Pitch,Filter,Pan,Level");
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }));
 }
 
 // The settings window, opened from the header: a row's list shows its
@@ -529,7 +529,7 @@ TEST_F (DisplayInteraction, TheSettingsWindowStoresWhatIsPickedFromItsLists)
     auto& container = editor->getContainer();
     auto& button = container.getFrame().getHeader().getSettingsButton();
     Mouse::click (button, Mouse::centre (button));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }, 5000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }));
     auto* dialogue = dynamic_cast<corvane::gui::PluginSettingsDialogue*> (container.getSettingsWindow()->getContentComponent());
     ASSERT_NE (dialogue, nullptr);
     auto& rows = dialogue->getSettingsWindow().getSettingsComponent();
@@ -563,18 +563,18 @@ TEST_F (DisplayInteraction, TheSettingsWindowStoresWhatIsPickedFromItsLists)
         auto* menu = Menu::waitForOne();
         ASSERT_NE (menu, nullptr) << "the list did not open";
         ASSERT_TRUE (Menu::pick (*menu, row.item));
-        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; }, 5000)) << "the list stayed open";
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return user()[row.property] == juce::var (row.stored); }, 3000)) << user()[row.property].toString();
+        EXPECT_TRUE (lyrntest::pumpUntil ([] { return Menu::shown() == nullptr; })) << "the list stayed open";
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return user()[row.property] == juce::var (row.stored); })) << user()[row.property].toString();
         EXPECT_EQ (list->getText(), row.item);
 
         if (row.followed)
         {
-            EXPECT_TRUE (lyrntest::pumpUntil (row.followed, 3000));
+            EXPECT_TRUE (lyrntest::pumpUntil (row.followed));
         }
     }
 
     Mouse::click (button, Mouse::centre (button));
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! container.getSettingsWindow()->isVisible(); }, 5000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! container.getSettingsWindow()->isVisible(); }));
 }
 
 // The header's save button opens the browser on its save panel: typed text
@@ -588,7 +588,7 @@ TEST_F (DisplayInteraction, TabWalksTheSavePanelAndTypedTextReachesItsState)
     Mouse::click (save, Mouse::centre (save));
     auto& browser = gui().getPatchBrowser();
     auto& panel = browser.getSavePanel();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.isShowing() && browser.isSaveMenuVisible(); }, 5000)) << "no save panel";
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.isShowing() && browser.isSaveMenuVisible(); })) << "no save panel";
 
     Mouse::click (panel.nameField, Mouse::centre (panel.nameField));
 
@@ -607,20 +607,20 @@ TEST_F (DisplayInteraction, TabWalksTheSavePanelAndTypedTextReachesItsState)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.key);
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return row.field.hasKeyboardFocus (true); }, 3000)) << "the field has no focus";
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return row.field.hasKeyboardFocus (true); })) << "the field has no focus";
         ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "ctrl+a" }));
         ASSERT_TRUE (Input::xdotool ({ "type", "--clearmodifiers", "--", row.typed }));
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.state[row.key].toString() == row.typed; }, 3000))
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.state[row.key].toString() == row.typed; }))
             << panel.state[row.key].toString();
         ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Tab" }));
     }
 
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.macroFields[0].hasKeyboardFocus (true); }, 3000)) << "Tab from the notes";
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.macroFields[0].hasKeyboardFocus (true); })) << "Tab from the notes";
 
     panel.nameField.grabKeyboardFocus();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.nameField.hasKeyboardFocus (true); }, 3000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return panel.nameField.hasKeyboardFocus (true); }));
     ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "shift+Tab" }));
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.addNew[3].button.hasKeyboardFocus (true); }, 3000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return panel.addNew[3].button.hasKeyboardFocus (true); }));
 }
 
 // Up and Down in the browser's patch column load the previous and next
@@ -633,13 +633,13 @@ TEST_F (DisplayInteraction, ArrowsAndReturnInTheListsStepAndLoad)
     Mouse::click (browse, Mouse::centre (browse));
     auto& browser = gui().getPatchBrowser();
     auto& patchList = browser.getLibraryView().patchList;
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return patchList.isShowing() && patchList.getNumRowsInTree() >= 3; }, 10000))
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return patchList.isShowing() && patchList.getNumRowsInTree() >= 3; }))
         << "no patches listed";
 
     auto& patches = processor->getPatchManager();
     const auto loaded = [&] (int row) { return patches.getCurrentPatchName() == patchList.getRowText (row); };
     Mouse::click (patchList, patchList.getRowPosition (1, true).getCentre().toFloat());
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return loaded (1) && patchList.hasKeyboardFocus (true); }, 5000))
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return loaded (1) && patchList.hasKeyboardFocus (true); }))
         << patches.getCurrentPatchName();
 
     struct Step { const char* key; int row; };
@@ -647,26 +647,26 @@ TEST_F (DisplayInteraction, ArrowsAndReturnInTheListsStepAndLoad)
     {
         SCOPED_TRACE (step.key);
         ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", step.key }));
-        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return loaded (step.row); }, 5000)) << patches.getCurrentPatchName();
+        EXPECT_TRUE (lyrntest::pumpUntil ([&] { return loaded (step.row); })) << patches.getCurrentPatchName();
     }
 
     Mouse::click (browse, Mouse::centre (browse));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! browser.isShowing(); }, 5000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! browser.isShowing(); }));
 
     // The bank browser for layer B: a click loads its row, Down selects the next, Return loads it.
     settings().setProperty ("BankBrowserVisible", 2, nullptr);
     auto& banks = processor->getBankManager();
     auto& bankList = gui().getBankBrowser().getBankList();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isShowing() && bankList.getNumRowsInTree() >= 2; }, 5000)) << "no banks listed";
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isShowing() && bankList.getNumRowsInTree() >= 2; })) << "no banks listed";
     const auto selected = [&] (int row) { return banks.getSelectedBank (1)["path"] == bankList.rows.getChild (row)["path"]; };
 
     Mouse::click (bankList, bankList.getRowPosition (0, true).getCentre().toFloat());
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return selected (0) && bankList.hasKeyboardFocus (true); }, 5000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return selected (0) && bankList.hasKeyboardFocus (true); }));
     ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Down" }));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isRowSelected (1); }, 3000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return bankList.isRowSelected (1); }));
     EXPECT_TRUE (selected (0)) << "Down only selects";
     ASSERT_TRUE (Input::xdotool ({ "key", "--clearmodifiers", "Return" }));
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selected (1); }, 5000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return selected (1); }));
 }
 
 // In the browser's program-change view a patch row dragged with the mouse
@@ -685,12 +685,12 @@ TEST_F (DisplayInteraction, APatchRowDraggedOntoASlotAssignsItsPatch)
     Mouse::click (browse, Mouse::centre (browse));
     auto& browser = gui().getPatchBrowser();
     auto& view = browser.getLibraryView();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return view.patchList.isShowing() && view.patchList.getNumRowsInTree() >= 3; }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return view.patchList.isShowing() && view.patchList.getNumRowsInTree() >= 3; }));
 
     auto& progChange = browser.getBottomBar().progChangeButton;
     Mouse::click (progChange, Mouse::centre (progChange));
     auto& slots = view.progChangeList;
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return slots.isShowing() && slots.getComponentForRowNumber (5) != nullptr; }, 5000))
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return slots.isShowing() && slots.getComponentForRowNumber (5) != nullptr; }))
         << "no program-change slots";
     ASSERT_FALSE (slots.isSlotAssigned (5));
 
@@ -713,7 +713,7 @@ TEST_F (DisplayInteraction, APatchRowDraggedOntoASlotAssignsItsPatch)
     }
 
     Mouse::at (*target, Mouse::centre (*target), {});
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return slots.isSlotAssigned (5); }, 5000)) << "the drop assigned nothing";
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return slots.isSlotAssigned (5); })) << "the drop assigned nothing";
     EXPECT_EQ (slots.getSlots().getChild (5)["assigned_patch"].toString(), name);
     EXPECT_FALSE (slots.isSlotAssigned (4));
     EXPECT_FALSE (slots.isSlotAssigned (6));

@@ -31,7 +31,7 @@ TEST_F (DisplayMainSection, WhileTheBankBrowserIsOpenAPanelTakesNoMouse)
     Lyrn2AudioProcessorEditor editor (*processor);
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor.setVisible (true);
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor.isShowing(); }, 10000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor.isShowing(); }));
 
     auto& main = editor.getContainer().getGUI().getMainSection();
     auto& knob = main.performancePanel.velocityToVolume; // clear of the open browser
@@ -67,7 +67,7 @@ TEST_F (DisplayMainSection, WhileTheBankBrowserIsOpenAPanelTakesNoMouse)
     Input::press (editor, onSelectorB, false);
     Input::press (editor, onSelectorB, true);
     Input::press (editor, onSelectorB, false);
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return (int) settings()["BankBrowserVisible"] == 2; }, 3000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return (int) settings()["BankBrowserVisible"] == 2; }));
 
     editor.removeFromDesktop();
 }

@@ -88,7 +88,7 @@ TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
                             ASSERT_NE (gain, nullptr);
                             gain->setValueNotifyingHost (0.3f);
                             auto& header = editor.getContainer().getFrame().getHeader();
-                            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getParameterDisplay().getValueLabel().isVisible(); }, 5000));
+                            EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getParameterDisplay().getValueLabel().isVisible(); }));
                         },
                         true });
 

@@ -2,6 +2,7 @@
 // read its value, type a value, learn a controller and undo it, load a patch
 // and undo that, pick a larger browser font.
 
+#include "core/UpdatePoller.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "gui_lib/PluginSettingsDialogue.h"
 #include "tests/gui/support/ContainerAssets.h"
@@ -107,7 +108,10 @@ TEST_F (FirstSession, TouchTypeLearnUndoLoadUndoAndALargerFont)
     EXPECT_EQ (shown(), "Vellum Air Choir");
     footer().getUndoButton().triggerClick();
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return manager.getCurrentPatchName() == startPatch && ! readOut().isBusy(); }));
-    lyrntest::pumpUntil ([] { return false; }, 120); // two ticks of the read-out's poll
+    // Two ticks of the read-out's poll: any parameter stored during the undo would show.
+    lyrntest::pumpMessages();
+    for (int tick = 0; tick < 2; ++tick)
+        juce::SharedResourcePointer<corvane::UpdatePoller>()->runPending();
     EXPECT_EQ (shown(), startPatch);
     EXPECT_EQ (readOut().getShownParameter(), nullptr);
 

@@ -74,7 +74,7 @@ void measureFirstOpen()
     const auto forkedAt = host.blocksDone();
     juce::ChildProcess child;
     ASSERT_TRUE (child.start ("true"));
-    EXPECT_TRUE (child.waitForProcessToFinish (10000));
+    EXPECT_TRUE (child.waitForProcessToFinish (lyrntest::deadlineMs));
 
     lyrntest::pumpUntil ([&] { return host.blocksDone() >= forkedAt + afterFork; }, 60000);
     host.stop();

@@ -107,7 +107,7 @@ TEST_F (DisplayHeardKeyboard, AClickOnKey60IsHeardThroughTheProcessor)
     Lyrn2AudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor.getBankManager().getNumPendingJobs() == 0
-                                                   && processor.getBankManager().getSelectedBank (0).isValid(); }, 10000));
+                                                   && processor.getBankManager().getSelectedBank (0).isValid(); }));
     lyrntest::pumpMessages();
 
     Lyrn2AudioProcessorEditor editor (processor);

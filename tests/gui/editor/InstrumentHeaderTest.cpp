@@ -13,6 +13,9 @@
 struct BankManagerTestAccess
 {
     static juce::ThreadPool& pool (Lyrn2_BankManager& m) { return *m.pool; }
+
+    /** Its timer still waits for the jobs to end before it posts their finish. */
+    static bool watchesLoads (Lyrn2_BankManager& m) { return static_cast<juce::Timer&> (m).isTimerRunning(); }
 };
 
 struct InstrumentHeader : lyrntest::PatchFixture
@@ -100,8 +103,9 @@ TEST_F (InstrumentHeader, TheHeartReordersAFavouritesFirstPatchList)
 
 TEST_F (InstrumentHeader, TheSpinnerShowsWhileBanksLoadAndGoesWithTheLastJob)
 {
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0; }, 10000));
-    lyrntest::pumpUntil ([] { return false; }, 20); // the start patch's loads finish their notices
+    // The start patch's loads end and post their finish, which arrives.
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return banks().getNumPendingJobs() == 0 && ! BankManagerTestAccess::watchesLoads (banks()); }));
+    lyrntest::pumpMessages();
     header.bankLoadsFinished (&banks());
     EXPECT_EQ (header.getLoadIndicator(), nullptr);
 
@@ -109,9 +113,9 @@ TEST_F (InstrumentHeader, TheSpinnerShowsWhileBanksLoadAndGoesWithTheLastJob)
     BankManagerTestAccess::pool (banks()).addJob ([&]
     {
         started.signal();
-        release.wait (10000);
+        release.wait (lyrntest::deadlineMs);
     });
-    ASSERT_TRUE (started.wait (5000));
+    ASSERT_TRUE (started.wait (lyrntest::deadlineMs));
 
     ASSERT_TRUE (banks().selectBank ("Library", "Library/Strata/Bass", 0));
     auto* spinner = header.getLoadIndicator();
@@ -127,7 +131,7 @@ TEST_F (InstrumentHeader, TheSpinnerShowsWhileBanksLoadAndGoesWithTheLastJob)
     EXPECT_EQ (header.getLoadIndicator(), spinner);
 
     release.signal();
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 10000));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }));
     EXPECT_EQ (banks().getNumPendingJobs(), 0);
     EXPECT_EQ (header.getNumChildComponents(), 8); // logo, settings, read-out, browse, save, heart, up, down
 }
@@ -139,7 +143,7 @@ TEST_F (InstrumentHeader, LooksAsDrawn)
     juce::Typeface::clearTypefaceCache();
 
     processor->getPatchManager().selectPatchByName ("Vellum Air Choir");
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; }, 10000)); // its banks load
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return header.getLoadIndicator() == nullptr; })); // its banks load
     header.setSize (1300, 83);
     header.getFavouriteButton().setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (lyrntest::ReferenceImages::committed().matches (lyrntest::ReferenceImages::snapshot (header), "header"));

@@ -408,7 +408,7 @@ TEST_F (ParameterBinding, HostValuesReachTheirControls)
                     if (! shows (*c.control, c.shown, *c.parameter))
                         wrong.addIfNotAlreadyThere (c.parameter->getParameterID());
                 return wrong.isEmpty();
-            }, 3000);
+            });
 
             EXPECT_TRUE (wrong.isEmpty()) << "not shown: " << wrong.joinIntoString (", ");
         }

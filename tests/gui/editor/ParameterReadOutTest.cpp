@@ -3,6 +3,7 @@
 
 #include "core/AudioThread.h"
 #include "core/NumberText.h"
+#include "core/UpdatePoller.h"
 #include "editor/Lyrn2_Parameter_Display.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
@@ -60,6 +61,31 @@ struct ParameterReadOut : lyrntest::PatchFixture
 
     void settle() { ASSERT_TRUE (lyrntest::pumpUntil ([this] { return ! readOut.isBusy(); })); }
 
+    /** What is posted, then two ticks of the shared poll: whatever changes
+        were stored by now have shown, however slowly a loaded machine would
+        have brought the ticks. */
+    void sweep()
+    {
+        lyrntest::pumpMessages();
+        poller->runPending();
+        poller->runPending();
+    }
+
+    /** JUCE's timer has copied the parameters' values into the tree, which
+        records them for undo. It backs off to 500 ms while nothing changes. */
+    bool treeHoldsTheValues()
+    {
+        for (const auto& child : parameters().state)
+            if (child.hasType ("PARAM"))
+                if (auto* value = parameters().getRawParameterValue (child["id"].toString());
+                    value != nullptr && (! child.hasProperty ("value") || (float) child["value"] != value->load()))
+                    return false;
+
+        return true;
+    }
+
+    const juce::SharedResourcePointer<corvane::UpdatePoller> poller;
+
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
     CountingReadOut readOut { processor->getValueTreeState() };
 };
@@ -89,7 +115,7 @@ TEST_F (ParameterReadOut, ShowsNameAndValueOfATouchedControlThenRestsOnThePatchN
     click ("NoSuchParameter", 1.0);
     readOut.parameterChanged ("NoSuchParameter", 1.0f);
     std::thread ([this] { readOut.parameterChanged ("NoSuchParameter", 1.0f); }).join();
-    lyrntest::pumpUntil ([] { return false; }, 80);
+    sweep();
     EXPECT_EQ (readOut.updates, 1);
     EXPECT_TRUE (atRest());
 }
@@ -115,7 +141,7 @@ TEST_F (ParameterReadOut, ChangesOffTheMessageThreadGiveOneUpdateAndNeitherLockN
     EXPECT_EQ (locks, 0u);
     EXPECT_EQ (readOut.updates, 0);
     ASSERT_TRUE (lyrntest::pumpUntil ([this] { return readOut.updates > 0; }));
-    lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
+    sweep();
     EXPECT_EQ (readOut.updates, 1);
     EXPECT_EQ (readOut.getNameLabel().getText(), "Master Volume: ");
     EXPECT_EQ (readOut.getValueLabel().getText(), parameter ("MasterGain").getText (parameter ("MasterGain").convertTo0to1 (0.5f), 5));
@@ -128,7 +154,7 @@ TEST_F (ParameterReadOut, ChangesOffTheMessageThreadGiveOneUpdateAndNeitherLockN
             parameter ("ReverbMix").setValueNotifyingHost (0.05f * (float) i);
     }).join();
     ASSERT_TRUE (lyrntest::pumpUntil ([this] { return readOut.updates > 0; }));
-    lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
+    sweep();
     EXPECT_EQ (readOut.updates, 1);
     EXPECT_EQ (readOut.getValueLabel().getText(), valueText ("ReverbMix"));
 
@@ -156,7 +182,7 @@ TEST_F (ParameterReadOut, ChangesOffTheMessageThreadGiveOneUpdateAndNeitherLockN
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (locks, 0u);
     ASSERT_TRUE (lyrntest::pumpUntil ([this] { return readOut.updates > 0; }));
-    lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
+    sweep();
     EXPECT_EQ (readOut.updates, 1);
     EXPECT_EQ (readOut.getShownParameter(), &parameter (ids[ids.size() - 1]));
 }
@@ -207,7 +233,7 @@ TEST_F (ParameterReadOut, AQuickSaveShowsForFourSecondsThenThePatchName)
     ASSERT_TRUE (processor->getPatchManager().savePatch (input, userFolder().getFullPathName()));
     EXPECT_EQ (readOut.getNameLabel().getText(), "Patch Quick Saved");
     settle(); // the patch's arrival does not cut it short
-    lyrntest::pumpUntil ([] { return false; }, 30);
+    sweep();
     EXPECT_EQ (readOut.getNameLabel().getText(), "Patch Quick Saved");
     EXPECT_EQ (readOut.getTimerInterval(), Lyrn2_Parameter_Display::quickSavedMs);
 
@@ -224,15 +250,16 @@ TEST_F (ParameterReadOut, PatchLoadsAndTheirUndoShowNoParameterValues)
     readOut.updates = 0;
 
     manager.selectPatchByName ("Init");
-    lyrntest::pumpUntil ([] { return false; }, 100); // the tree records the values for undo
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return treeHoldsTheValues(); }));
+    settle();
     manager.selectPatchByName ("Vellum Air Choir");
     EXPECT_EQ (readOut.getNameLabel().getText(), "Vellum Air Choir");
-    lyrntest::pumpUntil ([] { return false; }, 100);
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return treeHoldsTheValues(); }));
     settle();
 
     ASSERT_TRUE (undo.undo());
     settle();
-    lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
+    sweep();
     EXPECT_EQ (manager.getCurrentPatchName(), "Init");
     EXPECT_EQ (readOut.updates, 0);
     EXPECT_EQ (readOut.getNameLabel().getText(), "Init");
@@ -255,7 +282,7 @@ TEST_F (ParameterReadOut, ALockedEffectShowsNothingNewAndItsFieldReturnsToTheRea
     parameter ("PhaserRate").setValueNotifyingHost (0.9f);
     readOut.parameterChanged ("PhaserRate", 0.9f);
     std::thread ([this] { readOut.parameterChanged ("PhaserRate", 0.9f); }).join();
-    lyrntest::pumpUntil ([] { return false; }, 2 * Lyrn2_Parameter_Display::pollIntervalMs);
+    sweep();
     EXPECT_EQ (readOut.updates, 0);
     EXPECT_EQ (readOut.getValueLabel().getText(), realText);
 

@@ -56,7 +56,7 @@ TEST_F (DisplaySettingsWindow, TheButtonOpensItHidesItAndThenBuildsItAnew)
 
     user().setProperty ("modWheelSensitivity", 1, nullptr);
     button.triggerClick();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }, 5000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }));
     auto* first = container.getSettingsWindow();
     EXPECT_EQ (first->getName(), "Settings");
     EXPECT_FALSE (first->isResizable());
@@ -75,12 +75,12 @@ TEST_F (DisplaySettingsWindow, TheButtonOpensItHidesItAndThenBuildsItAnew)
 
     // The button again hides it; the next opening brings fresh values.
     button.triggerClick();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! first->isVisible(); }, 5000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return ! first->isVisible(); }));
     EXPECT_EQ (container.getSettingsWindow(), first);
 
     user().setProperty ("modWheelSensitivity", 0, nullptr);
     button.triggerClick();
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }, 5000));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return container.getSettingsWindow() != nullptr && container.getSettingsWindow()->isShowing(); }));
     auto* second = dynamic_cast<corvane::gui::PluginSettingsDialogue*> (container.getSettingsWindow()->getContentComponent());
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getSettingsWindow().getSettingsComponent().getRow (5).getSelectedItemIndex(), 0);

@@ -196,14 +196,14 @@ TEST_F (DisplayTwoEditors, AnAlertHoldsOnlyItsOwnEditor)
     for (auto& editor : editors)
     {
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return editor->isShowing(); }));
     }
 
     // What the fresh data root made them report is answered first.
     auto& modal = *juce::ModalComponentManager::getInstance();
 
     for (auto& processor : processors)
-        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor->getBankManager().getNumPendingJobs() == 0; }, 10000));
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return processor->getBankManager().getNumPendingJobs() == 0; }));
 
     lyrntest::pumpMessages();
 

@@ -71,11 +71,20 @@ TEST (DisplayFocusedCaret, OnlyTheFocusedFieldsCaretBlinksAndItStopsWhenTheFocus
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return window.first.hasKeyboardFocus (false); }));
     EXPECT_TRUE (first->isBlinking());
     EXPECT_FALSE (second->isBlinking());
-    // It blinks: shown and hidden in turn. The bound, four blinks, holds on a
-    // loaded 2-core machine: a timer message that late would need the message
-    // thread kept from running for over a second.
-    const auto shown = first->isVisible();
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return first->isVisible() != shown; }, 4 * FocusedCaret::blinkMs));
+    // It blinks: hidden and shown again in turn, by its timer alone (nothing
+    // else here places it), however late a loaded machine brings the ticks.
+    int toggles = 0;
+    bool shown = first->isVisible();
+    EXPECT_TRUE (lyrntest::pumpUntil ([&]
+    {
+        if (first->isVisible() != shown)
+        {
+            shown = ! shown;
+            ++toggles;
+        }
+
+        return toggles == 2;
+    }));
 
     window.second.grabKeyboardFocus();
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return window.second.hasKeyboardFocus (false); }));

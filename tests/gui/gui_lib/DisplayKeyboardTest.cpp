@@ -40,7 +40,7 @@ struct WindowedKeyboard : corvane::gui::MidiKeyboardComponent
     bool settled()
     {
         return lyrntest::pumpUntil ([this] { return isShowing(); }) && getPeer() != nullptr
-            && lyrntest::pumpUntil ([this] { return paints > 0 && juce::Time::getMillisecondCounter() - lastPaint > 300; }, 10000);
+            && lyrntest::pumpUntil ([this] { return paints > 0 && juce::Time::getMillisecondCounter() - lastPaint > 300; });
     }
 
     // X brings no touches to JUCE: two mouse sources are played directly.
@@ -108,11 +108,11 @@ TEST_F (DisplayKeyboard, AMidiNoteShowsAtTheNextTickOfThePoll)
     std::thread audio ([&] { state.processNextMidiEvent (juce::MidiMessage::noteOn (9, 67, 0.8f)); });
     audio.join();
     poller->runPending();
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return keyboard.drawnDown[67]; })); // paints wait on a loaded X server
 
     // Its end, through the poll's own timer.
     state.processNextMidiEvent (juce::MidiMessage::noteOff (9, 67));
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; })); // paints wait on a loaded X server
 }
 
 // A paint can draw a note the poll has not seen yet: when the note ends
@@ -136,7 +136,7 @@ TEST_F (DisplayKeyboard, ANoteDrawnBeforeThePollSawItIsTakenUpWhenItEnds)
     ASSERT_TRUE (keyboard.drawnDown[67]);
     state.processNextMidiEvent (juce::MidiMessage::noteOff (1, 67));
 
-    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; }, 10000)); // paints wait on a loaded X server
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return ! keyboard.drawnDown[67]; })); // paints wait on a loaded X server
 }
 
 TEST_F (DisplayKeyboard, ComputerKeysPlayTheirNotesAndReleaseThemOnFocusLoss)

@@ -47,7 +47,7 @@ struct StubXdgOpen
         if (! open())
             return "not started";
 
-        lyrntest::pumpUntil ([&] { return record.existsAsFile(); }, 10000);
+        lyrntest::pumpUntil ([&] { return record.existsAsFile(); });
         return record.loadFileAsString();
     }
 

@@ -143,7 +143,7 @@ TEST_F (Header, TheFavouriteButtonFollowsAndWritesTheCurrentPatch)
     browser.calls.clear();
     manager.getCurrentMetadata().setProperty ("name", "Not In The Library", nullptr);
     heart.triggerClick();
-    lyrntest::pumpUntil ([] { return false; }, 30);
+    lyrntest::pumpMessages();
     EXPECT_TRUE ((bool) manager.getCurrentMetadata()["favourite"]);
     EXPECT_TRUE (browser.calls.isEmpty());
 

@@ -17,7 +17,7 @@ struct DesktopInput
         juce::ChildProcess process;
         juce::StringArray command { "xdotool" };
         command.addArray (arguments);
-        return process.start (command, 0) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+        return process.start (command, 0) && process.waitForProcessToFinish (lyrntest::deadlineMs) && process.getExitCode() == 0;
     }
 
     /** A press (down) or release of the mouse at a point of the window's
@@ -38,7 +38,7 @@ struct DesktopInput
     {
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         window.setVisible (true);
-        return pumpUntil ([&] { return window.isShowing(); }, 10000);
+        return pumpUntil ([&] { return window.isShowing(); });
     }
 
     static bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }

@@ -34,5 +34,5 @@ TEST (DisplayWindow, ShowsWhatItsComponentPaints)
     {
         pixel = lyrntest::WindowPixels::read (content, { 32, 32 });
         return pixel == colour;
-    }, 10000)) << (pixel ? pixel->toDisplayString (false) : juce::String ("no pixel")).toStdString();
+    })) << (pixel ? pixel->toDisplayString (false) : juce::String ("no pixel")).toStdString();
 }

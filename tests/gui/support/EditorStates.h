@@ -141,7 +141,7 @@ struct EditorStates
         for (auto* button : browserButtons (editor, panel))
         {
             button->triggerClick();
-            pumpUntil ([&] { return browser.isVisible(); }, 5000);
+            pumpUntil ([&] { return browser.isVisible(); });
         }
 
         const auto shown = [&]
@@ -156,7 +156,7 @@ struct EditorStates
             auto& view = browser.getLibraryView();
             return view.isVisible() && view.patchList.getNumRowsInTree() > 0;
         };
-        EXPECT_TRUE (pumpUntil (shown, 10000)) << "the browser did not open on its panel";
+        EXPECT_TRUE (pumpUntil (shown)) << "the browser did not open on its panel";
     }
 
     /** A box of the layout table's centre in the editor's natural coordinates
@@ -229,7 +229,7 @@ struct EditorStates
                       const auto& panels = alerts.getPanels();
                       return panels.size() == 1 && panels.front()->getBounds() == alerts.getNotificationArea();
                   };
-                  EXPECT_TRUE (pumpUntil (slidIn, 3000)) << "no notification in the corner";
+                  EXPECT_TRUE (pumpUntil (slidIn)) << "no notification in the corner";
               } },
             { "alert", true,
               [] (Lyrn2AudioProcessor& processor)

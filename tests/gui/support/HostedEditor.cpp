@@ -81,12 +81,12 @@ HostedEditor::~HostedEditor()
         const auto asked = false;
        #endif
 
-        if (! asked || ! host->waitForProcessToFinish (10000))
+        if (! asked || ! host->waitForProcessToFinish (lyrntest::deadlineMs))
             host->kill();
 
         // Gone from the server before the next test looks at the window tree.
         if (windowId.isNotEmpty())
-            pumpUntil ([&] { return ! run ({ "xdotool", "getwindowname", windowId }); }, 5000);
+            pumpUntil ([&] { return ! run ({ "xdotool", "getwindowname", windowId }); });
     }
 
     outputFile.deleteFile();
