@@ -7,27 +7,20 @@ namespace corvane
 /** Blocks of any size in ForkSafeMemory pages, for the objects and buffers that the
     audio thread writes while it renders (voices, units, parameters, delay lines).
 
-    Blocks of up to largestSharedBlock bytes share pages (power-of-two sizes, each
-    with its own free list); larger ones take runs of whole pages, up to 64, each
-    length with its own free list; all are carved from slabs of 1 MiB, and a slab
-    whose blocks have all come back goes back to the system, so instances that
-    come and go (and a module unloaded with none left) leave nothing mapped.
-    Blocks larger still are mapped on their own. One lock guards it all: call it
-    on any thread but the audio thread (prepare, construction, the message
-    thread).
+    On Linux they come from ForkSafeSlabs: slabs of 1 MiB shared by every
+    instance, each given back to the system when its last block comes back, so
+    instances that come and go (and a module unloaded with none left) leave
+    nothing mapped. Under AddressSanitizer too: the slabs poison what they do
+    not lend. Where there is no fork (Windows), the blocks come from the C++
+    heap. One source per platform. Call it on any thread but the audio thread
+    (prepare, construction, the message thread).
 
     A child that forks without exec has neither the slabs nor a usable heap:
     the lists point into pages it lacks (and the lock may be held by a thread
-    it lacks), so allocating there crashes or waits for good.
-
-    Where there is no fork (Windows), and under AddressSanitizer, which watches
-    only the C++ heap's blocks, the blocks come from the C++ heap. One source
-    per platform. */
+    it lacks), so allocating there crashes or waits for good. */
 class ForkSafeHeap
 {
 public:
-    static constexpr std::size_t largestSharedBlock = 2048;
-
     /** size bytes aligned to alignment (a power of two, at most a page); throws
         std::bad_alloc. */
     static void* allocate (std::size_t size, std::size_t alignment = alignof (std::max_align_t));

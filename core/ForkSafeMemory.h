@@ -23,8 +23,8 @@ namespace ForkSafeMemory
 std::size_t pageSize() noexcept;
 
 /** Zeroed pages; numBytes is a positive multiple of pageSize(), aligned to
-    `alignment` when that is larger than a page (a power of two). Throws
-    std::bad_alloc when the system has none. */
+    `alignment` when that is larger than a page (a power of two; Linux only,
+    as mapPages). Throws std::bad_alloc when the system has none. */
 void* allocate (std::size_t numBytes, std::size_t alignment = 0);
 
 /** Gives back a block that allocate returned for the same numBytes. */

@@ -21,6 +21,7 @@
 #include "engine/IdleGate.h"
 #include "engine/Lyrn2Reverb.h"
 #include "engine/Lyrn2Synthesiser.h"
+#include "engine/Lyrn2Voice.h"
 #include "engine/PhaserFx.h"
 #include "engine/TrwEnsemble.h"
 #include "engine/Width.h"
@@ -151,6 +152,12 @@ public:
     static constexpr int numRootNotes = 49;
     static constexpr int firstRootNote = 48;
     static constexpr int voicesPerLayer = 64;
+
+    // The roots (48 to 96) lie above every root a time-stretch voice takes, so
+    // the audio thread never resets a time-stretch wrapper (Lyrn2Voice::startNote)
+    // that TimeStretchSlots::rebuild may be freeing on another thread at that moment.
+    static_assert (firstRootNote >= Lyrn2Voice::timeStretchRootLimit,
+                   "no sound may reach a time-stretch voice: a rebuild may free its wrapper while a note resets it");
 
 private:
     corvane::ErrorChannel& getReportedErrorChannel() override { return patchManager.getErrorChannel(); }

@@ -19,9 +19,9 @@ void freeAlignedMemory (void* memory) noexcept;
 std::size_t systemPageSize() noexcept;
 
 /** Whole pages of their own, reading as zero, handed back to the system
-    when freed; aligned to `alignment` when it is larger than a page (a power
-    of two). nullptr when there are none. Freed with unmapPages and the same
-    size. */
+    when freed; on Linux aligned to `alignment` when it is larger than a page
+    (a power of two), elsewhere nullptr for such an alignment. nullptr when
+    there are none. Freed with unmapPages and the same size. */
 void* mapPages (std::size_t bytes, std::size_t alignment = 0) noexcept;
 void unmapPages (void* memory, std::size_t bytes) noexcept;
 

@@ -29,36 +29,19 @@ std::size_t systemPageSize() noexcept
     return size;
 }
 
+// Nothing here asks for more than a page's alignment: the slabs that do are Linux's.
 void* mapPages (std::size_t bytes, std::size_t alignment) noexcept
 {
-    if (alignment <= systemPageSize())
-        return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-
-    // A reservation cannot be given back in part: the aligned pages are
-    // committed inside a larger one, which unmapPages finds again.
-    auto* reserved = static_cast<char*> (VirtualAlloc (nullptr, bytes + alignment, MEM_RESERVE, PAGE_NOACCESS));
-
-    if (reserved == nullptr)
+    if (alignment > systemPageSize())
         return nullptr;
 
-    const auto start = reinterpret_cast<std::uintptr_t> (reserved);
-    auto* aligned = reinterpret_cast<char*> ((start + alignment - 1) & ~(std::uintptr_t) (alignment - 1));
-
-    if (VirtualAlloc (aligned, bytes, MEM_COMMIT, PAGE_READWRITE) == nullptr)
-    {
-        VirtualFree (reserved, 0, MEM_RELEASE);
-        return nullptr;
-    }
-
-    return aligned;
+    return VirtualAlloc (nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
 void unmapPages (void* memory, std::size_t) noexcept
 {
-    MEMORY_BASIC_INFORMATION info {};
-
-    if (memory != nullptr && VirtualQuery (memory, &info, sizeof (info)) != 0)
-        VirtualFree (info.AllocationBase, 0, MEM_RELEASE);
+    if (memory != nullptr)
+        VirtualFree (memory, 0, MEM_RELEASE);
 }
 
 // Windows has no fork.

@@ -375,6 +375,8 @@ void Lyrn2Voice::beginNote (int midiNoteNumber, float newVelocity, juce::Synthes
     oscillator.prepare (voiceSampleRate);
     oscillator.setReadPosition (0);
 
+    // Never true for the instrument's sounds (checked where their roots are set):
+    // a rebuild on another thread may be freeing this wrapper.
     if (usesTimeStretch)
         if (auto* wrapper = timeStretch.getActive())
             wrapper->reset();

@@ -31,6 +31,9 @@ class Lyrn2Voice : public juce::SynthesiserVoice,
 public:
     static constexpr int maxBlockSize = 64;
     static constexpr int numTimeStretchVoices = 16;
+    /** Time-stretch voices take sounds whose root lies below this, the others the
+        rest; the instrument's roots lie above it (checked beside them, in
+        Lyrn2AudioProcessor). */
     static constexpr int timeStretchRootLimit = 43;
 
     Lyrn2Voice (int layer, juce::AudioProcessorValueTreeState& parameterTree);

@@ -7,6 +7,8 @@ TimeStretchSlots::TimeStretchSlots (juce::AudioProcessorValueTreeState& paramete
 
 TimeStretchSlots::~TimeStretchSlots() = default;
 
+// Frees the wrapper the audio thread would reset for a time-stretch note; no
+// sound of the instrument starts one (checked beside Lyrn2AudioProcessor's roots).
 template <typename Configure>
 void TimeStretchSlots::rebuild (Configure&& configure)
 {

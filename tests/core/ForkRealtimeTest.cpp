@@ -115,16 +115,12 @@ TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
 // What the fork test above counts as JUCE's is the C++ heap: that holds only
 // while the audio thread writes none of the plug-in's own blocks there. The
 // instrument is built and prepared with every block of the C++ heap logged
-// with the code that asked for it; the blocks our own code asked for (not
-// through the fork-safe heap) are copied, the host plays as above, and none
-// of them may have changed. Told by contents, not by faults, so the machine's
-// load and where a fork falls change nothing. Under AddressSanitizer the
-// fork-safe heap serves from the C++ heap and a freed block may not be read.
+// with the code that asked for it; the blocks our own code asked for are
+// copied, the host plays as above, and none of them may have changed. Told by
+// contents, not by faults, so the machine's load and where a fork falls
+// change nothing.
 TEST (ForkRealtime, TheAudioThreadWritesNoBlockOfOursOnTheCppHeap)
 {
-    if (lyrntest::underSanitizers)
-        GTEST_SKIP() << "the C++ heap serves the fork-safe heap here";
-
     std::vector<lyrntest::AllocationLog::Block> held;
     lyrntest::AllocationLog log;
     InstrumentRig rig (RealtimeHost::rate, RealtimeHost::blockSize);
@@ -149,7 +145,7 @@ TEST (ForkRealtime, TheAudioThreadWritesNoBlockOfOursOnTheCppHeap)
         if (maker.owner == lyrntest::FaultOwner::juce)
             ++juceBlocks;
 
-        if (maker.owner != lyrntest::FaultOwner::plugin || maker.forkSafeHeap
+        if (maker.owner != lyrntest::FaultOwner::plugin
             || lyrntest::FaultOwners::mappingOf (block.address).second < block.address + block.size)
             continue;
 

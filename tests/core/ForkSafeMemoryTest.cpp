@@ -24,14 +24,6 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool heapIsSanitizers = true;
-#elif defined(__has_feature)
-constexpr bool heapIsSanitizers = __has_feature (address_sanitizer);
-#else
-constexpr bool heapIsSanitizers = false;
-#endif
-
 /** Writes one byte in every page of each block; returns the page faults that took. */
 long faultsWriting (const std::vector<std::pair<char*, std::size_t>>& blocks)
 {
@@ -86,13 +78,11 @@ TEST (ForkSafeMemory, AForkLeavesThePagesWritableAndGivesTheChildNone)
     ASSERT_NE (plain, MAP_FAILED);
 
     const std::vector<std::pair<char*, std::size_t>> forkSafe { { pages, numPages * page }, { small, 48 }, { large, 5 * page + 100 } };
-    const std::vector<std::pair<char*, std::size_t>> seamOnly { { pages, numPages * page } };
     faultsWriting (forkSafe);
     faultsWriting ({ { plain, numPages * page } });
 
-    // Under AddressSanitizer the heap's blocks are the sanitizer's own.
-    EXPECT_TRUE (childLacksAll (heapIsSanitizers ? seamOnly : forkSafe));
-    EXPECT_EQ (faultsWriting (heapIsSanitizers ? seamOnly : forkSafe), 0);
+    EXPECT_TRUE (childLacksAll (forkSafe));
+    EXPECT_EQ (faultsWriting (forkSafe), 0);
     EXPECT_GT (faultsWriting ({ { plain, numPages * page } }), 0);
 
     munmap (plain, numPages * page);

@@ -91,13 +91,10 @@ public:
         first, that is neither the standard library nor one of JUCE's
         containers (HeapBlock, ArrayBase, AudioBuffer, MemoryBlock), which
         allocate for whoever holds them. A block made in JUCE's own code is
-        JUCE's; one made in ours is the plug-in's; one the ForkSafeHeap took
-        from the C++ heap (where it serves, under AddressSanitizer) is kept out
-        of forks by design. */
+        JUCE's; one made in ours is the plug-in's. */
     struct Maker
     {
         FaultOwner owner = FaultOwner::system;
-        bool forkSafeHeap = false;
         std::string function; // demangled; empty when no caller in the program was found
     };
 

@@ -424,12 +424,6 @@ FaultOwners::Maker FaultOwners::makerOf (const AllocationLog::Block& block) cons
 
         const auto name = nameAt (code);
 
-        if (name.rfind ("corvane::ForkSafeHeap::", 0) == 0)
-        {
-            maker = { FaultOwner::plugin, true, name };
-            return maker;
-        }
-
         const bool helper = ownerOfName (name) == FaultOwner::system || name.rfind ("operator new", 0) == 0;
         const bool container = name.rfind ("juce::HeapBlock<", 0) == 0 || name.rfind ("juce::ArrayBase<", 0) == 0
                             || name.rfind ("juce::AudioBuffer<", 0) == 0 || name.rfind ("juce::MemoryBlock::", 0) == 0;
@@ -437,7 +431,7 @@ FaultOwners::Maker FaultOwners::makerOf (const AllocationLog::Block& block) cons
         if (name.empty() || helper || container)
             continue;
 
-        maker = { ownerOfName (name), false, name };
+        maker = { ownerOfName (name), name };
         return maker;
     }
 
