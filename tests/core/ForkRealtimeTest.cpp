@@ -3,6 +3,7 @@
 // has; each page the audio thread writes afterwards costs it a copy-on-write
 // fault, and a fault taken while the fork copies the page tables waits for it.
 
+#include "tests/support/FreshProcess.h"
 #include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 
@@ -26,26 +27,16 @@ namespace
 // objects the callback writes, which lie where the C++ heap put them: the
 // adapters of the parameters automated (about ten pages in a fresh process),
 // the oversampler's and the mixer's buffers and delay line (about eight).
-// Measured 9 to 17 in a process of its own, 21 to 29 after the other unit
-// tests had spread the heap.
+// Measured 9 to 17 in a process of its own; after the other unit tests have
+// spread the heap it is anything up to 90, so the test measures in a process
+// of its own whatever ran before it.
 constexpr long juceFaultBound = 60;
 
 // Where faults cannot be told apart: JUCE's, and the host's stack pages that
 // the render reaches below the host's own frames (6 to 12 measured) and its buffers.
 constexpr long faultBoundWithoutSampling = 70;
-} // namespace
 
-// The instrument plays notes and automation in real time while the host forks a
-// child that runs `true`, three times. In the hundred callbacks after each fork
-// the plug-in's own memory takes no page fault; what JUCE's objects take (the
-// parameter tree's adapters and their lock, the chorus's oversampler, the
-// reverb's dry/wet mixer and its delay line: pages of the C++ heap that JUCE
-// allocates) stays within a bound; the host's own (its stack, its buffers) is
-// counted apart. Before the instrument's memory was kept out of forks, each
-// fork cost the callbacks 1500 to 2100 faults. The callbacks' CPU time is a
-// figure here, not a bound: it moves with the machine's load and with where
-// the fork falls (benchmarks/ForkBenchmark.cpp measures it).
-TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
+void measureForks()
 {
     InstrumentRig rig (RealtimeHost::rate, RealtimeHost::blockSize);
     constexpr int warmUp = 400, measured = 100, forks = 3;
@@ -110,6 +101,25 @@ TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
     {
         EXPECT_EQ (host.faultsNotSampled(), 0);
     }
+}
+} // namespace
+
+// The instrument plays notes and automation in real time while the host forks a
+// child that runs `true`, three times. In the hundred callbacks after each fork
+// the plug-in's own memory takes no page fault; what JUCE's objects take (the
+// parameter tree's adapters and their lock, the chorus's oversampler, the
+// reverb's dry/wet mixer and its delay line: pages of the C++ heap that JUCE
+// allocates) stays within a bound; the host's own (its stack, its buffers) is
+// counted apart. Before the instrument's memory was kept out of forks, each
+// fork cost the callbacks 1500 to 2100 faults. The callbacks' CPU time is a
+// figure here, not a bound: it moves with the machine's load and with where
+// the fork falls (benchmarks/ForkBenchmark.cpp measures it).
+TEST (ForkRealtime, AForkInTheHostCostsThePluginsOwnMemoryNoPageFault)
+{
+    if (lyrntest::inFreshProcess())
+        measureForks();
+    else
+        lyrntest::runInFreshProcess (300000);
 }
 
 // What the fork test above counts as JUCE's is the C++ heap: that holds only

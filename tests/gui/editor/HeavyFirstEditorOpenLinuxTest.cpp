@@ -16,6 +16,7 @@
 #include "core/Lyrn2AudioProcessor.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "tests/gui/support/GuiContainer.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/GeneratedBanks.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/RealtimeHost.h"
@@ -23,14 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <sys/wait.h>
 
 namespace
 {
-constexpr const char* childVariable = "LYRN_FIRST_EDITOR_OPEN_CHILD";
-
 using lyrntest::RealtimeHost;
 
 /** The child's part: the audio plays, then the first editor opens. */
@@ -107,28 +105,11 @@ TEST (HeavyFirstEditorOpen, NeitherTheDesktopsStartNorALaterForkStallsTheAudioTh
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display";
 
-    if (std::getenv (childVariable) != nullptr)
+    if (lyrntest::inFreshProcess())
     {
         measureFirstOpen();
         return;
     }
 
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    const auto filter = juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-
-    setenv (childVariable, "1", 1);
-    juce::ChildProcess child;
-    const bool started = child.start (juce::StringArray { juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName(), filter });
-    unsetenv (childVariable);
-    ASSERT_TRUE (started);
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (120000));
-
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith ("[ figures  ]"))
-            std::printf ("%s\n", line.toRawUTF8());
-
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    lyrntest::runInFreshProcess (120000);
 }
