@@ -3,6 +3,8 @@
 #include "core/MidiCCManager.h"
 #include "gui_lib/MidiLearnLabel.h"
 
+#include <cmath>
+
 namespace corvane::gui
 {
 namespace
@@ -124,10 +126,19 @@ void MidiMappable_GUI_Base::drawMidiCCLabel (juce::Graphics& g, juce::Rectangle<
     if (area.isEmpty())
         return;
 
+    const auto text = MidiLearnLabel::getText (mappedController);
+
+    // Too narrow for its text at the least height that reads, the box widens
+    // about its centre as far as the control allows, rather than narrowing
+    // the number out of reading (the Width switch's icons drew "--" at half
+    // its width).
+    const auto needed = std::ceil (MidiLearnLabel::makeFont (MidiLearnLabel::leastHeight()).getStringWidthFloat (text));
+
+    if (area.getWidth() < needed)
+        area = area.withSizeKeepingCentre (needed, area.getHeight()).getIntersection (control.getLocalBounds().toFloat());
+
     g.setColour (juce::Colour (0xff808080).withAlpha (overlay.labelAlpha));
     g.fillRect (area);
-
-    const auto text = MidiLearnLabel::getText (mappedController);
 
     if (const auto font = MidiLearnLabel::fitFont (text, area.getWidth(), fontHeight, 0.1f))
     {

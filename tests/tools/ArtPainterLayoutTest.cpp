@@ -35,6 +35,17 @@ juce::StringArray picturesUnder (juce::Rectangle<float> r, const juce::String& e
     return names;
 }
 
+// Readable at the first-open width: capitals of 6 px or more, narrowed to no
+// less than 0.7 of the face's width (JUCE's default for fitted text), and only
+// as far as the letters stay as wide as those of 6 px capitals unnarrowed.
+void expectReadableAtFirstOpen (const ArtPainter::TextPlace& place)
+{
+    const auto capitals = place.capitals.getHeight() * firstOpenScale;
+    EXPECT_GE (capitals, 6.0f);
+    EXPECT_GE (place.horizontalScale, juce::Font::getDefaultMinimumHorizontalScaleFactor());
+    EXPECT_GE (capitals * place.horizontalScale, 6.0f) << "capitals of " << capitals << " px narrowed to " << place.horizontalScale;
+}
+
 /** The panel whose box holds the centre of that box, if any. */
 const LayoutBoxes::Box* panelHolding (const juce::String& name)
 {
@@ -49,9 +60,11 @@ const LayoutBoxes::Box* panelHolding (const juce::String& name)
 }
 } // namespace
 
-// Every title is as tall as every other, centred on its panel in one band at
-// the top of its frame (the EQ title used to stand aside, in the knob row),
-// and clear of every control's art.
+// Every title is as tall as every other, readable, centred on its panel in
+// one band at the top of its frame (the EQ title used to stand aside, in the
+// knob row), and clear of every control's art by 5 px, 2 at the first-open
+// width. The glyphs' outlines are measured, not their capitals: the tail of
+// the EQ's Q met the MID knob's ring at 1040 wide, 2 px off it at 2600.
 TEST (ArtPainterLayout, TitlesShareOneHeightCentredInOneBandClearOfTheControls)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -64,19 +77,22 @@ TEST (ArtPainterLayout, TitlesShareOneHeightCentredInOneBandClearOfTheControls)
         SCOPED_TRACE (title.text);
         const auto frame = ArtPainter::getPanelFrame (title.box);
         EXPECT_NEAR (title.capitals.getHeight(), titles.front().capitals.getHeight(), 0.01f);
+        expectReadableAtFirstOpen (title);
         EXPECT_TRUE (frame.reduced (12.0f, 0.0f).contains (title.capitals));
         EXPECT_LE (title.capitals.getY() - frame.getY(), 10.0f);
         EXPECT_NEAR (title.capitals.getY() - frame.getY(),
                      titles.front().capitals.getY() - ArtPainter::getPanelFrame (titles.front().box).getY(), 0.01f);
         EXPECT_NEAR (title.capitals.getCentreX(), frame.getCentreX(), 1.0f);
-        EXPECT_TRUE (picturesUnder (title.capitals.expanded (3.0f)).isEmpty()) << picturesUnder (title.capitals).joinIntoString (", ");
+        EXPECT_GE (title.outline.getBottom(), title.capitals.getBottom());
+        EXPECT_TRUE (picturesUnder (title.outline.expanded (5.0f)).isEmpty()) << picturesUnder (title.outline.expanded (5.0f)).joinIntoString (", ");
     }
 }
 
-// Every word and number on a button or a screen has capitals of at least
-// 6 px at the first-open width (LFO SYNC had 3 px, COPY and PASTE 4), and
-// stays inside its picture with a margin (Low-Pass filled its screen edge to
-// edge). Measured on the outlines the platform's font engine gives.
+// Every word and number on a button or a screen reads at the first-open
+// width (LFO SYNC had capitals of 3 px, COPY and PASTE 4; "Slapback" on the
+// reverb preset had the least capitals, 6.1 px, narrowed to 0.87 of its
+// width, 2.6 px a letter), and stays inside its picture with a margin
+// (Low-Pass filled its screen edge to edge).
 TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -98,7 +114,7 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
         const auto& box = LayoutBoxes::get (entry->box.toStdString());
         EXPECT_EQ (box.w, entry->width);
         EXPECT_EQ (box.h, entry->height);
-        EXPECT_GE (place.capitals.getHeight() * firstOpenScale, 6.0f);
+        expectReadableAtFirstOpen (place);
         EXPECT_TRUE (juce::Rectangle<float> ((float) entry->width, (float) entry->height).reduced (5.0f).contains (place.capitals))
             << place.capitals.toString();
     }
@@ -111,10 +127,10 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
         EXPECT_TRUE (pictures.contains (picture)) << picture;
 }
 
-// The filter's TYPE and MODE screens, in boxes of different heights, draw
-// their glass in one band; a screen between two knobs stands midway between
-// their art; a knob's art keeps clear of its panel's frame (the cutoff's ring
-// ran under the frame's top edge) and of the Phaser's SYNC button.
+// The filter's TYPE and MODE screens stand in one band; a screen between two
+// knobs stands midway between their art; a knob's art keeps clear of its
+// panel's frame (the cutoff's ring ran under the frame's top edge) and of the
+// Phaser's SYNC button.
 TEST (ArtPainterLayout, ScreensReadAsRowsAndKnobsStayInsideTheirFrames)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -149,10 +165,10 @@ TEST (ArtPainterLayout, ScreensReadAsRowsAndKnobsStayInsideTheirFrames)
             }
 }
 
-// One caption height, with capitals of at least 6 px at the first-open width;
-// each row of controls reads on one line (the effect row and the Master panel
-// used to stand on three and two); no caption touches a control's art or
-// leaves its panel's frame.
+// One caption height, readable at the first-open width; each row of controls
+// reads on one line (the effect row and the Master panel used to stand on
+// three and two); no caption's outline touches a control's art or leaves its
+// panel's frame.
 TEST (ArtPainterLayout, CaptionsShareOneHeightReadableAtFirstOpenOnOneLinePerRow)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -166,10 +182,10 @@ TEST (ArtPainterLayout, CaptionsShareOneHeightReadableAtFirstOpenOnOneLinePerRow
     {
         SCOPED_TRACE (caption.box + " " + caption.text);
         byBox[caption.box] = caption.capitals;
-        EXPECT_FLOAT_EQ (caption.capitals.getHeight(), captions.front().capitals.getHeight());
-        EXPECT_GE (caption.capitals.getHeight() * firstOpenScale, 6.0f);
+        EXPECT_NEAR (caption.capitals.getHeight(), captions.front().capitals.getHeight(), 0.01f);
+        expectReadableAtFirstOpen (caption);
         // The voices label covers the TONE caption while it shows.
-        auto under = picturesUnder (caption.capitals, caption.box);
+        auto under = picturesUnder (caption.outline, caption.box);
         if (caption.box == "Ensemble.ToneCaption")
             under.removeString ("Gui.VoicesLabel");
         EXPECT_TRUE (under.isEmpty()) << under.joinIntoString (", ");

@@ -1,8 +1,10 @@
 // Every text the editor's components draw (the art's own words have a test of
-// their own), measured as it is drawn at the first-open size 1040 x 701: a
-// recording context notes each glyph with its font and the transform that
-// takes it to the window's pixels, so texts nobody listed are measured too.
+// their own), measured as it is drawn at the first-open size 1040 x 701, its
+// height and how far it is narrowed: a recording context notes each glyph
+// with its font and the transform that takes it to the window's pixels, so
+// texts nobody listed are measured too.
 
+#include "gui_lib/MidiLearnLabel.h"
 #include "tests/gui/support/EditorStates.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/RecordingContext.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +25,7 @@ struct Run
 {
     juce::String text, font;
     float capitals;
+    float horizontalScale; // the glyphs' width in the window over the face's own at their height
     juce::Point<float> at; // the first glyph's baseline, in window pixels
 };
 
@@ -33,16 +37,17 @@ std::vector<Run> runsOf (const lyrntest::RecordingContext& context)
     {
         const auto& t = glyph.device;
         const auto capitals = content::ArtPainter::capitalHeight (glyph.font) * std::hypot (t.mat01, t.mat11);
+        const auto horizontalScale = glyph.font.getHorizontalScale() * std::hypot (t.mat00, t.mat10) / std::hypot (t.mat01, t.mat11);
         const auto at = juce::Point<float>().transformedBy (t);
         const auto font = glyph.font.getTypefaceName() + " " + glyph.font.getTypefaceStyle() + " "
                           + juce::String (glyph.font.getHeight(), 2);
         const auto character = juce::String::charToString (glyph.character);
 
         if (! runs.empty() && runs.back().font == font && std::abs (runs.back().capitals - capitals) < 0.01f
-            && std::abs (runs.back().at.y - at.y) < 0.5f)
+            && std::abs (runs.back().horizontalScale - horizontalScale) < 0.01f && std::abs (runs.back().at.y - at.y) < 0.5f)
             runs.back().text << character;
         else
-            runs.push_back ({ character, font, capitals, at });
+            runs.push_back ({ character, font, capitals, horizontalScale, at });
     }
 
     return runs;
@@ -61,18 +66,29 @@ std::vector<Run> textsDrawn (juce::Component& component, const juce::AffineTrans
     return runsOf (context);
 }
 
+/** Capitals of 6 px or more, narrowed to no less than 0.7 of the face's
+    width (JUCE's default for fitted text), and only as far as the letters
+    stay as wide as those of 6 px capitals unnarrowed. */
+void expectReadable (const Run& run)
+{
+    const auto where = '"' + run.text + "\" in " + run.font + " at " + run.at.toString() + ", narrowed to " + juce::String (run.horizontalScale, 2);
+    EXPECT_GE (run.capitals, leastCapitals) << where;
+    EXPECT_GE (run.horizontalScale, juce::Font::getDefaultMinimumHorizontalScaleFactor()) << where;
+    EXPECT_GE (run.capitals * run.horizontalScale, leastCapitals) << where;
+}
+
 void expectReadable (const std::vector<Run>& runs)
 {
     EXPECT_GE (runs.size(), 3u) << "no text measured";
 
     for (const auto& run : runs)
-        EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font << " at " << run.at.toString();
+        expectReadable (run);
 }
 } // namespace
 
 // The container is drawn past the window's cache, which would take the
 // glyphs into an image of its own: its transform is the window's scale.
-TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
+TEST (EditorTextSizes, EveryTextTheWindowDrawsReadsAtFirstOpen)
 {
     using lyrntest::EditorStates;
     auto states = EditorStates::states();
@@ -92,6 +108,35 @@ TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
                         },
                         true });
 
+    // Learning, every parameter mapped to the controller number drawn widest:
+    // each control's label reads, however narrow the control.
+    const auto learning = std::find_if (states.begin(), states.end(), [] (const auto& s) { return juce::String (s.name) == "learn-mode"; });
+    ASSERT_NE (learning, states.end());
+    states.push_back ({ "learn-mode-widest-numbers", true,
+                        [] (Lyrn2AudioProcessor& processor)
+                        {
+                            const auto width = [] (int cc)
+                            {
+                                const auto text = corvane::gui::MidiLearnLabel::getText (cc);
+                                return corvane::gui::MidiLearnLabel::makeFont (corvane::gui::MidiLearnLabel::leastHeight()).getStringWidthFloat (text);
+                            };
+                            int widest = 0;
+
+                            for (int cc = 1; cc < 128; ++cc)
+                                if (width (cc) > width (widest))
+                                    widest = cc;
+
+                            auto& manager = processor.getMidiCCManager();
+
+                            for (auto* parameter : processor.getParameters())
+                                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                                {
+                                    manager.setLearnTarget (ranged->paramID);
+                                    manager.learnController (widest);
+                                }
+                        },
+                        learning->after });
+
     for (const auto& state : states)
     {
         SCOPED_TRACE (state.name);
@@ -105,7 +150,7 @@ TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
 
 // The settings window is a window of its own, at its own size whatever the
 // editor's.
-TEST (EditorTextSizes, TheSettingsWindowsTextsHaveCapitalsOfSixPixels)
+TEST (EditorTextSizes, TheSettingsWindowsTextsRead)
 {
     lyrntest::EditorStates::Opened opened (lyrntest::EditorStates::states().front());
     const auto dialogue = opened.editor->getContainer().createSettingsDialogue();
@@ -115,7 +160,7 @@ TEST (EditorTextSizes, TheSettingsWindowsTextsHaveCapitalsOfSixPixels)
 // A control's menu is a window of its own at the control's scale, its items
 // as high as the control asks for: drawn as JUCE's menu window draws them,
 // through the control's look-and-feel.
-TEST (EditorTextSizes, TheControlsMenusHaveCapitalsOfSixPixelsAtFirstOpen)
+TEST (EditorTextSizes, TheControlsMenusReadAtFirstOpen)
 {
     lyrntest::EditorStates::Opened opened (lyrntest::EditorStates::states().front());
     auto& main = opened.editor->getContainer().getGUI().getMainSection();
@@ -164,6 +209,6 @@ TEST (EditorTextSizes, TheControlsMenusHaveCapitalsOfSixPixelsAtFirstOpen)
         EXPECT_GE (runs.size(), (size_t) m.menu.getNumItems());
 
         for (const auto& run : runs)
-            EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font;
+            expectReadable (run);
     }
 }

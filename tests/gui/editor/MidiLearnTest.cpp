@@ -8,6 +8,7 @@
 #include "gui_lib/MidiLearnLabel.h"
 #include "gui_lib/ReadableText.h"
 #include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/MainSectionFixture.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/MouseEvents.h"
 #include "tests/gui/support/ReferenceImages.h"
@@ -340,4 +341,102 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads
     EXPECT_FALSE (MidiLearnLabel::fitFont ("127", -4, 30, 0.1f).has_value());
     EXPECT_EQ (MidiLearnLabel::getText (-1), "--");
     EXPECT_EQ (MidiLearnLabel::getText (127), "127");
+}
+
+// Every learnable control of the instrument window, learning on: its label
+// lies over the control as the control draws itself. The face is what the
+// control's pixels cover over its whole range (both ends of a slider's travel,
+// a switch off and on), the label what learning changes in those pixels, so
+// neither comes from the box the control is laid out by. The filter's MODE
+// label stood 22 px above the middle of its glass ("Pass" showed below it),
+// the knobs' 10 to 18 px below the middle of their rounds, and the effect
+// screens' up to 8 px beside their glass.
+struct LearnOverlays : lyrntest::MainSectionFixture
+{
+};
+
+namespace
+{
+void collectLearnable (juce::Component& c, std::vector<juce::Component*>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (dynamic_cast<Lyrn2_MidiMappable_GUI_Base*> (child) != nullptr
+            || dynamic_cast<corvane::gui::MidiMappable_GUI_Base*> (child) != nullptr)
+            found.push_back (child);
+        else
+            collectLearnable (*child, found);
+    }
+}
+
+/** The bounds of the pixels that pass the test, empty when none does. */
+juce::Rectangle<int> boundsWhere (const juce::Image& image, const std::function<bool (int, int)>& test)
+{
+    juce::Rectangle<int> bounds;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (test (x, y))
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+    return bounds;
+}
+
+/** The control at each end of its range: a slider at its minimum and maximum, a button off and on. */
+std::vector<std::function<void()>> endsOf (juce::Component& control)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+        return { [slider] { slider->setValue (slider->getMinimum(), juce::dontSendNotification); },
+                 [slider] { slider->setValue (slider->getMaximum(), juce::dontSendNotification); } };
+
+    if (auto* button = dynamic_cast<juce::Button*> (&control))
+        return { [button] { button->setToggleState (false, juce::dontSendNotification); },
+                 [button] { button->setToggleState (true, juce::dontSendNotification); } };
+
+    return {};
+}
+} // namespace
+
+TEST_F (LearnOverlays, EveryLabelLiesOverItsControlAsDrawn)
+{
+    std::vector<juce::Component*> controls;
+    collectLearnable (main, controls);
+    ASSERT_GT (controls.size(), 60u);
+    auto learn = processor->getMidiCCManager().tree;
+
+    for (auto* control : controls)
+    {
+        SCOPED_TRACE (control->getName() + " (" + typeid (*control).name() + ")");
+        juce::Rectangle<int> face, label;
+
+        for (const auto& setEnd : endsOf (*control))
+        {
+            setEnd();
+            learn.setProperty ("learn", false, nullptr);
+            const auto plain = lyrntest::ReferenceImages::snapshot (*control);
+            learn.setProperty ("learn", true, nullptr);
+            const auto learning = lyrntest::ReferenceImages::snapshot (*control);
+
+            face = face.getUnion (boundsWhere (plain, [&] (int x, int y) { return plain.getPixelAt (x, y).getAlpha() > 0; }));
+            label = label.getUnion (boundsWhere (plain, [&] (int x, int y) { return plain.getPixelAt (x, y) != learning.getPixelAt (x, y); }));
+        }
+
+        ASSERT_FALSE (face.isEmpty());
+        ASSERT_FALSE (label.isEmpty());
+
+        // Centred on the face, to a pixel and a twentieth of it (the knobs' open
+        // arcs and the shadows under their bodies and thumbs draw a little more
+        // below the middle than above).
+        const auto offset = label.toFloat().getCentre() - face.toFloat().getCentre();
+        EXPECT_LE (std::abs (offset.x), 1.0f + 0.05f * (float) face.getWidth()) << "label " << label.toString() << ", face " << face.toString();
+        EXPECT_LE (std::abs (offset.y), 1.0f + 0.05f * (float) face.getHeight()) << "label " << label.toString() << ", face " << face.toString();
+
+        // A layer control's halves learn where its two labels meet.
+        if (auto* layer = dynamic_cast<Lyrn2_MidiMappable_GUI_Base*> (control))
+        {
+            EXPECT_NEAR ((float) layer->getOverlay (1).getY(), label.toFloat().getCentreY(), 1.0f);
+        }
+    }
+
+    learn.setProperty ("learn", false, nullptr);
 }
