@@ -424,9 +424,9 @@ TEST_F (LearnOverlays, EveryLabelLiesOverItsControlAsDrawn)
         ASSERT_FALSE (face.isEmpty());
         ASSERT_FALSE (label.isEmpty());
 
-        // Centred on the face, to a pixel and a twentieth of it (the knobs' open
-        // arcs and the shadows under their bodies and thumbs draw a little more
-        // below the middle than above).
+        // Centred on the face, to a pixel and a twentieth of it (a knob's arc,
+        // open at its foot, reaches further above its centre than its body's
+        // shadow below; a thumb's shadow falls below it).
         const auto offset = label.toFloat().getCentre() - face.toFloat().getCentre();
         EXPECT_LE (std::abs (offset.x), 1.0f + 0.05f * (float) face.getWidth()) << "label " << label.toString() << ", face " << face.toString();
         EXPECT_LE (std::abs (offset.y), 1.0f + 0.05f * (float) face.getHeight()) << "label " << label.toString() << ", face " << face.toString();
