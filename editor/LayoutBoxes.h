@@ -70,8 +70,8 @@ inline constexpr Box boxes[] = {
     { "Control",                     53, 1074,   580,  498, Kind::panel,    "MASTER" },
     { "Keyboard",                   550, 1074,  2000,  102, Kind::helper,   "" }, // holds the range bars only
     { "Main.Width",                2428, 1286,    62,   64, Kind::button,   "" },
-    { "Main.WidthOff",             2407, 1384,    42,   64, Kind::button,   "" }, // wide enough for a
-    { "Main.WidthOn",              2474, 1384,    42,   64, Kind::button,   "" }, // learn label of "100"
+    { "Main.WidthOff",             2411, 1384,    34,   64, Kind::button,   "" },
+    { "Main.WidthOn",              2486, 1384,    18,   64, Kind::button,   "" },
     { "Main.WidthCaption",         2406, 1256,   106,   26, Kind::caption,  "WIDTH" },
     { "Main.ClickCatcher",           80,  224,  2440, 1401, Kind::area,     "" },
     { "Main.LayerCaption",         1919,  660,   170,   24, Kind::caption,  "LAYER" },
@@ -102,7 +102,7 @@ inline constexpr Box boxes[] = {
     { "Filter.Resonance",           945,  457,   140,  147, Kind::knob,     "RESONANCE" },
     { "Filter.Tracking",           1112,  457,   140,  147, Kind::knob,     "KEY TRACK" },
     { "Filter.Type",               1139,  304,    74,  108, Kind::screen,   "TYPE" },
-    { "Filter.Mode",               1218,  304,    84,  108, Kind::screen,   "MODE" }, // in TYPE's band
+    { "Filter.Mode",               1218,  258,    84,  155, Kind::screen,   "MODE" },
     { "Filter.EnvelopeAmount",     1293,  250,    78,  352, Kind::slider,   "AMOUNT" },
     { "Filter.EnvelopeAttack",     1397,  250,    78,  352, Kind::slider,   "ATTACK" },
     { "Filter.EnvelopeDecay",      1501,  250,    78,  352, Kind::slider,   "DECAY" },
@@ -141,9 +141,7 @@ inline constexpr Box boxes[] = {
     { "Keyboard.RangeSlider",       650,  585,  1725,   45, Kind::helper,   "" },
 
     // Effect panels: LED at (panel x + 34 - 19, 855 - 19), lock at
-    // (panel right - 34 - 19, 855 - 19); the chorus overlay is 436 wide. A
-    // screen between two knobs stands midway between them (the knobs' boxes
-    // leave more room on one side).
+    // (panel right - 34 - 19, 855 - 19); the chorus overlay is 436 wide.
     { "Phaser.LED",                 224,  836,    40,   40, Kind::button,   "" },
     { "Phaser.Lock",                784,  836,    40,   40, Kind::button,   "" },
     { "Phaser.Overlay",             209,  835,   628,  225, Kind::helper,   "" },
@@ -152,7 +150,7 @@ inline constexpr Box boxes[] = {
     { "Phaser.Depth",               325,  890,   102,  122, Kind::knob,     "DEPTH" },
     { "Phaser.CentreFreq",          430,  890,   102,  122, Kind::knob,     "FREQ" },
     { "Phaser.Resonance",           535,  890,   102,  122, Kind::knob,     "RESONANCE" },
-    { "Phaser.Mode",                644,  893,    73,   86, Kind::screen,   "STAGES" },
+    { "Phaser.Mode",                638,  893,    73,   86, Kind::screen,   "STAGES" },
     { "Phaser.Mix",                 725,  890,   102,  122, Kind::knob,     "MIX" },
 
     { "Chorus.LED",                 851,  836,    40,   40, Kind::button,   "" },
@@ -160,7 +158,7 @@ inline constexpr Box boxes[] = {
     { "Chorus.Overlay",             836,  835,   436,  225, Kind::helper,   "" },
     { "Chorus.Rate",                850,  890,   102,  122, Kind::knob,     "RATE" },
     { "Chorus.Depth",               955,  890,   102,  122, Kind::knob,     "DEPTH" },
-    { "Chorus.Mode",               1069,  893,    73,   86, Kind::screen,   "MODE" },
+    { "Chorus.Mode",               1061,  893,    73,   86, Kind::screen,   "MODE" },
     { "Chorus.Mix",                1155,  890,   102,  122, Kind::knob,     "MIX" },
 
     // Voices and Tone share one place; the voices label image covers the
@@ -169,7 +167,7 @@ inline constexpr Box boxes[] = {
     { "Ensemble.Lock",             1635,  836,    40,   40, Kind::button,   "" },
     { "Ensemble.Overlay",          1271,  835,   417,  225, Kind::helper,   "" },
     { "Ensemble.Detune",           1286,  890,   102,  122, Kind::knob,     "DETUNE" },
-    { "Ensemble.Voices",           1403,  893,    73,   86, Kind::screen,   "" },
+    { "Ensemble.Voices",           1398,  893,    73,   86, Kind::screen,   "" },
     { "Ensemble.Mix",              1491,  890,   102,  122, Kind::knob,     "MIX" },
     { "Ensemble.Tone",             1384,  890,   102,  122, Kind::knob,     "" },
     { "Ensemble.ToneCaption",      1399, 1014,    70,   18, Kind::caption,  "TONE" },
@@ -186,7 +184,7 @@ inline constexpr Box boxes[] = {
     { "Reverb.ModDepth",           2124,  890,   102,  122, Kind::knob,     "MOD DEPTH" },
     { "Reverb.Damping",            2229,  890,   102,  122, Kind::knob,     "DAMPING" },
     { "Reverb.Mix",                2334,  890,   102,  122, Kind::knob,     "MIX" },
-    { "Reverb.Preset",             2437,  889,    92,   94, Kind::screen,   "PRESET" }, // wide enough for "Slapback"
+    { "Reverb.Preset",             2457,  893,    73,   86, Kind::screen,   "PRESET" },
 
     // Bank edit panel.
     { "BankEdit.SoloA",              96,   93,    62,   63, Kind::button,   "" },

@@ -3,8 +3,6 @@
 #include "core/MidiCCManager.h"
 #include "gui_lib/MidiLearnLabel.h"
 
-#include <cmath>
-
 namespace corvane::gui
 {
 namespace
@@ -126,26 +124,11 @@ void MidiMappable_GUI_Base::drawMidiCCLabel (juce::Graphics& g, juce::Rectangle<
     if (area.isEmpty())
         return;
 
-    const auto text = MidiLearnLabel::getText (mappedController);
-
-    // Too narrow for its text at the least height that reads, the box widens
-    // about its centre as far as the control allows, rather than narrowing
-    // the number out of reading (the Width switch's icons drew "--" at half
-    // its width).
-    const auto needed = std::ceil (MidiLearnLabel::makeFont (MidiLearnLabel::leastHeight()).getStringWidthFloat (text));
-
-    if (area.getWidth() < needed)
-        area = area.withSizeKeepingCentre (needed, area.getHeight()).getIntersection (control.getLocalBounds().toFloat());
-
     g.setColour (juce::Colour (0xff808080).withAlpha (overlay.labelAlpha));
     g.fillRect (area);
 
-    if (const auto font = MidiLearnLabel::fitFont (text, area.getWidth(), fontHeight, 0.1f))
-    {
-        g.setFont (*font);
-        g.setColour (overlay.selected ? juce::Colour (0xff0000ff) : juce::Colour (0xffffffff));
-        g.drawText (text, area, juce::Justification::centred, true);
-    }
+    g.setColour (overlay.selected ? juce::Colour (0xff0000ff) : juce::Colour (0xffffffff));
+    MidiLearnLabel::draw (g, MidiLearnLabel::getText (mappedController), area, fontHeight, 0.1f);
 }
 
 //==============================================================================

@@ -35,9 +35,7 @@ public:
     virtual void clearMapping();
 
     /** Draws the controller label into area: grey box, number or "--", blue
-        while this control is the learn target, white otherwise. An area too
-        narrow for the text at the least height that reads widens about its
-        centre, within the control. */
+        while this control is the learn target, white otherwise. */
     void drawMidiCCLabel (juce::Graphics& g, juce::Rectangle<float> area, float fontHeight) const;
 
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;

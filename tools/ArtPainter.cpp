@@ -249,18 +249,35 @@ juce::Rectangle<float> glassArea (juce::Rectangle<float> frame)
     return frame.reduced (3.0f);
 }
 
-// A screen's text, as large as the glass allows with a margin all round: on
-// one line, or broken after its first space or hyphen ("Low-" over "Pass")
-// or at a line break of its own, whichever lets it be larger; never smaller
-// than a caption where the glass has the room, narrowed for that if need be.
-juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+// A screen's text, as large as the glass allows with a margin all round, no
+// larger than the font given: on one line, or broken after its first space
+// or hyphen ("Low-" over "Pass") or at a line break of its own, whichever
+// lets it be larger; never smaller than a caption where the glass has the
+// room, narrowed for that if need be.
+struct ScreenText
 {
-    const auto textBox = glass.reduced (juce::jmax (5.0f, glass.getWidth() * 0.1f), glass.getHeight() * 0.08f);
+    juce::StringArray lines;
+    juce::Rectangle<float> box;
+    float height;
+};
+
+ScreenText screenText (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+{
+    // A line too wide for the smallest font between the usual margins takes
+    // narrower ones, down to 2 px, before it is narrowed itself ("Slapback"
+    // in the reverb preset's 73 px).
+    auto textBoxFor = [&] (const juce::StringArray& lines)
+    {
+        const auto usual = juce::jmax (5.0f, glass.getWidth() * 0.1f);
+        const auto needed = std::ceil (widestLine (lines, f) * smallestFontHeight);
+        return glass.reduced (juce::jlimit (2.0f, usual, (glass.getWidth() - needed) * 0.5f), glass.getHeight() * 0.08f);
+    };
 
     // At its natural width where that is large enough; narrowed only as far
     // as it takes to keep the smallest font.
     auto heightFor = [&] (const juce::StringArray& lines)
     {
+        const auto textBox = textBoxFor (lines);
         const auto largest = juce::jmin (f.getHeight(), textBox.getHeight() * 0.9f / (float) lines.size());
         const auto byWidth = textBox.getWidth() / widestLine (lines, f);
         return juce::jmin (largest, byWidth / narrowestLine, juce::jmax (byWidth, smallestFontHeight));
@@ -288,7 +305,13 @@ juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juc
         if (heightFor (lines) >= heightFor (best) * 0.97f)
             best = lines;
 
-    return layoutLines (best, textBox, f.withHeight (heightFor (best)));
+    return { best, textBoxFor (best), heightFor (best) };
+}
+
+juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+{
+    const auto laid = screenText (glass, text, f);
+    return layoutLines (laid.lines, laid.box, f.withHeight (laid.height));
 }
 
 void paintScreen (juce::Graphics& g, juce::Rectangle<float> glass, const juce::String& text, juce::Font f, juce::Colour tint)
@@ -448,19 +471,17 @@ void paintLever (juce::Graphics& g, juce::Rectangle<float> frame, bool on, juce:
 }
 
 // Drawn in strokes of at least 5 px, 2 px at the first-open width, and
-// unlit at half strength, so that both icons read there. No wider than half
-// their height: the boxes are as wide as a learn label needs.
+// unlit at half strength, so that both icons read there.
 void paintWidthIcon (juce::Graphics& g, juce::Rectangle<float> frame, bool lit, bool wide, juce::Colour tint)
 {
     g.setColour (lit ? tint : tint.withAlpha (0.45f));
     const auto c = frame.getCentre();
-    const auto side = juce::jmin (frame.getWidth(), frame.getHeight() * 0.5f);
 
     if (wide)
     {
         // Outward arrows: the stereo image spread.
         juce::Path p;
-        const auto w = side, h = frame.getHeight() * 0.7f;
+        const auto w = frame.getWidth(), h = frame.getHeight() * 0.7f;
         p.addTriangle (c.x, c.y - h * 0.5f, c.x - w * 0.5f, c.y - h * 0.18f, c.x + w * 0.5f, c.y - h * 0.18f);
         p.addTriangle (c.x, c.y + h * 0.5f, c.x - w * 0.5f, c.y + h * 0.18f, c.x + w * 0.5f, c.y + h * 0.18f);
         p.addRectangle (c.x - 3.0f, c.y - h * 0.2f, 6.0f, h * 0.4f);
@@ -469,7 +490,7 @@ void paintWidthIcon (juce::Graphics& g, juce::Rectangle<float> frame, bool lit, 
     else
     {
         // One point: the image narrowed to the centre.
-        const auto d = side * 0.72f;
+        const auto d = frame.getWidth() * 0.72f;
         g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (c).reduced (2.5f), 5.0f);
         g.fillEllipse (juce::Rectangle<float> (d * 0.34f, d * 0.34f).withCentre (c));
     }
@@ -982,9 +1003,18 @@ juce::Font ArtPainter::font (float height, int weight) const
     return juce::Font (height, weight == regular ? juce::Font::plain : juce::Font::bold);
 }
 
+// One size for every frame of a strip, the largest that each frame's text
+// takes, so that the words keep their size as the value steps ("Low-Pass"
+// and "Band-Pass" on the filter's tall MODE screen).
 juce::Font ArtPainter::screenFont (const Entry& e) const
 {
-    return font ((glassArea (frameArea (e, 0)).getHeight() + 6.0f) * 0.42f, regular);
+    const auto glass = glassArea (frameArea (e, 0));
+    auto f = font ((glass.getHeight() + 6.0f) * 0.42f, regular);
+
+    for (auto& label : getFrameLabels (e))
+        f = f.withHeight (juce::jmin (f.getHeight(), screenText (glass, label, f).height));
+
+    return f;
 }
 
 juce::Font ArtPainter::toggleFont() const
@@ -1020,6 +1050,7 @@ juce::Image ArtPainter::paint (const Entry& e) const
     juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, e.width, e.getStripHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     const auto labels = getFrameLabels (e);
+    const auto screen = e.look == Look::display ? screenFont (e) : juce::Font();
 
     for (int k = 0; k < e.frames; ++k)
     {
@@ -1033,7 +1064,7 @@ juce::Image ArtPainter::paint (const Entry& e) const
         {
             case Look::knob:        paintKnob (g, frame, position, e.tint); break;
             case Look::fader:       paintFader (g, frame, e.text == "vertical", e.tint); break;
-            case Look::display:     paintScreen (g, glassArea (frame), labels[k], screenFont (e), e.tint); break;
+            case Look::display:     paintScreen (g, glassArea (frame), labels[k], screen, e.tint); break;
             case Look::toggle:      paintToggle (g, toggleArea (e, frame), state, e.text, toggleFont(), e.tint); break;
             case Look::led:         paintLed (g, frame, state.on, e.tint); break;
             case Look::lever:       paintLever (g, frame, state.on, e.tint); break;
@@ -1212,8 +1243,12 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getPictureTextPlaces() const
             add (e.name, toggleTextLayout (toggleBody (toggleArea (e, frame)), e.text, toggleFont()), toggleFont());
 
         if (e.look == Look::display)
+        {
+            const auto screen = screenFont (e);
+
             for (auto& label : getFrameLabels (e))
-                add (e.name, screenTextLayout (glassArea (frame), label, screenFont (e)), screenFont (e));
+                add (e.name, screenTextLayout (glassArea (frame), label, screen), screen);
+        }
     }
 
     return places;

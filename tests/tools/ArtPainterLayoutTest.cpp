@@ -89,10 +89,10 @@ TEST (ArtPainterLayout, TitlesShareOneHeightCentredInOneBandClearOfTheControls)
 }
 
 // Every word and number on a button or a screen reads at the first-open
-// width (LFO SYNC had capitals of 3 px, COPY and PASTE 4; "Slapback" on the
-// reverb preset had the least capitals, 6.1 px, narrowed to 0.87 of its
-// width, 2.6 px a letter), and stays inside its picture with a margin
-// (Low-Pass filled its screen edge to edge).
+// width unnarrowed (LFO SYNC had capitals of 3 px, COPY and PASTE 4;
+// "Slapback" on the reverb preset's 73 px was narrowed to 0.87 of its width,
+// 2.6 px a letter), in one size in every frame of its picture, and stays
+// inside its picture with a margin (Low-Pass filled its screen edge to edge).
 TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -101,11 +101,16 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
     const ArtPainter painter (content::ContentGenerator::makeLabelSource (instrument.getValueTreeState()));
     const auto places = painter.getPictureTextPlaces();
     juce::StringArray pictures;
+    std::map<juce::String, float> capitalsOf;
 
     for (const auto& place : places)
     {
         SCOPED_TRACE (place.box + " " + place.text);
         pictures.addIfNotAlreadyThere (place.box);
+        // One size in every frame of a picture, so that a screen's words keep
+        // their size as its value steps.
+        capitalsOf.emplace (place.box, place.capitals.getHeight());
+        EXPECT_NEAR (place.capitals.getHeight(), capitalsOf[place.box], 0.01f);
         const auto* entry = content::ArtManifest::find (place.box);
         ASSERT_NE (entry, nullptr);
         ASSERT_TRUE (entry->box.isNotEmpty()) << "the box it is shown in is unknown";
@@ -115,6 +120,7 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
         EXPECT_EQ (box.w, entry->width);
         EXPECT_EQ (box.h, entry->height);
         expectReadableAtFirstOpen (place);
+        EXPECT_GE (place.horizontalScale, 0.999f) << "narrowed";
         EXPECT_TRUE (juce::Rectangle<float> ((float) entry->width, (float) entry->height).reduced (5.0f).contains (place.capitals))
             << place.capitals.toString();
     }
@@ -127,34 +133,43 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
         EXPECT_TRUE (pictures.contains (picture)) << picture;
 }
 
-// The filter's TYPE and MODE screens stand in one band; a screen between two
-// knobs stands midway between their art; a knob's art keeps clear of its
-// panel's frame (the cutoff's ring ran under the frame's top edge) and of the
-// Phaser's SYNC button.
-TEST (ArtPainterLayout, ScreensReadAsRowsAndKnobsStayInsideTheirFrames)
+// Every screen's bezel stands on its own box, where its control lies and
+// centres its learn label (the filter's MODE glass stood in TYPE's band, 22 px
+// above the middle of its taller control, and the effect screens' glass up to
+// 8 px beside theirs, midway between the knobs), clear of every knob's art but
+// the one that takes its place; TYPE and MODE, of different heights, end on
+// one line. A knob's art keeps clear of its panel's frame (the cutoff's ring
+// ran under the frame's top edge) and of the Phaser's SYNC button.
+TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     EXPECT_FALSE (ArtPainter::getDrawnArea ("Phaser.Sync").intersects (ArtPainter::getDrawnArea ("Phaser.Rate")));
 
     const auto type = ArtPainter::getDrawnArea ("Filter.Type"), mode = ArtPainter::getDrawnArea ("Filter.Mode");
-    EXPECT_EQ (type.getY(), mode.getY());
-    EXPECT_EQ (type.getBottom(), mode.getBottom());
+    EXPECT_NEAR (type.getBottom(), mode.getBottom(), 1.0f);
 
-    struct Between
-    {
-        const char *screen, *left, *right;
-    };
+    const auto area = [] (const LayoutBoxes::Box& b) { return juce::Rectangle<float> ((float) b.x, (float) b.y, (float) b.w, (float) b.h); };
+    int screens = 0;
 
-    for (const auto& b : { Between { "Phaser.Mode", "Phaser.Resonance", "Phaser.Mix" }, Between { "Chorus.Mode", "Chorus.Depth", "Chorus.Mix" },
-                           Between { "Ensemble.Voices", "Ensemble.Detune", "Ensemble.Mix" } })
-    {
-        SCOPED_TRACE (b.screen);
-        const auto screen = ArtPainter::getDrawnArea (b.screen);
-        const auto leftGap = screen.getX() - ArtPainter::getDrawnArea (b.left).getRight();
-        const auto rightGap = ArtPainter::getDrawnArea (b.right).getX() - screen.getRight();
-        EXPECT_GT (leftGap, 0.0f);
-        EXPECT_NEAR (leftGap, rightGap, 1.0f);
-    }
+    for (const auto& box : LayoutBoxes::boxes)
+        if (box.kind == LayoutBoxes::Kind::screen)
+        {
+            SCOPED_TRACE (box.name);
+            ++screens;
+            const auto own = area (box);
+            const auto drawn = ArtPainter::getDrawnArea (box.name);
+            EXPECT_TRUE (drawn.contains (own)) << drawn.toString();
+            EXPECT_NEAR (drawn.getCentreX(), own.getCentreX(), 0.5f);
+            EXPECT_NEAR (drawn.getCentreY(), own.getCentreY(), 0.5f);
+
+            for (const auto& knob : LayoutBoxes::boxes)
+                if (knob.kind == LayoutBoxes::Kind::knob && ! own.intersects (area (knob)))
+                {
+                    EXPECT_FALSE (drawn.intersects (ArtPainter::getDrawnArea (knob.name))) << knob.name;
+                }
+        }
+
+    EXPECT_GE (screens, 9);
 
     for (const auto& box : LayoutBoxes::boxes)
         if (box.kind == LayoutBoxes::Kind::knob)

@@ -8,9 +8,11 @@
 #include "gui_lib/MidiLearnLabel.h"
 #include "gui_lib/ReadableText.h"
 #include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/LearnableControls.h"
 #include "tests/gui/support/MainSectionFixture.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/MouseEvents.h"
+#include "tests/gui/support/RecordingContext.h"
 #include "tests/gui/support/ReferenceImages.h"
 #include "tests/gui/support/UndoableParameterTree.h"
 
@@ -279,33 +281,41 @@ TEST_F (Learning, OverlaysCoverTheControlAndItsHalves)
     EXPECT_EQ (knob.getOverlay().getBounds(), juce::Rectangle<int> (0, 0, 31, 17));
 }
 
-// The label's font shrinks in its steps until the text fits, never below the
-// least height that reads at the window's first-open size (it went down to
-// 1 px, and a Width switch's "--" had 2 px capitals there): below that the
-// text is narrowed to its box, never shortened. A box with no width draws
-// nothing.
-TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads)
+// The label's font shrinks in its steps until the text fits, never below its
+// least height, capitals of 5 px at the window's first-open size (it went
+// down to 1 px, and a Width switch's "--" had 2 px capitals there), and is
+// never narrowed. A text still too wide there ends in an ellipsis after as
+// much of its head as fits: JUCE cut "127" to "12" without one. A box with
+// no width draws nothing.
+TEST (MidiLearnLabel, ShrinksTheFontInStepsThenEndsTheTextInAnEllipsis)
 {
     using corvane::gui::MidiLearnLabel;
     const auto least = MidiLearnLabel::leastHeight();
-    EXPECT_GE (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least)), corvane::gui::ReadableText::leastCapitals);
-    EXPECT_LT (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least - 0.1f)), corvane::gui::ReadableText::leastCapitals);
+    EXPECT_GE (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least)), MidiLearnLabel::leastCapitals);
+    EXPECT_LT (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least - 0.1f)), MidiLearnLabel::leastCapitals);
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto widthAtLeast = [&] (const juce::String& t) { return std::ceil (MidiLearnLabel::makeFont (least).getStringWidthFloat (t)); };
 
     struct Case
     {
         const char* what;
         juce::String text;
         float width, startHeight, step;
+        juce::String shown;
     };
 
     const Case cases[] = {
-        { "fits at once", "127", 200, 40, 0.1f },
-        { "127 in a box that takes a smaller font, tenths", "127", 50, 60, 0.1f },
-        { "127 in a box that takes a smaller font, whole steps", "127", 50, 60, 1.0f },
-        { "a tall, narrow box", "127", 9, 1000, 0.1f },
-        { "no height fits", "127", 1, 30, 0.1f },
-        { "--", "--", 12, 40, 1.0f },
-        { "a start under the least", "--", 200, 10, 1.0f },
+        { "fits at once", "127", 200, 40, 0.1f, "127" },
+        { "127 in a box that takes a smaller font, tenths", "127", 50, 60, 0.1f, "127" },
+        { "127 in a box that takes a smaller font, whole steps", "127", 50, 60, 1.0f, "127" },
+        { "a tall box just wide enough at the least height", "127", widthAtLeast ("127"), 1000, 0.1f, "127" },
+        { "a pixel narrower (the ellipsis is wider than a digit)", "127", widthAtLeast ("127") - 1, 1000, 0.1f, "1" + ellipsis },
+        { "room for one digit", "127", widthAtLeast ("1" + ellipsis), 30, 0.1f, "1" + ellipsis },
+        { "a pixel less", "127", widthAtLeast ("1" + ellipsis) - 1, 30, 0.1f, ellipsis },
+        { "no room even for the ellipsis", "127", 1, 30, 0.1f, ellipsis },
+        { "-- just wide enough", "--", widthAtLeast ("--"), 40, 1.0f, "--" },
+        { "a start under the least", "--", 200, 10, 1.0f, "--" },
     };
 
     for (const auto& c : cases)
@@ -318,13 +328,8 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads
         const auto h = font->getHeight();
         EXPECT_GE (h, least);
         EXPECT_LE (h, juce::jmax (least, c.startHeight));
-        EXPECT_LE (font->getStringWidthFloat (c.text), c.width);
-
-        if (h > least)
-        {
-            EXPECT_TRUE (fits (h));
-            EXPECT_EQ (font->getHorizontalScale(), 1.0f);
-        }
+        EXPECT_EQ (font->getHorizontalScale(), 1.0f);
+        EXPECT_TRUE (h == least || fits (h));
 
         // The step before did not fit: the first fitting height of the loop.
         if (h < c.startHeight)
@@ -335,6 +340,19 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads
         // On the step grid from the start height.
         const auto steps = (c.startHeight - h) / c.step;
         EXPECT_TRUE (h == least || std::abs (steps - std::round (steps)) < 1.0e-2f) << steps;
+
+        // What is drawn: the text, or its head and an ellipsis, whole.
+        EXPECT_EQ (MidiLearnLabel::fitText (c.text, *font, c.width), c.shown);
+        juce::Image image (juce::Image::ARGB, 300, 100, true, juce::SoftwareImageType());
+        lyrntest::RecordingContext context (image);
+        {
+            juce::Graphics g (context);
+            g.setColour (white);
+            MidiLearnLabel::draw (g, c.text, juce::Rectangle<float> (c.width, 40.0f).withCentre ({ 150.0f, 50.0f }), c.startHeight, c.step);
+        }
+        EXPECT_EQ (context.text(), c.shown);
+        ASSERT_FALSE (context.glyphs.empty());
+        EXPECT_EQ (context.glyphs.front().font.getHorizontalScale(), 1.0f);
     }
 
     EXPECT_FALSE (MidiLearnLabel::fitFont ("127", 0, 30, 0.1f).has_value());
@@ -357,18 +375,6 @@ struct LearnOverlays : lyrntest::MainSectionFixture
 
 namespace
 {
-void collectLearnable (juce::Component& c, std::vector<juce::Component*>& found)
-{
-    for (auto* child : c.getChildren())
-    {
-        if (dynamic_cast<Lyrn2_MidiMappable_GUI_Base*> (child) != nullptr
-            || dynamic_cast<corvane::gui::MidiMappable_GUI_Base*> (child) != nullptr)
-            found.push_back (child);
-        else
-            collectLearnable (*child, found);
-    }
-}
-
 /** The bounds of the pixels that pass the test, empty when none does. */
 juce::Rectangle<int> boundsWhere (const juce::Image& image, const std::function<bool (int, int)>& test)
 {
@@ -399,8 +405,7 @@ std::vector<std::function<void()>> endsOf (juce::Component& control)
 
 TEST_F (LearnOverlays, EveryLabelLiesOverItsControlAsDrawn)
 {
-    std::vector<juce::Component*> controls;
-    collectLearnable (main, controls);
+    const auto controls = lyrntest::learnableControls (main);
     ASSERT_GT (controls.size(), 60u);
     auto learn = processor->getMidiCCManager().tree;
 
