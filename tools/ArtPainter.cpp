@@ -240,10 +240,10 @@ float widestLine (const juce::StringArray& lines, juce::Font f)
 
 // ---- screens -------------------------------------------------------------------
 
-// A screen's glass: its picture, as its box in the table places it, with a
-// narrow rim. The control that shows it lies over that box and centres its
-// learn label there, so where a screen stands (in one band with its
-// neighbour, midway between two knobs) is the table's business alone.
+// A screen's glass: its picture with a narrow rim, on the screen's box as the
+// table gives it. The control that shows it lies over that box and centres
+// its learn label there: glass moved elsewhere (into a neighbour's band,
+// midway between two knobs) left the label beside it.
 juce::Rectangle<float> glassArea (juce::Rectangle<float> frame)
 {
     return frame.reduced (3.0f);
