@@ -185,14 +185,8 @@ void Lyrn2_MidiMappable_GUI_Base::drawLabel (juce::Graphics& g, int layer, juce:
     g.setColour (juce::Colour (0xff808080).withAlpha ((juce::uint8) alpha));
     g.fillRect (box);
 
-    const auto text = corvane::gui::MidiLearnLabel::getText (mappedControllers[(size_t) layer]);
-
-    if (const auto font = corvane::gui::MidiLearnLabel::fitFont (text, box.getWidth(), fontHeight, 1.0f))
-    {
-        g.setFont (*font);
-        g.setColour (overlay.selected ? colour : juce::Colours::white);
-        g.drawText (text, box, juce::Justification::centred, true);
-    }
+    g.setColour (overlay.selected ? colour : juce::Colours::white);
+    corvane::gui::MidiLearnLabel::draw (g, corvane::gui::MidiLearnLabel::getText (mappedControllers[(size_t) layer]), box, fontHeight, 1.0f);
 }
 
 //==============================================================================

@@ -20,7 +20,7 @@ juce::Font MidiLearnLabel::makeFont (float height)
 
 float MidiLearnLabel::leastHeight()
 {
-    static const auto least = ReadableText::leastHeight (makeFont (12.0f));
+    static const auto least = ReadableText::heightForCapitals (makeFont (12.0f), leastCapitals);
     return least;
 }
 
@@ -52,13 +52,37 @@ std::optional<juce::Font> MidiLearnLabel::fitFont (const juce::String& text, flo
     while (k < lastStep && ! fits (k))
         ++k;
 
-    const auto font = makeFont (heightAt (k));
-    const auto width = font.getStringWidthFloat (text);
+    return makeFont (heightAt (k));
+}
 
-    if (std::ceil (width) <= boxWidth)
-        return font;
+juce::String MidiLearnLabel::fitText (const juce::String& text, const juce::Font& font, float boxWidth)
+{
+    const auto fits = [&] (const juce::String& t) { return std::ceil (font.getStringWidthFloat (t)) <= boxWidth; };
 
-    // Narrowed with a little to spare, so that drawing it finds no need to shorten it.
-    return font.withHorizontalScale (juce::jmax (0.01f, boxWidth - 0.5f) / width);
+    if (fits (text))
+        return text;
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    for (auto length = text.length() - 1; length > 0; --length)
+        if (fits (text.substring (0, length) + ellipsis))
+            return text.substring (0, length) + ellipsis;
+
+    return ellipsis;
+}
+
+void MidiLearnLabel::draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float startHeight, float step)
+{
+    const auto font = fitFont (text, box.getWidth(), startHeight, step);
+
+    if (! font.has_value())
+        return;
+
+    const auto shown = fitText (text, *font, box.getWidth());
+    g.setFont (*font);
+    // Wide enough for what is shown, so that JUCE cuts nothing more: an
+    // ellipsis wider than the box stands centred over it.
+    g.drawText (shown, box.withSizeKeepingCentre (juce::jmax (box.getWidth(), std::ceil (font->getStringWidthFloat (shown)) + 1.0f), box.getHeight()),
+                juce::Justification::centred, false);
 }
 } // namespace corvane::gui

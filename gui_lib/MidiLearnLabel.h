@@ -21,13 +21,28 @@ public:
     /** The font to draw text with in a box of that width: the start height
         reduced in steps of `step` until the text's width, rounded up to a
         whole pixel, fits, but never below leastHeight (nor starting below
-        it): at that height a text still too wide is narrowed to the box, as
-        an ellipsis would leave nothing of a number. Nothing for an empty box
-        or a start height that is not positive. */
+        it), and never narrowed. Nothing for an empty box or a start height
+        that is not positive. */
     static std::optional<juce::Font> fitFont (const juce::String& text, float boxWidth, float startHeight, float step);
 
-    /** The smallest height the fitting gives: capitals that still read at the
-        window's first-open size. */
+    /** What a box of that width shows of the text in that font: the text
+        whole where it fits, else as much of its head as fits before an
+        ellipsis, else the ellipsis alone. JUCE cuts a text of three
+        characters or fewer without an ellipsis, which showed 127 as "12". */
+    static juce::String fitText (const juce::String& text, const juce::Font& font, float boxWidth);
+
+    /** Draws the text centred in the box in the current colour, in the
+        fitted font, shortened as fitText says. */
+    static void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float startHeight, float step);
+
+    /** The least capital height a label's font shrinks to, in natural
+        pixels: 5 px at the window's first-open size, a little under the
+        least of its other text (ReadableText), so that the label box of
+        every button of 56 px or more (the middle 0.6 of it) holds a
+        controller of three digits whole. */
+    static constexpr float leastCapitals = 12.5f;
+
+    /** The smallest height the fitting gives: capitals of leastCapitals. */
     static float leastHeight();
 };
 } // namespace corvane::gui

@@ -127,14 +127,8 @@ void MidiMappable_GUI_Base::drawMidiCCLabel (juce::Graphics& g, juce::Rectangle<
     g.setColour (juce::Colour (0xff808080).withAlpha (overlay.labelAlpha));
     g.fillRect (area);
 
-    const auto text = MidiLearnLabel::getText (mappedController);
-
-    if (const auto font = MidiLearnLabel::fitFont (text, area.getWidth(), fontHeight, 0.1f))
-    {
-        g.setFont (*font);
-        g.setColour (overlay.selected ? juce::Colour (0xff0000ff) : juce::Colour (0xffffffff));
-        g.drawText (text, area, juce::Justification::centred, true);
-    }
+    g.setColour (overlay.selected ? juce::Colour (0xff0000ff) : juce::Colour (0xffffffff));
+    MidiLearnLabel::draw (g, MidiLearnLabel::getText (mappedController), area, fontHeight, 0.1f);
 }
 
 //==============================================================================

@@ -17,15 +17,20 @@ float ReadableText::capitalHeight (const juce::Font& font)
 
 float ReadableText::leastHeight (const juce::Font& font)
 {
+    return heightForCapitals (font, leastCapitals);
+}
+
+float ReadableText::heightForCapitals (const juce::Font& font, float capitals)
+{
     const auto ratio = capitalHeight (font.withHeight (1.0f));
 
     // A face without an "H" outline: its height stands for its capitals.
     if (! (ratio > 0.0f))
-        return leastCapitals;
+        return capitals;
 
-    // Rounded up to a tenth, so that the capitals reach the least and the
-    // height reads as the number it is.
-    return std::ceil (leastCapitals / ratio * 10.0f) / 10.0f;
+    // Rounded up to a tenth, so that the capitals reach the height asked
+    // for and the height reads as the number it is.
+    return std::ceil (capitals / ratio * 10.0f) / 10.0f;
 }
 
 juce::Font ReadableText::atLeastReadable (const juce::Font& font)

@@ -22,6 +22,10 @@ public:
         high. */
     static float leastHeight (const juce::Font& font);
 
+    /** The least font height of that face whose capitals are that high,
+        rounded up to a tenth. */
+    static float heightForCapitals (const juce::Font& font, float capitals);
+
     /** The font, raised to leastHeight when it is smaller. */
     static juce::Font atLeastReadable (const juce::Font& font);
 };

@@ -77,11 +77,13 @@ float knobCaptionBand (float boxHeight)
     return (float) juce::roundToInt (boxHeight * 0.19f);
 }
 
-// A knob's round: it stands on its caption band, so that the top of the box
-// stays free (a panel's title runs over the EQ knobs' boxes, the filter
-// frame's top edge over the cutoff knob's).
+// A knob's round, centred on its box as the control centres its learn label
+// there, and as large as the box's width allows while its lit arc's glow
+// keeps 3 px clear of the caption printed in the bottom band.
 struct KnobRound
 {
+    static constexpr float arcShare = 0.93f, strokeShare = 0.09f;
+
     juce::Point<float> centre;
     float radius, arcRadius, thickness;
 
@@ -91,12 +93,13 @@ struct KnobRound
 
 KnobRound knobRound (juce::Rectangle<float> frame)
 {
-    const auto area = frame.withTrimmedBottom (knobCaptionBand (frame.getHeight()));
-    const auto radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f * 0.93f - 4.0f;
-    const auto arcRadius = radius - radius * 0.07f;
-    const auto thickness = juce::jmax (2.0f, radius * 0.09f);
-    const auto reach = arcRadius + (thickness + 3.0f) * 0.5f;
-    return { { area.getCentreX(), area.getBottom() - reach - 2.0f }, radius, arcRadius, thickness };
+    const auto centre = frame.getCentre();
+    const auto captionTop = frame.getBottom() - knobCaptionBand (frame.getHeight()) * 0.5f - captionFontHeight * capHeightRatio * 0.5f;
+    // The glow reaches radius * (arcShare + strokeShare / 2) + 1.5 from the centre.
+    const auto byCaption = (captionTop - 3.0f - centre.y - 1.5f) / (KnobRound::arcShare + KnobRound::strokeShare * 0.5f);
+    const auto radius = juce::jmin (frame.getWidth() * 0.5f * 0.93f - 4.0f, byCaption);
+    const auto thickness = juce::jmax (2.0f, radius * KnobRound::strokeShare);
+    return { centre, radius, radius * KnobRound::arcShare, thickness };
 }
 
 void paintKnob (juce::Graphics& g, juce::Rectangle<float> frame, float position, juce::Colour tint)
@@ -215,6 +218,16 @@ void drawGlyphs (juce::Graphics& g, const juce::GlyphArrangement& glyphs, juce::
     glyphs.draw (g, juce::AffineTransform::translation (offset));
 }
 
+// One line centred on x with its baseline on y, both at whole pixels, as
+// Graphics::drawSingleLineText places it: what is painted is what is measured.
+juce::GlyphArrangement centredLine (const juce::String& text, juce::Font f, float centreX, float baseline)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (f, text, (float) juce::roundToInt (centreX), (float) juce::roundToInt (baseline));
+    glyphs.moveRangeOfGlyphs (0, -1, -glyphs.getBoundingBox (0, -1, true).getWidth() * 0.5f, 0.0f);
+    return glyphs;
+}
+
 // The widest of the lines, in units of the font's height.
 float widestLine (const juce::StringArray& lines, juce::Font f)
 {
@@ -227,30 +240,44 @@ float widestLine (const juce::StringArray& lines, juce::Font f)
 
 // ---- screens -------------------------------------------------------------------
 
-juce::Rectangle<float> screenGlass (const LayoutBoxes::Box& box);
-
-// The glass of a screen within its frame: where the screen's box puts it.
-juce::Rectangle<float> glassArea (const Entry& e, juce::Rectangle<float> frame)
+// A screen's glass: its picture with a narrow rim, on the screen's box as the
+// table gives it. The control that shows it lies over that box and centres
+// its learn label there: glass moved elsewhere (into a neighbour's band,
+// midway between two knobs) left the label beside it.
+juce::Rectangle<float> glassArea (juce::Rectangle<float> frame)
 {
-    for (auto& box : LayoutBoxes::boxes)
-        if (box.kind == LayoutBoxes::Kind::screen && e.box == box.name)
-            return screenGlass (box).translated (frame.getX() - (float) box.x, frame.getY() - (float) box.y);
-
     return frame.reduced (3.0f);
 }
 
-// A screen's text, as large as the glass allows with a margin all round: on
-// one line, or broken after its first space or hyphen ("Low-" over "Pass")
-// or at a line break of its own, whichever lets it be larger; never smaller
-// than a caption where the glass has the room, narrowed for that if need be.
-juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+// A screen's text, as large as the glass allows with a margin all round, no
+// larger than the font given: on one line, or broken after its first space
+// or hyphen ("Low-" over "Pass") or at a line break of its own, whichever
+// lets it be larger; never smaller than a caption where the glass has the
+// room, narrowed for that if need be.
+struct ScreenText
 {
-    const auto textBox = glass.reduced (juce::jmax (5.0f, glass.getWidth() * 0.1f), glass.getHeight() * 0.08f);
+    juce::StringArray lines;
+    juce::Rectangle<float> box;
+    float height;
+};
+
+ScreenText screenText (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+{
+    // A line too wide for the smallest font between the usual margins takes
+    // narrower ones, down to 2 px, before it is narrowed itself ("Slapback"
+    // in the reverb preset's 73 px).
+    auto textBoxFor = [&] (const juce::StringArray& lines)
+    {
+        const auto usual = juce::jmax (5.0f, glass.getWidth() * 0.1f);
+        const auto needed = std::ceil (widestLine (lines, f) * smallestFontHeight);
+        return glass.reduced (juce::jlimit (2.0f, usual, (glass.getWidth() - needed) * 0.5f), glass.getHeight() * 0.08f);
+    };
 
     // At its natural width where that is large enough; narrowed only as far
     // as it takes to keep the smallest font.
     auto heightFor = [&] (const juce::StringArray& lines)
     {
+        const auto textBox = textBoxFor (lines);
         const auto largest = juce::jmin (f.getHeight(), textBox.getHeight() * 0.9f / (float) lines.size());
         const auto byWidth = textBox.getWidth() / widestLine (lines, f);
         return juce::jmin (largest, byWidth / narrowestLine, juce::jmax (byWidth, smallestFontHeight));
@@ -278,7 +305,13 @@ juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juc
         if (heightFor (lines) >= heightFor (best) * 0.97f)
             best = lines;
 
-    return layoutLines (best, textBox, f.withHeight (heightFor (best)));
+    return { best, textBoxFor (best), heightFor (best) };
+}
+
+juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+{
+    const auto laid = screenText (glass, text, f);
+    return layoutLines (laid.lines, laid.box, f.withHeight (laid.height));
 }
 
 void paintScreen (juce::Graphics& g, juce::Rectangle<float> glass, const juce::String& text, juce::Font f, juce::Colour tint)
@@ -575,52 +608,12 @@ juce::Rectangle<float> drawnArea (const LayoutBoxes::Box& box)
         case Kind::slider:
             return box.h > box.w ? r.reduced (0.0f, r.getWidth() * 0.29f - 3.0f) : r;
         case Kind::screen:
-            return screenGlass (box).expanded (6.0f);
+            return glassArea (toFloat (box)).expanded (6.0f);
         case Kind::keyboard:
             return r.expanded (12.0f, 16.0f);
         default:
             return r;
     }
-}
-
-// A screen's glass in the background's pixels. The filter's TYPE and MODE
-// screens stand side by side in boxes of different heights: both draw their
-// glass in the band the two share, so that they read as one row. A screen
-// between two knobs stands midway between their art (the effect panels'
-// boxes leave more room on one side).
-juce::Rectangle<float> screenGlass (const LayoutBoxes::Box& box)
-{
-    static constexpr auto& filterType = LayoutBoxes::get ("Filter.Type");
-    auto r = toFloat (box);
-
-    if (juce::String (box.name) == "Filter.Mode")
-        r = r.withY ((float) filterType.y).withHeight ((float) filterType.h);
-
-    r = r.reduced (3.0f);
-    auto left = -1.0e6f, right = 1.0e6f;
-
-    for (auto& knob : LayoutBoxes::boxes)
-    {
-        if (knob.kind != LayoutBoxes::Kind::knob || knob.getBottom() <= box.y || knob.y >= box.getBottom()
-            || (knob.x < box.getRight() && knob.getRight() > box.x))
-            continue;
-
-        const auto art = drawnArea (knob);
-        if (art.getCentreX() < r.getCentreX())
-            left = juce::jmax (left, art.getRight());
-        else
-            right = juce::jmin (right, art.getX());
-    }
-
-    if (left > -1.0e6f && right < 1.0e6f)
-    {
-        const auto centre = 0.5f * (left + right);
-        const auto half = juce::jmin (centre - r.getX(), r.getRight() - centre);
-        if (half > 0.0f)
-            r = r.withX (centre - half).withWidth (2.0f * half);
-    }
-
-    return r;
 }
 
 // A panel's frame: inside its box, and ending above any panel that starts
@@ -652,13 +645,15 @@ juce::Rectangle<float> titlePlace (const LayoutBoxes::Box& panel, juce::Font tit
     return { centre - textWidth * 0.5f, frame.getY() + 5.0f, textWidth, capHeight };
 }
 
-void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
+juce::GlyphArrangement titleGlyphs (const LayoutBoxes::Box& panel, juce::Font titleFont)
 {
     const auto place = titlePlace (panel, titleFont);
-    g.setColour (ink.withAlpha (0.88f));
-    g.setFont (titleFont.withHeight (titleFontHeight));
-    g.drawSingleLineText (panel.caption, juce::roundToInt (place.getCentreX()), juce::roundToInt (place.getBottom()),
-                          juce::Justification::horizontallyCentred);
+    return centredLine (panel.caption, titleFont.withHeight (titleFontHeight), place.getCentreX(), place.getBottom());
+}
+
+void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
+{
+    drawGlyphs (g, titleGlyphs (panel, titleFont), ink.withAlpha (0.88f));
 }
 
 void paintPanel (juce::Graphics& g, const LayoutBoxes::Box& box, juce::Font titleFont)
@@ -742,8 +737,6 @@ bool naturalCaption (const LayoutBoxes::Box& box, CaptionPlace& place)
         case Kind::knob:    place.line = r.getBottom() - knobCaptionBand (r.getHeight()) * 0.5f; break;
         case Kind::slider:  place.line = r.getBottom() + 14.0f; break;
         case Kind::screen:
-            // Under the glass, which need not be centred in its box.
-            place.centreX = screenGlass (box).getCentreX();
             place.line = r.getBottom() + 16.0f;
             place.maxWidth = r.getWidth() + 30.0f;
             break;
@@ -784,17 +777,19 @@ std::vector<CaptionPlace> captionPlaces()
 
 // One caption: capitals centred on its line, narrowed (never lowered) when
 // the text is wider than its place.
-void paintCaptionText (juce::Graphics& g, const juce::String& text, float centreX, float line, float maxWidth, juce::Font f)
+juce::GlyphArrangement captionGlyphs (const juce::String& text, float centreX, float line, float maxWidth, juce::Font f)
 {
     auto font = f.withHeight (captionFontHeight);
     const auto width = font.getStringWidthFloat (text);
     if (width > maxWidth)
         font = font.withHorizontalScale (maxWidth / width);
 
-    g.setColour (ink.withAlpha (0.8f));
-    g.setFont (font);
-    g.drawSingleLineText (text, juce::roundToInt (centreX), juce::roundToInt (line + captionFontHeight * capHeightRatio * 0.5f),
-                          juce::Justification::horizontallyCentred);
+    return centredLine (text, font, centreX, line + captionFontHeight * capHeightRatio * 0.5f);
+}
+
+void paintCaptionText (juce::Graphics& g, const juce::String& text, float centreX, float line, float maxWidth, juce::Font f)
+{
+    drawGlyphs (g, captionGlyphs (text, centreX, line, maxWidth, f), ink.withAlpha (0.8f));
 }
 
 // The faint product title in a large caption box.
@@ -833,7 +828,7 @@ void paintBackground (juce::Graphics& g, juce::Font titleFont, juce::Font captio
         if (box.kind == Kind::slider)
             paintGroove (g, box);
         else if (box.kind == Kind::screen)
-            paintBezel (g, screenGlass (box).expanded (6.0f));
+            paintBezel (g, glassArea (toFloat (box)).expanded (6.0f));
         else if (box.kind == Kind::keyboard)
             paintKeyBed (g, box);
     }
@@ -1008,9 +1003,18 @@ juce::Font ArtPainter::font (float height, int weight) const
     return juce::Font (height, weight == regular ? juce::Font::plain : juce::Font::bold);
 }
 
+// One size for every frame of a strip, the largest that each frame's text
+// takes, so that the words keep their size as the value steps ("Low-Pass"
+// and "Band-Pass" on the filter's tall MODE screen).
 juce::Font ArtPainter::screenFont (const Entry& e) const
 {
-    return font ((glassArea (e, frameArea (e, 0)).getHeight() + 6.0f) * 0.42f, regular);
+    const auto glass = glassArea (frameArea (e, 0));
+    auto f = font ((glass.getHeight() + 6.0f) * 0.42f, regular);
+
+    for (auto& label : getFrameLabels (e))
+        f = f.withHeight (juce::jmin (f.getHeight(), screenText (glass, label, f).height));
+
+    return f;
 }
 
 juce::Font ArtPainter::toggleFont() const
@@ -1046,6 +1050,7 @@ juce::Image ArtPainter::paint (const Entry& e) const
     juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, e.width, e.getStripHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     const auto labels = getFrameLabels (e);
+    const auto screen = e.look == Look::display ? screenFont (e) : juce::Font();
 
     for (int k = 0; k < e.frames; ++k)
     {
@@ -1059,7 +1064,7 @@ juce::Image ArtPainter::paint (const Entry& e) const
         {
             case Look::knob:        paintKnob (g, frame, position, e.tint); break;
             case Look::fader:       paintFader (g, frame, e.text == "vertical", e.tint); break;
-            case Look::display:     paintScreen (g, glassArea (e, frame), labels[k], screenFont (e), e.tint); break;
+            case Look::display:     paintScreen (g, glassArea (frame), labels[k], screen, e.tint); break;
             case Look::toggle:      paintToggle (g, toggleArea (e, frame), state, e.text, toggleFont(), e.tint); break;
             case Look::led:         paintLed (g, frame, state.on, e.tint); break;
             case Look::lever:       paintLever (g, frame, state.on, e.tint); break;
@@ -1135,18 +1140,67 @@ std::vector<ArtPainter::Asset> ArtPainter::paintAll (ArtManifest::Place place, j
     return assets;
 }
 
+std::vector<ArtPainter::TextPlace> ArtPainter::linesOf (const juce::String& box, const juce::GlyphArrangement& glyphs, const juce::Font& face)
+{
+    // Every glyph of a text is in one face: its capitals stand that face's
+    // share of each glyph's font height.
+    const auto ratio = capitalHeight (face) / face.getHeight();
+    std::vector<TextPlace> lines;
+    float lineHeight = 0.0f;
+
+    auto measure = [&]
+    {
+        auto& line = lines.back();
+        const auto own = face.withHeight (lineHeight).getStringWidthFloat (line.text);
+        line.horizontalScale = own > 0.0f ? line.capitals.getWidth() / own : 1.0f;
+    };
+
+    for (auto& glyph : glyphs)
+    {
+        if (glyph.isWhitespace())
+        {
+            if (! lines.empty())
+                lines.back().text += " ";
+            continue;
+        }
+
+        const auto top = glyph.getBaselineY() - ratio * glyph.getBounds().getHeight();
+        const juce::Rectangle<float> r (glyph.getLeft(), top, glyph.getRight() - glyph.getLeft(), glyph.getBaselineY() - top);
+        juce::Path outline;
+        glyph.createPath (outline);
+
+        if (lines.empty() || std::abs (lines.back().capitals.getBottom() - glyph.getBaselineY()) > 0.5f)
+        {
+            if (! lines.empty())
+                measure();
+
+            lines.push_back ({ box, {}, r, outline.getBounds() });
+            lineHeight = glyph.getBounds().getHeight();
+        }
+        else
+        {
+            lines.back().capitals = lines.back().capitals.getUnion (r);
+            lines.back().outline = lines.back().outline.getUnion (outline.getBounds());
+        }
+
+        lines.back().text += juce::String::charToString (glyph.getCharacter());
+    }
+
+    if (! lines.empty())
+        measure();
+
+    return lines;
+}
+
 std::vector<ArtPainter::TextPlace> ArtPainter::getTitlePlaces() const
 {
     std::vector<TextPlace> places;
+    const auto f = font (titleFontHeight, semiBold);
 
     for (auto& box : LayoutBoxes::boxes)
         if (box.kind == LayoutBoxes::Kind::panel && *box.caption != 0)
-        {
-            // The capitals as the face draws them, on the title's baseline.
-            const auto f = font (titleFontHeight, semiBold);
-            const auto place = titlePlace (box, f);
-            places.push_back ({ box.name, box.caption, place.withTop (place.getBottom() - capitalHeight (f)) });
-        }
+            for (auto& line : linesOf (box.name, titleGlyphs (box, f), f))
+                places.push_back (line);
 
     return places;
 }
@@ -1155,21 +1209,19 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getCaptionPlaces() const
 {
     std::vector<TextPlace> places;
     const auto f = font (captionFontHeight, regular);
-    const auto capHeight = capitalHeight (f);
 
-    auto capitals = [&] (const juce::String& text, float centreX, float line, float maxWidth)
+    auto add = [&] (const char* box, const juce::String& text, float centreX, float line, float maxWidth)
     {
-        const auto width = juce::jmin (maxWidth, f.getStringWidthFloat (text));
-        return juce::Rectangle<float> (centreX - width * 0.5f, line - capHeight * 0.5f, width, capHeight);
+        for (auto& placed : linesOf (box, captionGlyphs (text, centreX, line, maxWidth, f), f))
+            places.push_back (placed);
     };
 
     for (auto& place : captionPlaces())
-        places.push_back ({ place.box->name, place.text, capitals (place.text, place.centreX, place.line, place.maxWidth) });
+        add (place.box->name, place.text, place.centreX, place.line, place.maxWidth);
 
     static constexpr auto& label = LayoutBoxes::get ("Gui.VoicesLabel");
-    const auto* entry = ArtManifest::find ("voices-label.png");
     const auto area = toFloat (label);
-    places.push_back ({ label.name, entry->text, capitals (entry->text, area.getCentreX(), area.getCentreY(), area.getWidth()) });
+    add (label.name, ArtManifest::find ("voices-label.png")->text, area.getCentreX(), area.getCentreY(), area.getWidth());
     return places;
 }
 
@@ -1177,33 +1229,9 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getPictureTextPlaces() const
 {
     std::vector<TextPlace> places;
 
-    // One place per line of a text. Every glyph of a text is in one face:
-    // its capitals stand that face's share of each glyph's font height.
-    auto addLines = [&places] (const juce::String& image, const juce::GlyphArrangement& glyphs, const juce::Font& face)
+    auto add = [&places] (const juce::String& image, const juce::GlyphArrangement& glyphs, const juce::Font& face)
     {
-        const auto ratio = capitalHeight (face) / face.getHeight();
-        std::vector<TextPlace> lines;
-
-        for (auto& glyph : glyphs)
-        {
-            if (glyph.isWhitespace())
-            {
-                if (! lines.empty())
-                    lines.back().text += " ";
-                continue;
-            }
-
-            const auto top = glyph.getBaselineY() - ratio * glyph.getBounds().getHeight();
-            const juce::Rectangle<float> r (glyph.getLeft(), top, glyph.getRight() - glyph.getLeft(), glyph.getBaselineY() - top);
-
-            if (lines.empty() || std::abs (lines.back().capitals.getBottom() - glyph.getBaselineY()) > 0.5f)
-                lines.push_back ({ image, {}, r });
-            else
-                lines.back().capitals = lines.back().capitals.getUnion (r);
-
-            lines.back().text += juce::String::charToString (glyph.getCharacter());
-        }
-
+        const auto lines = linesOf (image, glyphs, face);
         places.insert (places.end(), lines.begin(), lines.end());
     };
 
@@ -1212,11 +1240,15 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getPictureTextPlaces() const
         const auto frame = frameArea (e, 0);
 
         if (e.look == Look::toggle && e.text.isNotEmpty())
-            addLines (e.name, toggleTextLayout (toggleBody (toggleArea (e, frame)), e.text, toggleFont()), toggleFont());
+            add (e.name, toggleTextLayout (toggleBody (toggleArea (e, frame)), e.text, toggleFont()), toggleFont());
 
         if (e.look == Look::display)
+        {
+            const auto screen = screenFont (e);
+
             for (auto& label : getFrameLabels (e))
-                addLines (e.name, screenTextLayout (glassArea (e, frame), label, screenFont (e)), screenFont (e));
+                add (e.name, screenTextLayout (glassArea (frame), label, screen), screen);
+        }
     }
 
     return places;

@@ -51,12 +51,15 @@ public:
     /** Why a picture does not fit its row (wrong size, a blank frame); empty when it fits. */
     static juce::String check (const ArtManifest::Entry& entry, const juce::Image& image);
 
-    /** A text the background prints: the box it belongs to, and where its
-        capitals stand, in background pixels. */
+    /** A line of text the art prints: the box it belongs to, where its
+        capitals stand and where its glyphs' outlines reach (a Q's tail
+        included), in the pixels of the picture it is in, and how far it is
+        narrowed to fit (its drawn width over its face's own at that height). */
     struct TextPlace
     {
         juce::String box, text;
-        juce::Rectangle<float> capitals;
+        juce::Rectangle<float> capitals, outline;
+        float horizontalScale = 1.0f;
     };
 
     /** Every panel's title. */
@@ -83,6 +86,9 @@ public:
     static juce::MemoryBlock encodePng (const juce::Image& image);
 
 private:
+    /** A text's lines, told apart by their baselines. */
+    static std::vector<TextPlace> linesOf (const juce::String& box, const juce::GlyphArrangement& glyphs, const juce::Font& face);
+
     juce::Font font (float height, int weight) const;
     juce::Font screenFont (const ArtManifest::Entry& entry) const;
     juce::Font toggleFont() const;

@@ -35,6 +35,17 @@ juce::StringArray picturesUnder (juce::Rectangle<float> r, const juce::String& e
     return names;
 }
 
+// Readable at the first-open width: capitals of 6 px or more, narrowed to no
+// less than 0.7 of the face's width (JUCE's default for fitted text), and only
+// as far as the letters stay as wide as those of 6 px capitals unnarrowed.
+void expectReadableAtFirstOpen (const ArtPainter::TextPlace& place)
+{
+    const auto capitals = place.capitals.getHeight() * firstOpenScale;
+    EXPECT_GE (capitals, 6.0f);
+    EXPECT_GE (place.horizontalScale, juce::Font::getDefaultMinimumHorizontalScaleFactor());
+    EXPECT_GE (capitals * place.horizontalScale, 6.0f) << "capitals of " << capitals << " px narrowed to " << place.horizontalScale;
+}
+
 /** The panel whose box holds the centre of that box, if any. */
 const LayoutBoxes::Box* panelHolding (const juce::String& name)
 {
@@ -49,9 +60,11 @@ const LayoutBoxes::Box* panelHolding (const juce::String& name)
 }
 } // namespace
 
-// Every title is as tall as every other, centred on its panel in one band at
-// the top of its frame (the EQ title used to stand aside, in the knob row),
-// and clear of every control's art.
+// Every title is as tall as every other, readable, centred on its panel in
+// one band at the top of its frame (the EQ title used to stand aside, in the
+// knob row), and clear of every control's art by 5 px, 2 at the first-open
+// width. The glyphs' outlines are measured, not their capitals: the tail of
+// the EQ's Q met the MID knob's ring at 1040 wide, 2 px off it at 2600.
 TEST (ArtPainterLayout, TitlesShareOneHeightCentredInOneBandClearOfTheControls)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -64,19 +77,22 @@ TEST (ArtPainterLayout, TitlesShareOneHeightCentredInOneBandClearOfTheControls)
         SCOPED_TRACE (title.text);
         const auto frame = ArtPainter::getPanelFrame (title.box);
         EXPECT_NEAR (title.capitals.getHeight(), titles.front().capitals.getHeight(), 0.01f);
+        expectReadableAtFirstOpen (title);
         EXPECT_TRUE (frame.reduced (12.0f, 0.0f).contains (title.capitals));
         EXPECT_LE (title.capitals.getY() - frame.getY(), 10.0f);
         EXPECT_NEAR (title.capitals.getY() - frame.getY(),
                      titles.front().capitals.getY() - ArtPainter::getPanelFrame (titles.front().box).getY(), 0.01f);
         EXPECT_NEAR (title.capitals.getCentreX(), frame.getCentreX(), 1.0f);
-        EXPECT_TRUE (picturesUnder (title.capitals.expanded (3.0f)).isEmpty()) << picturesUnder (title.capitals).joinIntoString (", ");
+        EXPECT_GE (title.outline.getBottom(), title.capitals.getBottom());
+        EXPECT_TRUE (picturesUnder (title.outline.expanded (5.0f)).isEmpty()) << picturesUnder (title.outline.expanded (5.0f)).joinIntoString (", ");
     }
 }
 
-// Every word and number on a button or a screen has capitals of at least
-// 6 px at the first-open width (LFO SYNC had 3 px, COPY and PASTE 4), and
-// stays inside its picture with a margin (Low-Pass filled its screen edge to
-// edge). Measured on the outlines the platform's font engine gives.
+// Every word and number on a button or a screen reads at the first-open
+// width unnarrowed (LFO SYNC had capitals of 3 px, COPY and PASTE 4;
+// "Slapback" on the reverb preset's 73 px was narrowed to 0.87 of its width,
+// 2.6 px a letter), in one size in every frame of its picture, and stays
+// inside its picture with a margin (Low-Pass filled its screen edge to edge).
 TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -85,11 +101,16 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
     const ArtPainter painter (content::ContentGenerator::makeLabelSource (instrument.getValueTreeState()));
     const auto places = painter.getPictureTextPlaces();
     juce::StringArray pictures;
+    std::map<juce::String, float> capitalsOf;
 
     for (const auto& place : places)
     {
         SCOPED_TRACE (place.box + " " + place.text);
         pictures.addIfNotAlreadyThere (place.box);
+        // One size in every frame of a picture, so that a screen's words keep
+        // their size as its value steps.
+        capitalsOf.emplace (place.box, place.capitals.getHeight());
+        EXPECT_NEAR (place.capitals.getHeight(), capitalsOf[place.box], 0.01f);
         const auto* entry = content::ArtManifest::find (place.box);
         ASSERT_NE (entry, nullptr);
         ASSERT_TRUE (entry->box.isNotEmpty()) << "the box it is shown in is unknown";
@@ -98,7 +119,8 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
         const auto& box = LayoutBoxes::get (entry->box.toStdString());
         EXPECT_EQ (box.w, entry->width);
         EXPECT_EQ (box.h, entry->height);
-        EXPECT_GE (place.capitals.getHeight() * firstOpenScale, 6.0f);
+        expectReadableAtFirstOpen (place);
+        EXPECT_GE (place.horizontalScale, 0.999f) << "narrowed";
         EXPECT_TRUE (juce::Rectangle<float> ((float) entry->width, (float) entry->height).reduced (5.0f).contains (place.capitals))
             << place.capitals.toString();
     }
@@ -111,34 +133,43 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
         EXPECT_TRUE (pictures.contains (picture)) << picture;
 }
 
-// The filter's TYPE and MODE screens, in boxes of different heights, draw
-// their glass in one band; a screen between two knobs stands midway between
-// their art; a knob's art keeps clear of its panel's frame (the cutoff's ring
+// Every screen's bezel stands on its own box, where its control lies and
+// centres its learn label (the filter's MODE glass stood in TYPE's band, 22 px
+// above the middle of its taller control, and the effect screens' glass up to
+// 8 px beside theirs, midway between the knobs), clear of every knob's art but
+// the one that takes its place; TYPE and MODE, of different heights, end on
+// one line. A knob's art keeps clear of its panel's frame (the cutoff's ring
 // ran under the frame's top edge) and of the Phaser's SYNC button.
-TEST (ArtPainterLayout, ScreensReadAsRowsAndKnobsStayInsideTheirFrames)
+TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     EXPECT_FALSE (ArtPainter::getDrawnArea ("Phaser.Sync").intersects (ArtPainter::getDrawnArea ("Phaser.Rate")));
 
     const auto type = ArtPainter::getDrawnArea ("Filter.Type"), mode = ArtPainter::getDrawnArea ("Filter.Mode");
-    EXPECT_EQ (type.getY(), mode.getY());
-    EXPECT_EQ (type.getBottom(), mode.getBottom());
+    EXPECT_NEAR (type.getBottom(), mode.getBottom(), 1.0f);
 
-    struct Between
-    {
-        const char *screen, *left, *right;
-    };
+    const auto area = [] (const LayoutBoxes::Box& b) { return juce::Rectangle<float> ((float) b.x, (float) b.y, (float) b.w, (float) b.h); };
+    int screens = 0;
 
-    for (const auto& b : { Between { "Phaser.Mode", "Phaser.Resonance", "Phaser.Mix" }, Between { "Chorus.Mode", "Chorus.Depth", "Chorus.Mix" },
-                           Between { "Ensemble.Voices", "Ensemble.Detune", "Ensemble.Mix" } })
-    {
-        SCOPED_TRACE (b.screen);
-        const auto screen = ArtPainter::getDrawnArea (b.screen);
-        const auto leftGap = screen.getX() - ArtPainter::getDrawnArea (b.left).getRight();
-        const auto rightGap = ArtPainter::getDrawnArea (b.right).getX() - screen.getRight();
-        EXPECT_GT (leftGap, 0.0f);
-        EXPECT_NEAR (leftGap, rightGap, 1.0f);
-    }
+    for (const auto& box : LayoutBoxes::boxes)
+        if (box.kind == LayoutBoxes::Kind::screen)
+        {
+            SCOPED_TRACE (box.name);
+            ++screens;
+            const auto own = area (box);
+            const auto drawn = ArtPainter::getDrawnArea (box.name);
+            EXPECT_TRUE (drawn.contains (own)) << drawn.toString();
+            EXPECT_NEAR (drawn.getCentreX(), own.getCentreX(), 0.5f);
+            EXPECT_NEAR (drawn.getCentreY(), own.getCentreY(), 0.5f);
+
+            for (const auto& knob : LayoutBoxes::boxes)
+                if (knob.kind == LayoutBoxes::Kind::knob && ! own.intersects (area (knob)))
+                {
+                    EXPECT_FALSE (drawn.intersects (ArtPainter::getDrawnArea (knob.name))) << knob.name;
+                }
+        }
+
+    EXPECT_GE (screens, 9);
 
     for (const auto& box : LayoutBoxes::boxes)
         if (box.kind == LayoutBoxes::Kind::knob)
@@ -149,10 +180,10 @@ TEST (ArtPainterLayout, ScreensReadAsRowsAndKnobsStayInsideTheirFrames)
             }
 }
 
-// One caption height, with capitals of at least 6 px at the first-open width;
-// each row of controls reads on one line (the effect row and the Master panel
-// used to stand on three and two); no caption touches a control's art or
-// leaves its panel's frame.
+// One caption height, readable at the first-open width; each row of controls
+// reads on one line (the effect row and the Master panel used to stand on
+// three and two); no caption's outline touches a control's art or leaves its
+// panel's frame.
 TEST (ArtPainterLayout, CaptionsShareOneHeightReadableAtFirstOpenOnOneLinePerRow)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -166,10 +197,10 @@ TEST (ArtPainterLayout, CaptionsShareOneHeightReadableAtFirstOpenOnOneLinePerRow
     {
         SCOPED_TRACE (caption.box + " " + caption.text);
         byBox[caption.box] = caption.capitals;
-        EXPECT_FLOAT_EQ (caption.capitals.getHeight(), captions.front().capitals.getHeight());
-        EXPECT_GE (caption.capitals.getHeight() * firstOpenScale, 6.0f);
+        EXPECT_NEAR (caption.capitals.getHeight(), captions.front().capitals.getHeight(), 0.01f);
+        expectReadableAtFirstOpen (caption);
         // The voices label covers the TONE caption while it shows.
-        auto under = picturesUnder (caption.capitals, caption.box);
+        auto under = picturesUnder (caption.outline, caption.box);
         if (caption.box == "Ensemble.ToneCaption")
             under.removeString ("Gui.VoicesLabel");
         EXPECT_TRUE (under.isEmpty()) << under.joinIntoString (", ");

@@ -1,27 +1,33 @@
 // Every text the editor's components draw (the art's own words have a test of
-// their own), measured as it is drawn at the first-open size 1040 x 701: a
-// recording context notes each glyph with its font and the transform that
-// takes it to the window's pixels, so texts nobody listed are measured too.
+// their own), measured as it is drawn at the first-open size 1040 x 701, its
+// height and how far it is narrowed: a recording context notes each glyph
+// with its font and the transform that takes it to the window's pixels, so
+// texts nobody listed are measured too.
 
+#include "gui_lib/MidiLearnLabel.h"
 #include "tests/gui/support/EditorStates.h"
+#include "tests/gui/support/LearnableControls.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/RecordingContext.h"
 #include "tools/ArtPainter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace
 {
 constexpr float leastCapitals = 6.0f;
+constexpr float firstOpenScale = 0.4f; // 1040 of the natural 2600
 
 /** Glyphs drawn one after the other on one line in one font and size. */
 struct Run
 {
     juce::String text, font;
     float capitals;
+    float horizontalScale; // the glyphs' width in the window over the face's own at their height
     juce::Point<float> at; // the first glyph's baseline, in window pixels
 };
 
@@ -33,16 +39,17 @@ std::vector<Run> runsOf (const lyrntest::RecordingContext& context)
     {
         const auto& t = glyph.device;
         const auto capitals = content::ArtPainter::capitalHeight (glyph.font) * std::hypot (t.mat01, t.mat11);
+        const auto horizontalScale = glyph.font.getHorizontalScale() * std::hypot (t.mat00, t.mat10) / std::hypot (t.mat01, t.mat11);
         const auto at = juce::Point<float>().transformedBy (t);
         const auto font = glyph.font.getTypefaceName() + " " + glyph.font.getTypefaceStyle() + " "
                           + juce::String (glyph.font.getHeight(), 2);
         const auto character = juce::String::charToString (glyph.character);
 
         if (! runs.empty() && runs.back().font == font && std::abs (runs.back().capitals - capitals) < 0.01f
-            && std::abs (runs.back().at.y - at.y) < 0.5f)
+            && std::abs (runs.back().horizontalScale - horizontalScale) < 0.01f && std::abs (runs.back().at.y - at.y) < 0.5f)
             runs.back().text << character;
         else
-            runs.push_back ({ character, font, capitals, at });
+            runs.push_back ({ character, font, capitals, horizontalScale, at });
     }
 
     return runs;
@@ -61,18 +68,99 @@ std::vector<Run> textsDrawn (juce::Component& component, const juce::AffineTrans
     return runsOf (context);
 }
 
+/** Capitals of 6 px or more, narrowed to no less than 0.7 of the face's
+    width (JUCE's default for fitted text), and only as far as the letters
+    stay as wide as those of 6 px capitals unnarrowed. */
+void expectReadable (const Run& run)
+{
+    const auto where = '"' + run.text + "\" in " + run.font + " at " + run.at.toString() + ", narrowed to " + juce::String (run.horizontalScale, 2);
+    EXPECT_GE (run.capitals, leastCapitals) << where;
+    EXPECT_GE (run.horizontalScale, juce::Font::getDefaultMinimumHorizontalScaleFactor()) << where;
+    EXPECT_GE (run.capitals * run.horizontalScale, leastCapitals) << where;
+}
+
 void expectReadable (const std::vector<Run>& runs)
 {
     EXPECT_GE (runs.size(), 3u) << "no text measured";
 
     for (const auto& run : runs)
-        EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font << " at " << run.at.toString();
+        expectReadable (run);
+}
+
+/** A learn label: its font shrinks to fit its box, down to capitals of
+    5 px (MidiLearnLabel::leastCapitals), and is never narrowed. */
+void expectLearnLabel (const Run& run)
+{
+    const auto where = '"' + run.text + "\" in " + run.font + " at " + run.at.toString() + ", narrowed to " + juce::String (run.horizontalScale, 3);
+    EXPECT_GE (run.capitals, corvane::gui::MidiLearnLabel::leastCapitals * firstOpenScale - 0.01f) << where;
+    EXPECT_NEAR (run.horizontalScale, 1.0f, 0.001f) << where;
+}
+
+/** The controller number of those digits the learn labels draw widest. */
+int widestController (int from, int to)
+{
+    using corvane::gui::MidiLearnLabel;
+    const auto width = [] (int cc) { return MidiLearnLabel::makeFont (MidiLearnLabel::leastHeight()).getStringWidthFloat (MidiLearnLabel::getText (cc)); };
+    int widest = from;
+
+    for (int cc = from; cc <= to; ++cc)
+        if (width (cc) > width (widest))
+            widest = cc;
+
+    return widest;
+}
+
+/** Learning, as the learn-mode state, with every parameter mapped to a
+    controller (none for a negative number). */
+lyrntest::EditorStates::State learningWithEveryParameterOn (const char* name, int controller)
+{
+    const auto states = lyrntest::EditorStates::states();
+    const auto learning = std::find_if (states.begin(), states.end(), [] (const auto& s) { return juce::String (s.name) == "learn-mode"; });
+    EXPECT_NE (learning, states.end());
+
+    return { name, true,
+             [controller] (Lyrn2AudioProcessor& processor)
+             {
+                 if (controller < 0)
+                     return;
+
+                 auto& manager = processor.getMidiCCManager();
+
+                 for (auto* parameter : processor.getParameters())
+                     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                     {
+                         manager.setLearnTarget (ranged->paramID);
+                         manager.learnController (controller);
+                     }
+             },
+             learning != states.end() ? learning->after : nullptr };
+}
+
+/** The transform from a component's own pixels to the editor window's. */
+juce::AffineTransform toWindow (juce::Component& window, juce::Component& c)
+{
+    const auto origin = window.getLocalPoint (&c, juce::Point<float>());
+    const auto x = window.getLocalPoint (&c, juce::Point<float> (1.0f, 0.0f)) - origin;
+    const auto y = window.getLocalPoint (&c, juce::Point<float> (0.0f, 1.0f)) - origin;
+    return { x.x, y.x, origin.x, x.y, y.y, origin.y };
+}
+
+/** The box of the table a control is laid out by, or its component name. */
+juce::String boxOf (Lyrn2_GUI& gui, juce::Component& c)
+{
+    const auto bounds = gui.getLocalArea (c.getParentComponent(), c.getBounds());
+
+    for (const auto& box : LayoutBoxes::boxes)
+        if (bounds == juce::Rectangle<int> (box.x, box.y, box.w, box.h))
+            return box.name;
+
+    return c.getName();
 }
 } // namespace
 
 // The container is drawn past the window's cache, which would take the
 // glyphs into an image of its own: its transform is the window's scale.
-TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
+TEST (EditorTextSizes, EveryTextTheWindowDrawsReadsAtFirstOpen)
 {
     using lyrntest::EditorStates;
     auto states = EditorStates::states();
@@ -97,15 +185,110 @@ TEST (EditorTextSizes, EveryTextTheWindowDrawsHasCapitalsOfSixPixelsAtFirstOpen)
         SCOPED_TRACE (state.name);
         lyrntest::EditorStates::Opened opened (state);
         auto& container = opened.editor->getContainer();
-        EXPECT_NEAR (std::sqrt (std::abs (container.getTransform().getDeterminant())), 0.4f, 0.001f);
-        expectReadable (textsDrawn (container, container.getTransform(), opened.editor->getLocalBounds()));
+        EXPECT_NEAR (std::sqrt (std::abs (container.getTransform().getDeterminant())), firstOpenScale, 0.001f);
+
+        // The learn labels, over their controls while learning, have a rule of
+        // their own (and a test of their own, below).
+        std::vector<juce::Rectangle<float>> learnable;
+        for (auto* control : lyrntest::learnableControls (container))
+            learnable.push_back (control->getLocalBounds().toFloat().transformedBy (toWindow (*opened.editor, *control)));
+
+        const auto runs = textsDrawn (container, container.getTransform(), opened.editor->getLocalBounds());
+        EXPECT_GE (runs.size(), 3u) << "no text measured";
+
+        for (const auto& run : runs)
+        {
+            if (std::any_of (learnable.begin(), learnable.end(), [&] (const auto& r) { return r.contains (run.at); }))
+                expectLearnLabel (run);
+            else
+                expectReadable (run);
+        }
+
+        lyrntest::forgetMissingAssets (*opened.assets);
+    }
+}
+
+// Learning, each control's label shows its controller, or "--", whole
+// wherever the control's box holds it at the label's least size, and an
+// ellipsis after as much of it as fits where it does not: the boxes below, as
+// the table gives them, are too narrow for that. A label box is the middle
+// 0.6 of such a control's width; at the least size "--" takes 17 px, two
+// digits 22, three 33.
+TEST (EditorTextSizes, LearnLabelsShowTheirNumbersWholeWhereTheirBoxesHoldThem)
+{
+    struct Cut
+    {
+        const char* box;
+        const char* why;
+    };
+
+    struct Shown
+    {
+        lyrntest::EditorStates::State state;
+        juce::String text;
+        std::vector<Cut> cut;
+    };
+
+    const Cut leds[] = {
+        { "Phaser.LED", "40 px wide: a label box of 24 px" },
+        { "Chorus.LED", "40 px wide: a label box of 24 px" },
+        { "Ensemble.LED", "40 px wide: a label box of 24 px" },
+        { "Reverb.LED", "40 px wide: a label box of 24 px" },
+    };
+    const Cut widthOff { "Main.WidthOff", "34 px wide: a label box of 20.4 px" };
+    const Cut widthOn { "Main.WidthOn", "18 px wide: a label box of 10.8 px" };
+
+    const auto two = widestController (10, 99), three = widestController (100, 127);
+    const Shown cases[] = {
+        { learningWithEveryParameterOn ("learning-unmapped", -1), "--", { widthOn } },
+        { learningWithEveryParameterOn ("learning-two-digits", two), juce::String (two), { widthOff, widthOn } },
+        { learningWithEveryParameterOn ("learning-three-digits", three), juce::String (three), { leds[0], leds[1], leds[2], leds[3], widthOff, widthOn } },
+    };
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.state.name);
+        lyrntest::EditorStates::Opened opened (c.state);
+        auto& gui = opened.editor->getContainer().getGUI();
+        const auto controls = lyrntest::learnableControls (gui.getMainSection());
+        ASSERT_GT (controls.size(), 60u);
+        juce::StringArray cutBoxes;
+
+        for (auto* control : controls)
+        {
+            const auto box = boxOf (gui, *control);
+            SCOPED_TRACE (box);
+            const auto runs = textsDrawn (*control, toWindow (*opened.editor, *control), opened.editor->getLocalBounds());
+            ASSERT_FALSE (runs.empty());
+
+            for (const auto& run : runs)
+            {
+                expectLearnLabel (run);
+
+                if (run.text != c.text)
+                {
+                    cutBoxes.addIfNotAlreadyThere (box);
+                    EXPECT_TRUE (run.text.endsWith (ellipsis) && c.text.startsWith (run.text.dropLastCharacters (1))) << '"' << run.text << '"';
+                }
+            }
+        }
+
+        juce::StringArray expected;
+        for (const auto& cut : c.cut)
+            expected.add (cut.box);
+
+        cutBoxes.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (cutBoxes.joinIntoString (", "), expected.joinIntoString (", "));
         lyrntest::forgetMissingAssets (*opened.assets);
     }
 }
 
 // The settings window is a window of its own, at its own size whatever the
 // editor's.
-TEST (EditorTextSizes, TheSettingsWindowsTextsHaveCapitalsOfSixPixels)
+TEST (EditorTextSizes, TheSettingsWindowsTextsRead)
 {
     lyrntest::EditorStates::Opened opened (lyrntest::EditorStates::states().front());
     const auto dialogue = opened.editor->getContainer().createSettingsDialogue();
@@ -115,7 +298,7 @@ TEST (EditorTextSizes, TheSettingsWindowsTextsHaveCapitalsOfSixPixels)
 // A control's menu is a window of its own at the control's scale, its items
 // as high as the control asks for: drawn as JUCE's menu window draws them,
 // through the control's look-and-feel.
-TEST (EditorTextSizes, TheControlsMenusHaveCapitalsOfSixPixelsAtFirstOpen)
+TEST (EditorTextSizes, TheControlsMenusReadAtFirstOpen)
 {
     lyrntest::EditorStates::Opened opened (lyrntest::EditorStates::states().front());
     auto& main = opened.editor->getContainer().getGUI().getMainSection();
@@ -137,7 +320,7 @@ TEST (EditorTextSizes, TheControlsMenusHaveCapitalsOfSixPixelsAtFirstOpen)
     {
         SCOPED_TRACE (m.name);
         const auto scale = juce::Component::getApproximateScaleFactorForComponent (&m.control);
-        EXPECT_NEAR (scale, 0.4f, 0.001f);
+        EXPECT_NEAR (scale, firstOpenScale, 0.001f);
         const auto options = juce::PopupMenu::Options().withTargetComponent (&m.control).withStandardItemHeight ((int) (m.itemHeight / scale));
         auto& look = m.control.getLookAndFeel();
         ASSERT_GT (m.menu.getNumItems(), 0);
@@ -164,6 +347,6 @@ TEST (EditorTextSizes, TheControlsMenusHaveCapitalsOfSixPixelsAtFirstOpen)
         EXPECT_GE (runs.size(), (size_t) m.menu.getNumItems());
 
         for (const auto& run : runs)
-            EXPECT_GE (run.capitals, leastCapitals) << '"' << run.text << "\" in " << run.font;
+            expectReadable (run);
     }
 }

@@ -8,8 +8,11 @@
 #include "gui_lib/MidiLearnLabel.h"
 #include "gui_lib/ReadableText.h"
 #include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/LearnableControls.h"
+#include "tests/gui/support/MainSectionFixture.h"
 #include "tests/gui/support/MissingAssets.h"
 #include "tests/gui/support/MouseEvents.h"
+#include "tests/gui/support/RecordingContext.h"
 #include "tests/gui/support/ReferenceImages.h"
 #include "tests/gui/support/UndoableParameterTree.h"
 
@@ -278,33 +281,41 @@ TEST_F (Learning, OverlaysCoverTheControlAndItsHalves)
     EXPECT_EQ (knob.getOverlay().getBounds(), juce::Rectangle<int> (0, 0, 31, 17));
 }
 
-// The label's font shrinks in its steps until the text fits, never below the
-// least height that reads at the window's first-open size (it went down to
-// 1 px, and a Width switch's "--" had 2 px capitals there): below that the
-// text is narrowed to its box, never shortened. A box with no width draws
-// nothing.
-TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads)
+// The label's font shrinks in its steps until the text fits, never below its
+// least height, capitals of 5 px at the window's first-open size (it went
+// down to 1 px, and a Width switch's "--" had 2 px capitals there), and is
+// never narrowed. A text still too wide there ends in an ellipsis after as
+// much of its head as fits: JUCE cut "127" to "12" without one. A box with
+// no width draws nothing.
+TEST (MidiLearnLabel, ShrinksTheFontInStepsThenEndsTheTextInAnEllipsis)
 {
     using corvane::gui::MidiLearnLabel;
     const auto least = MidiLearnLabel::leastHeight();
-    EXPECT_GE (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least)), corvane::gui::ReadableText::leastCapitals);
-    EXPECT_LT (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least - 0.1f)), corvane::gui::ReadableText::leastCapitals);
+    EXPECT_GE (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least)), MidiLearnLabel::leastCapitals);
+    EXPECT_LT (corvane::gui::ReadableText::capitalHeight (MidiLearnLabel::makeFont (least - 0.1f)), MidiLearnLabel::leastCapitals);
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto widthAtLeast = [&] (const juce::String& t) { return std::ceil (MidiLearnLabel::makeFont (least).getStringWidthFloat (t)); };
 
     struct Case
     {
         const char* what;
         juce::String text;
         float width, startHeight, step;
+        juce::String shown;
     };
 
     const Case cases[] = {
-        { "fits at once", "127", 200, 40, 0.1f },
-        { "127 in a box that takes a smaller font, tenths", "127", 50, 60, 0.1f },
-        { "127 in a box that takes a smaller font, whole steps", "127", 50, 60, 1.0f },
-        { "a tall, narrow box", "127", 9, 1000, 0.1f },
-        { "no height fits", "127", 1, 30, 0.1f },
-        { "--", "--", 12, 40, 1.0f },
-        { "a start under the least", "--", 200, 10, 1.0f },
+        { "fits at once", "127", 200, 40, 0.1f, "127" },
+        { "127 in a box that takes a smaller font, tenths", "127", 50, 60, 0.1f, "127" },
+        { "127 in a box that takes a smaller font, whole steps", "127", 50, 60, 1.0f, "127" },
+        { "a tall box just wide enough at the least height", "127", widthAtLeast ("127"), 1000, 0.1f, "127" },
+        { "a pixel narrower (the ellipsis is wider than a digit)", "127", widthAtLeast ("127") - 1, 1000, 0.1f, "1" + ellipsis },
+        { "room for one digit", "127", widthAtLeast ("1" + ellipsis), 30, 0.1f, "1" + ellipsis },
+        { "a pixel less", "127", widthAtLeast ("1" + ellipsis) - 1, 30, 0.1f, ellipsis },
+        { "no room even for the ellipsis", "127", 1, 30, 0.1f, ellipsis },
+        { "-- just wide enough", "--", widthAtLeast ("--"), 40, 1.0f, "--" },
+        { "a start under the least", "--", 200, 10, 1.0f, "--" },
     };
 
     for (const auto& c : cases)
@@ -317,13 +328,8 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads
         const auto h = font->getHeight();
         EXPECT_GE (h, least);
         EXPECT_LE (h, juce::jmax (least, c.startHeight));
-        EXPECT_LE (font->getStringWidthFloat (c.text), c.width);
-
-        if (h > least)
-        {
-            EXPECT_TRUE (fits (h));
-            EXPECT_EQ (font->getHorizontalScale(), 1.0f);
-        }
+        EXPECT_EQ (font->getHorizontalScale(), 1.0f);
+        EXPECT_TRUE (h == least || fits (h));
 
         // The step before did not fit: the first fitting height of the loop.
         if (h < c.startHeight)
@@ -334,10 +340,108 @@ TEST (MidiLearnLabel, ShrinksTheFontUntilTheTextFitsButNotBelowTheLeastThatReads
         // On the step grid from the start height.
         const auto steps = (c.startHeight - h) / c.step;
         EXPECT_TRUE (h == least || std::abs (steps - std::round (steps)) < 1.0e-2f) << steps;
+
+        // What is drawn: the text, or its head and an ellipsis, whole.
+        EXPECT_EQ (MidiLearnLabel::fitText (c.text, *font, c.width), c.shown);
+        juce::Image image (juce::Image::ARGB, 300, 100, true, juce::SoftwareImageType());
+        lyrntest::RecordingContext context (image);
+        {
+            juce::Graphics g (context);
+            g.setColour (white);
+            MidiLearnLabel::draw (g, c.text, juce::Rectangle<float> (c.width, 40.0f).withCentre ({ 150.0f, 50.0f }), c.startHeight, c.step);
+        }
+        EXPECT_EQ (context.text(), c.shown);
+        ASSERT_FALSE (context.glyphs.empty());
+        EXPECT_EQ (context.glyphs.front().font.getHorizontalScale(), 1.0f);
     }
 
     EXPECT_FALSE (MidiLearnLabel::fitFont ("127", 0, 30, 0.1f).has_value());
     EXPECT_FALSE (MidiLearnLabel::fitFont ("127", -4, 30, 0.1f).has_value());
     EXPECT_EQ (MidiLearnLabel::getText (-1), "--");
     EXPECT_EQ (MidiLearnLabel::getText (127), "127");
+}
+
+// Every learnable control of the instrument window, learning on: its label
+// lies over the control as the control draws itself. The face is what the
+// control's pixels cover over its whole range (both ends of a slider's travel,
+// a switch off and on), the label what learning changes in those pixels, so
+// neither comes from the box the control is laid out by. The filter's MODE
+// label stood 22 px above the middle of its glass ("Pass" showed below it),
+// the knobs' 10 to 18 px below the middle of their rounds, and the effect
+// screens' up to 8 px beside their glass.
+struct LearnOverlays : lyrntest::MainSectionFixture
+{
+};
+
+namespace
+{
+/** The bounds of the pixels that pass the test, empty when none does. */
+juce::Rectangle<int> boundsWhere (const juce::Image& image, const std::function<bool (int, int)>& test)
+{
+    juce::Rectangle<int> bounds;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (test (x, y))
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+    return bounds;
+}
+
+/** The control at each end of its range: a slider at its minimum and maximum, a button off and on. */
+std::vector<std::function<void()>> endsOf (juce::Component& control)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+        return { [slider] { slider->setValue (slider->getMinimum(), juce::dontSendNotification); },
+                 [slider] { slider->setValue (slider->getMaximum(), juce::dontSendNotification); } };
+
+    if (auto* button = dynamic_cast<juce::Button*> (&control))
+        return { [button] { button->setToggleState (false, juce::dontSendNotification); },
+                 [button] { button->setToggleState (true, juce::dontSendNotification); } };
+
+    return {};
+}
+} // namespace
+
+TEST_F (LearnOverlays, EveryLabelLiesOverItsControlAsDrawn)
+{
+    const auto controls = lyrntest::learnableControls (main);
+    ASSERT_GT (controls.size(), 60u);
+    auto learn = processor->getMidiCCManager().tree;
+
+    for (auto* control : controls)
+    {
+        SCOPED_TRACE (control->getName() + " (" + typeid (*control).name() + ")");
+        juce::Rectangle<int> face, label;
+
+        for (const auto& setEnd : endsOf (*control))
+        {
+            setEnd();
+            learn.setProperty ("learn", false, nullptr);
+            const auto plain = lyrntest::ReferenceImages::snapshot (*control);
+            learn.setProperty ("learn", true, nullptr);
+            const auto learning = lyrntest::ReferenceImages::snapshot (*control);
+
+            face = face.getUnion (boundsWhere (plain, [&] (int x, int y) { return plain.getPixelAt (x, y).getAlpha() > 0; }));
+            label = label.getUnion (boundsWhere (plain, [&] (int x, int y) { return plain.getPixelAt (x, y) != learning.getPixelAt (x, y); }));
+        }
+
+        ASSERT_FALSE (face.isEmpty());
+        ASSERT_FALSE (label.isEmpty());
+
+        // Centred on the face, to a pixel and a twentieth of it (a knob's arc,
+        // open at its foot, reaches further above its centre than its body's
+        // shadow below; a thumb's shadow falls below it).
+        const auto offset = label.toFloat().getCentre() - face.toFloat().getCentre();
+        EXPECT_LE (std::abs (offset.x), 1.0f + 0.05f * (float) face.getWidth()) << "label " << label.toString() << ", face " << face.toString();
+        EXPECT_LE (std::abs (offset.y), 1.0f + 0.05f * (float) face.getHeight()) << "label " << label.toString() << ", face " << face.toString();
+
+        // A layer control's halves learn where its two labels meet.
+        if (auto* layer = dynamic_cast<Lyrn2_MidiMappable_GUI_Base*> (control))
+        {
+            EXPECT_NEAR ((float) layer->getOverlay (1).getY(), label.toFloat().getCentreY(), 1.0f);
+        }
+    }
+
+    learn.setProperty ("learn", false, nullptr);
 }

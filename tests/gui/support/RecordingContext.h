@@ -55,7 +55,7 @@ public:
 
 private:
     /** Maps a glyph back to its character through the font's own table
-        (printable ASCII; '?' for anything else). */
+        (printable ASCII and the ellipsis; '?' for anything else). */
     static juce::juce_wchar characterOf (int glyphNumber, const juce::Font& font)
     {
         static std::map<juce::String, std::map<int, juce::juce_wchar>> tables;
@@ -63,7 +63,11 @@ private:
 
         if (table.empty())
         {
+            std::vector<juce::juce_wchar> characters { 0x2026 };
             for (juce::juce_wchar c = 33; c < 127; ++c)
+                characters.push_back (c);
+
+            for (const auto c : characters)
             {
                 juce::Array<int> numbers;
                 juce::Array<float> offsets;
