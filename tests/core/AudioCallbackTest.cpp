@@ -428,7 +428,23 @@ TEST_F (Callback, PatchLoadClearsTheReverbOnlyWhenNoKeyIsDown)
 // own note lock. Later work extends what this drives.
 struct RealtimeCallback : ::testing::Test, Rig
 {
-    RealtimeCallback() : Rig (false) {}
+    // Voices enough that none is ever stolen (which takes the layer's steal
+    // lock): the on-screen keyboards spread a note's on and off over the block
+    // by when they were pressed, to the millisecond, so their notes may still
+    // sound when the block's own note starts.
+    RealtimeCallback() : Rig (false)
+    {
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            auto& synth = processor->getLayerSynthesiser (layer);
+
+            for (int extra = 0; extra < 7; ++extra)
+                synth.addVoice (layer == 0 ? new ProbeVoice (layerAValue[0], layerAValue[1], nullptr)
+                                           : new ProbeVoice (layerBValue[0], layerBValue[1], nullptr));
+
+            synth.collectSoundsAndVoices();
+        }
+    }
 };
 
 TEST_F (RealtimeCallback, NeitherAllocatesNorLocks)
