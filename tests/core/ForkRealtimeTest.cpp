@@ -3,12 +3,12 @@
 // has; each page the audio thread writes afterwards costs it a copy-on-write
 // fault, and a fault taken while the fork copies the page tables waits for it.
 
-#include "tests/support/FreshProcess.h"
 #include "tests/support/MessagePump.h"
 #include "validation/InstrumentRig.h"
 
 #if JUCE_LINUX
  #include "tests/support/AllocationLog.h"
+ #include "tests/support/FreshProcess.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@ inline bool inFreshProcess()
 /** Runs the current test again, alone, in a new process of this program, for
     figures that whatever ran before in this one would change (its heap, its
     desktop). The test fails when it fails there; the child's figure lines
-    are printed here. */
+    are printed here. Linux only. */
 inline void runInFreshProcess (int timeoutMs)
 {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
