@@ -1,5 +1,6 @@
 // Loads the built plug-ins through JUCE's hosting classes, as a host would.
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/PluginHost.h"
@@ -112,6 +113,9 @@ TEST_P (PluginLoadTest, StateRoundTripsIntoASecondInstance)
     ASSERT_GT (chunk.getSize(), 0u);
     second->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
+    // The plug-in restores on its own message thread; the host's call waits
+    // for it only a while, which a loaded machine can outlast.
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return std::abs (second->getParameters()[2]->getValue() - 0.25f) < 1e-6f; }));
     EXPECT_NEAR (second->getParameters()[2]->getValue(), 0.25f, 1e-6f);
     EXPECT_EQ (second->getParameters()[100]->getCurrentValueAsText(), "4");
 

@@ -304,7 +304,18 @@ TEST_P (PluginValidation, StateSurvivesAFreshInstanceByteForByte)
         auto fresh = load (48000.0, 512, false);
         ASSERT_NE (fresh, nullptr);
         fresh->setStateInformation (first.getData(), (int) first.getSize());
-        lyrntest::pumpMessages();
+
+        // The plug-in restores on its own message thread, and the host's call
+        // waits for that only a while, which a loaded machine can outlast
+        // (until then the state read back is the chunk handed over).
+        EXPECT_TRUE (lyrntest::pumpUntil ([&]
+        {
+            for (int i = 0; i < numOwnParameters; ++i)
+                if (fresh->getParameters()[i]->getCurrentValueAsText() != params[i]->getCurrentValueAsText())
+                    return false;
+            return true;
+        }));
+
         const auto second = stateOf (*fresh);
 
         EXPECT_TRUE (first == second) << first.getSize() << " and " << second.getSize() << " bytes";
@@ -404,8 +415,8 @@ TEST_P (PluginValidation, FuzzedStateChunksNeverCrash)
 
     // And a good chunk still restores.
     instance->setStateInformation (goodHostChunk.getData(), (int) goodHostChunk.getSize());
-    lyrntest::pumpMessages();
-    EXPECT_NEAR (instance->getParameters()[2]->getValue(), 0.3f, 1.0e-6f);
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return std::abs (instance->getParameters()[2]->getValue() - 0.3f) < 1.0e-6f; }))
+        << instance->getParameters()[2]->getValue();
 }
 
 // Two instances in one process share tables, the props file and the bank
