@@ -5,6 +5,7 @@
 #include "browser/KvJuce_UPB_CollectionFile.h"
 #include "editor/Lyrn2AudioProcessorEditor.h"
 #include "tests/gui/support/ContainerAssets.h"
+#include "tests/gui/support/MouseEvents.h"
 #include "tests/library/PatchFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedFileChooser.h"
@@ -96,7 +97,7 @@ struct BrowserAfterChanges : lyrntest::PatchFixture
 // as the user left it, whichever way the scan that raised it was started.
 TEST_F (BrowserAfterChanges, TheDuplicateWarningsOkLeavesTheBrowserAsTheUserLeftIt)
 {
-    enum class Way { browseAfterClose, saveAfterClose, panelCloseButton, refreshButton, browseClosingThePanel };
+    enum class Way { browseAfterClose, saveAfterClose, readOutAfterInitPatch, panelCloseButton, refreshButton, browseClosingThePanel };
     const struct
     {
         const char* name;
@@ -105,6 +106,7 @@ TEST_F (BrowserAfterChanges, TheDuplicateWarningsOkLeavesTheBrowserAsTheUserLeft
     } cases[] = {
         { "Close, then Browse", Way::browseAfterClose, true },
         { "Close, then Save", Way::saveAfterClose, true },
+        { "Init Patch, then a click on the resting patch name", Way::readOutAfterInitPatch, true },
         { "the panel's close button", Way::panelCloseButton, true },
         { "the refresh button", Way::refreshButton, true },
         { "Browse closing the browser from the panel", Way::browseClosingThePanel, false },
@@ -134,6 +136,14 @@ TEST_F (BrowserAfterChanges, TheDuplicateWarningsOkLeavesTheBrowserAsTheUserLeft
                 ASSERT_FALSE (browser().isVisible());
                 click (header().getSaveButton());
                 break;
+            case Way::readOutAfterInitPatch:
+            {
+                click (browser().getInitPatchButton());
+                ASSERT_FALSE (browser().isVisible());
+                const auto name = header().getParameterDisplay().getBounds().getCentre().toFloat();
+                header().mouseUp (lyrntest::mouseEvent (header(), name));
+                break;
+            }
             case Way::panelCloseButton:      click (browser().getDirectoriesPanel().closeButton); break;
             case Way::refreshButton:         click (view().refreshButton); break;
             case Way::browseClosingThePanel: click (header().getBrowseButton()); break;
