@@ -630,6 +630,18 @@ protected:
         libraryView.updateListboxesAfterSave (before);
     }
 
+    /** The patch name in a file name the chooser returned: an extension
+        goes ("Pad.xml", "Pad.txt"), but a dot followed by what no extension
+        holds stays part of the name ("v1.5 Pad", "Strings 2.0"). */
+    static juce::String nameTypedInChooser (const juce::File& chosen)
+    {
+        const auto extension = chosen.getFileExtension().substring (1);
+        const bool isExtension = extension.isNotEmpty() && extension.length() <= 8
+                                 && extension.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                                 && extension.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        return isExtension ? chosen.getFileNameWithoutExtension() : chosen.getFileName();
+    }
+
     void saveAsChosen (const juce::File& chosen, juce::ValueTree patch)
     {
         const auto folder = chosen.getParentDirectory();
@@ -640,7 +652,7 @@ protected:
             directoriesPanel.setSaveLocationText (folder.getFullPathName());
         }
 
-        const auto typed = chosen.getFileNameWithoutExtension();
+        const auto typed = nameTypedInChooser (chosen);
 
         if (typed.isEmpty())
             return;

@@ -789,6 +789,8 @@ TEST_F (PatchBrowserShell, SaveAsSaysWhenANameIsChangedOrRefusedAndQuotesItAsTyp
         { "a name typed in the chooser is changed only when agreed", "Kept", "Chosen .xml", { trimmed + "\"Chosen \" becomes \"Chosen\"." }, 0,
           "Kept.xml", "Chosen" },
         { "a name typed in the chooser is refused as typed", "Kept", "Why?.xml", { "\"Why?\"" + characters }, 0, "Kept.xml", {} },
+        { "a dot inside a name typed in the chooser is part of it", "Kept", "v1.5 Pad", {}, 0, "Kept.xml", "v1.5 Pad" },
+        { "a version number typed in the chooser is part of the name", "Kept", "Strings 2.0", {}, 0, "Kept.xml", "Strings 2.0" },
     };
 
     for (const auto& row : rows)

@@ -10,8 +10,6 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedFileChooser.h"
 
-namespace
-{
 struct BrowserAfterChanges : lyrntest::PatchFixture
 {
     ~BrowserAfterChanges() override { editor.reset(); }
@@ -91,7 +89,6 @@ struct BrowserAfterChanges : lyrntest::PatchFixture
     std::unique_ptr<Lyrn2AudioProcessor> processor = makeProcessor();
     std::unique_ptr<Lyrn2AudioProcessorEditor> editor = std::make_unique<Lyrn2AudioProcessorEditor> (*processor);
 };
-} // namespace
 
 // The duplicate warning's "OK" does nothing: the browser stays open or closed
 // as the user left it, whichever way the scan that raised it was started.
