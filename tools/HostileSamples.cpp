@@ -76,11 +76,11 @@ juce::MemoryBlock riffChunk (const char* id, const juce::MemoryBlock& body, std:
     return chunk (id, body, Order::little, declared);
 }
 
-juce::MemoryBlock wav (const juce::MemoryBlock& beforeData, const juce::MemoryBlock& afterData = {})
+juce::MemoryBlock wav (const juce::MemoryBlock& beforeData, const juce::MemoryBlock& afterData = {}, juce::uint32 bits = 16)
 {
     const auto le = Order::little;
     const auto fmt = join ({ number (1, 2, le), number (1, 2, le), number (44100, 4, le), number (88200, 4, le),
-                             number (2, 2, le), number (16, 2, le) });
+                             number (2, 2, le), number (bits, 2, le) });
     juce::MemoryBlock smpl (28, true);
     smpl.append (join ({ number (1, 4, le), number (0, 4, le),                                        // one loop
                          number (0, 4, le), number (1, 4, le), number (0, 4, le),                     // id, type, start
@@ -126,20 +126,29 @@ juce::MemoryBlock markers (const juce::MemoryBlock& firstName, const juce::Memor
                                      number (2, 2, be), number (300, 4, be), pascal (secondName) }));
 }
 
-juce::MemoryBlock aiff (const juce::MemoryBlock& beforeData, const juce::MemoryBlock& mark = markers (text ("Loop start", 10), text ("Loop end", 8)))
+juce::MemoryBlock commonChunk (juce::uint32 channels, juce::uint32 bits, juce::uint32 length = hostileSampleLength)
 {
     const auto be = Order::big;
     // 44100 as an 80-bit extended number.
-    const auto comm = join ({ number (1, 2, be), number ((juce::uint32) hostileSampleLength, 4, be), number (16, 2, be),
-                              bytes ({ 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 }) });
+    return iffChunk ("COMM", join ({ number (channels, 2, be), number (length, 4, be), number (bits, 2, be),
+                                     bytes ({ 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 }) }));
+}
+
+juce::MemoryBlock form (std::initializer_list<juce::MemoryBlock> chunks)
+{
+    const auto body = join ({ text ("AIFF", 4), join (chunks) });
+    return join ({ text ("FORM", 4), number ((juce::uint32) body.getSize(), 4, Order::big), body });
+}
+
+juce::MemoryBlock aiff (const juce::MemoryBlock& beforeData, const juce::MemoryBlock& mark = markers (text ("Loop start", 10), text ("Loop end", 8)))
+{
+    const auto be = Order::big;
     const auto inst = join ({ bytes ({ 60, 0, 0, 127, 1, 127 }), number (0, 2, be),
                               number (1, 2, be), number (1, 2, be), number (2, 2, be),   // sustain loop: markers 1 to 2
                               number (0, 2, be), number (0, 2, be), number (0, 2, be) });
     const auto ssnd = join ({ number (0, 4, be), number (0, 4, be), frames (be) });
 
-    const auto body = join ({ text ("AIFF", 4), iffChunk ("COMM", comm), mark, iffChunk ("INST", inst), beforeData,
-                              iffChunk ("SSND", ssnd) });
-    return join ({ text ("FORM", 4), number ((juce::uint32) body.getSize(), 4, be), body });
+    return form ({ commonChunk (1, 16), mark, iffChunk ("INST", inst), beforeData, iffChunk ("SSND", ssnd) });
 }
 
 juce::MemoryBlock category (const char* tag)
@@ -199,5 +208,16 @@ std::vector<HostileSample> makeHostileSamples()
                            iffChunk ("(c) ", text ("\xe2\x82", 2)), iffChunk ("ANNO", bytes ({ 0xff, 0xfe, 0x41 })) })));
 
     return samples;
+}
+
+std::vector<HostileSample> makeUndecodableSamples()
+{
+    const auto be = Order::big;
+    const auto ssnd = iffChunk ("SSND", join ({ number (0, 4, be), number (0, 4, be), frames (be) }));
+
+    return { { "AIFF without a sound data chunk", form ({ commonChunk (1, 16) }) },
+             { "AIFF sound data before 4-bit frames", form ({ ssnd, commonChunk (1, 4) }) },
+             { "AIFF with a negative channel count and no frames", form ({ commonChunk (0x8000, 16, 0), ssnd }) },
+             { "WAV of 12-bit frames", wav ({}, {}, 12) } };
 }
 } // namespace content

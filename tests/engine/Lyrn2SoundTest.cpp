@@ -220,3 +220,24 @@ TEST (Sound, DecodesHostileImagesWithinTheirBytes)
             EXPECT_EQ (sample->getAudioSampleBuffer().getSample (0, i), (float) (i * content::hostileSampleStep) / 32768.0f) << i;
     }
 }
+
+// Images JUCE's readers open but cannot decode: the sound stays empty and takes
+// notes again (it played them as silence, from an unset position, or crashed).
+TEST (Sound, LeavesUndecodableImagesEmpty)
+{
+    const auto good = SampleFile().make();
+
+    for (const auto& s : content::makeUndecodableSamples())
+    {
+        SCOPED_TRACE (s.name);
+        std::unique_ptr<char[]> exact (new char[s.image.getSize()]);
+        std::memcpy (exact.get(), s.image.getData(), s.image.getSize());
+
+        Lyrn2Sound sound (0, 60);
+        sound.loadSample (&good);
+        sound.loadSample (exact.get(), s.image.getSize());
+        EXPECT_TRUE (sound.isEmpty());
+        EXPECT_FALSE (sound.isLoading());
+        EXPECT_TRUE (sound.appliesToNote (60));
+    }
+}
