@@ -202,7 +202,8 @@ juce::MemoryBlock rebuildAiff (Cursor& in)
         {
             const uint32 count = in.be16();
 
-            for (uint32 i = 0; i < count; ++i)
+            // Earlier chunks named the markers this one would name first.
+            for (uint32 i = 0; i < count && cues.size() < count; ++i)
             {
                 if (in.isExhausted())
                 {
@@ -265,14 +266,36 @@ juce::MemoryBlock rebuildAiff (Cursor& in)
 
     const auto [data, available] = in.span (dataChunkStart, dataBytes);
 
-    // Only the markers the sustain loop names are looked up, by index.
-    int markers = 0;
+    // The loop record looks markers up by index (identifier N is marker N - 1),
+    // and only the two the sustain loop names: the copy holds those two as
+    // markers 1 and 2, however many the image has (JUCE turns every marker into
+    // text keys, which for 65535 of them takes seconds).
+    std::vector<Cue> loopMarkers;
 
     if (inst.has_value() && juce::ByteOrder::bigEndianShort (inst->data() + 8) != 0)
     {
         const int startIndex = juce::ByteOrder::bigEndianShort (inst->data() + 10) - 1;
         const int endIndex = juce::ByteOrder::bigEndianShort (inst->data() + 12) - 1;
-        markers = juce::jmin ((int) cues.size(), juce::jmax (startIndex, endIndex) + 1);
+        auto exists = [&cues] (int index) { return index >= 0 && index < (int) cues.size(); };
+        uint16 startId = 0, endId = 0; // names no marker: no loop points
+
+        if (exists (startIndex) && exists (endIndex))
+        {
+            loopMarkers.push_back (cues[(size_t) startIndex]);
+            startId = 1;
+            endId = 1;
+
+            if (endIndex != startIndex)
+            {
+                loopMarkers.push_back (cues[(size_t) endIndex]);
+                endId = 2;
+            }
+        }
+
+        (*inst)[10] = (uint8) (startId >> 8);
+        (*inst)[11] = (uint8) startId;
+        (*inst)[12] = (uint8) (endId >> 8);
+        (*inst)[13] = (uint8) endId;
     }
 
     juce::MemoryBlock result;
@@ -313,16 +336,16 @@ juce::MemoryBlock rebuildAiff (Cursor& in)
             w.bytes (inst->data(), inst->size());
         }
 
-        if (markers > 0)
+        if (! loopMarkers.empty())
         {
             w.tag (fourCC ("MARK"));
-            w.be32 (2 + 8 * (uint32) markers);
-            w.be16 ((uint32) markers);
+            w.be32 (2 + 8 * (uint32) loopMarkers.size());
+            w.be16 ((uint32) loopMarkers.size());
 
-            for (int i = 0; i < markers; ++i)
+            for (const auto& cue : loopMarkers)
             {
-                w.be16 (cues[(size_t) i].identifier);
-                w.be32 (cues[(size_t) i].offset);
+                w.be16 (cue.identifier);
+                w.be32 (cue.offset);
                 w.zeros (2); // an empty name and its pad byte
             }
         }

@@ -118,10 +118,10 @@ juce::MemoryBlock pascal (const juce::MemoryBlock& name)
     return b;
 }
 
-juce::MemoryBlock markers (const juce::MemoryBlock& firstName, const juce::MemoryBlock& secondName)
+juce::MemoryBlock markers (const juce::MemoryBlock& firstName, const juce::MemoryBlock& secondName, juce::uint32 count = 2)
 {
     const auto be = Order::big;
-    return iffChunk ("MARK", join ({ number (2, 2, be),
+    return iffChunk ("MARK", join ({ number (count, 2, be),
                                      number (1, 2, be), number (100, 4, be), pascal (firstName),
                                      number (2, 2, be), number (300, 4, be), pascal (secondName) }));
 }
@@ -201,6 +201,8 @@ std::vector<HostileSample> makeHostileSamples()
              aiff ({}, markers (text ("Loop start\xe2\x82", 12), text ("Loop end", 8))));
     addAiff ("AIFF marker names that are only byte-order marks",
              aiff ({}, markers (bytes ({ 0xef, 0xbb, 0xbf }), bytes ({ 0xff, 0xfe }))));
+    // JUCE turns every marker into text keys: 65535 of them took seconds.
+    addAiff ("AIFF marker count of 65535", aiff ({}, markers (text ("Loop start", 10), text ("Loop end", 8), 65535)));
     addAiff ("AIFF comment cut inside a character",
              aiff (iffChunk ("COMT", join ({ number (1, 2, be), number (0, 4, be), number (1, 2, be), number (4, 2, be), text ("abc\xc3", 4) }))));
     addAiff ("AIFF text chunks JUCE passes over",
