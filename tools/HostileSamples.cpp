@@ -14,7 +14,10 @@ juce::MemoryBlock bytes (std::initializer_list<int> values)
     juce::MemoryBlock b;
 
     for (auto v : values)
-        b.append (&v, 1); // little-endian host: the low byte
+    {
+        const auto byte = (char) v;
+        b.append (&byte, 1);
+    }
 
     return b;
 }

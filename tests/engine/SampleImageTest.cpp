@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iostream>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -25,14 +28,14 @@ struct Decoded
 };
 
 /** The sound's decoding before the rebuilt copy: JUCE's readers on the image
-    itself. Only for images whose text chunks JUCE reads within their bytes. */
+    itself. Given our own images, whose text JUCE reads within its chunks, and,
+    outside AddressSanitizer, damaged copies of them; never the hostile ones. */
 Decoded decodeAsBefore (const juce::MemoryBlock& image)
 {
     Decoded d;
     auto* stream = new juce::MemoryInputStream (image, false);
     std::unique_ptr<juce::AudioFormatReader> reader;
 
-    // Well-formed images of our own only, whose text JUCE reads within its chunk.
     if (auto* aiff = juce::AiffAudioFormat().createReaderFor (stream, false))
     {
         reader.reset (aiff);
@@ -196,10 +199,10 @@ std::vector<std::pair<juce::String, juce::MemoryBlock>> ourSamples()
 {
     std::vector<std::pair<juce::String, juce::MemoryBlock>> samples;
 
-    // The notes of every bank we install, at each end and the middle.
+    // Every note of every bank we install (with shorter loops).
     for (const auto& archive : content::ContentGenerator::standardArchives())
         for (const auto& bank : archive.banks)
-            for (int note : { 48, 73, 96 })
+            for (int note = 48; note <= 96; ++note)
             {
                 content::SampleSynth::Settings settings;
                 settings.timbre = bank.timbre;
@@ -251,7 +254,7 @@ TEST (SampleImage, OurSamplesDecodeAsBefore)
         ++compared;
     }
 
-    EXPECT_GT (compared, 50);
+    EXPECT_GT (compared, 5 * 49);
 }
 
 /** The copy holds none of the chunks that become text, and no marker name. */
