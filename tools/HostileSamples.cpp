@@ -220,7 +220,8 @@ std::vector<HostileSample> makeUndecodableSamples()
     const auto be = Order::big;
     const auto ssnd = iffChunk ("SSND", join ({ number (0, 4, be), number (0, 4, be), frames (be) }));
 
-    return { { "AIFF without a sound data chunk", form ({ commonChunk (1, 16) }) },
+    // (An application chunk makes the image large enough for its frames.)
+    return { { "AIFF without a sound data chunk", form ({ commonChunk (1, 16), iffChunk ("APPL", juce::MemoryBlock (1000, true)) }) },
              { "AIFF sound data before 4-bit frames", form ({ ssnd, commonChunk (1, 4) }) },
              { "AIFF with a negative channel count and no frames", form ({ commonChunk (0x8000, 16, 0), ssnd }) },
              { "WAV of 12-bit frames", wav ({}, {}, 12) } };
