@@ -14,12 +14,13 @@
     readableCopy walks the image the way JUCE's reader of its format does, with
     every read bounded by the image, and writes a plain image of the same format
     that JUCE's reader decodes to the same channels, rate, length, sample frames
-    and loop record (the sustain loop and its markers for AIFF, the first
-    sample loop for WAV): the format chunk, the loop chunks, the sound data as
-    the reader would have read it, and no text at all (names, comments,
-    categories, INFO lists, XML and the like are left out; nothing here uses
-    them). Chunk sizes that overrun the image, odd sizes, truncated headers and
-    repeated chunks are taken as JUCE's reader takes them. */
+    and loop record (AIFF: the instrument chunk's sustain loop, with the two
+    markers it names as markers 1 and 2; WAV: the first sample loop): the format
+    chunk, the loop chunks, the sound data as the reader would have read it, and
+    no text at all (marker names, comments, categories, INFO lists, XML and the
+    like are left out; nothing here uses them). Chunk sizes that overrun the
+    image, odd sizes, truncated headers and repeated chunks are taken as JUCE's
+    reader takes them. */
 class SampleImage
 {
 public:
