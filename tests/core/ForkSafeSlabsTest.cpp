@@ -349,13 +349,15 @@ TEST (ForkSafeSlabs, UnderAddressSanitizerAnAccessOnePastAnyBlockIsReported)
     }
 }
 
- #if LYRN_SLABS_TEST_LEAKS
 // Every size up to past the largest small block, at two alignments, and the
 // sizes about the end of every run length and of a block mapped on its own:
 // the block's last byte is lent and the byte after it is not, while the next
 // block of the size is lent too.
 TEST (ForkSafeSlabs, UnderAddressSanitizerTheByteAfterEveryBlockStaysPoisoned)
 {
+ #if ! LYRN_SLABS_TEST_LEAKS
+    GTEST_SKIP() << "red zones are AddressSanitizer's: without it a block ends where the next may start";
+ #else
     ForkSafeSlabs slabs (4096);
     auto* keeper = slabs.allocate (16); // keeps a slab mapped between the sizes
     std::vector<std::size_t> sizes;
@@ -386,8 +388,10 @@ TEST (ForkSafeSlabs, UnderAddressSanitizerTheByteAfterEveryBlockStaysPoisoned)
 
     slabs.release (keeper, 16, alignof (std::max_align_t));
     EXPECT_EQ (slabs.getMappedBytes(), 0u);
+ #endif
 }
 
+ #if LYRN_SLABS_TEST_LEAKS
 namespace
 {
 // Past the block's first word, which a free list takes over.
