@@ -74,11 +74,12 @@ public:
         unchecked. */
     static constexpr std::size_t mostRecordedMappings = 1024;
 
-    /** mappingsToRecord (at most mostRecordedMappings) is for the tests, which
-        fill the records. */
-    constexpr explicit ForkSafeSlabs (std::size_t pageSizeToUse = 0, std::size_t mappingsToRecord = mostRecordedMappings) noexcept
+    /** mappingsToRecord (0 for mostRecordedMappings) is for the tests, which
+        fill the records. The defaults leave the whole object zero, so that the
+        heap's instance takes no room in the binary. */
+    constexpr explicit ForkSafeSlabs (std::size_t pageSizeToUse = 0, std::size_t mappingsToRecord = 0) noexcept
         : fixedPageSize (pageSizeToUse),
-          recordedMappings (mappingsToRecord < 1 ? 1 : mappingsToRecord < mostRecordedMappings ? mappingsToRecord : mostRecordedMappings)
+          fewerMappingsRecorded (mappingsToRecord < mostRecordedMappings ? mappingsToRecord : 0)
     {
     }
 
@@ -122,6 +123,7 @@ private:
     };
 
     std::size_t pagesPerSlab() const noexcept { return slabBytes / pageSize(); }
+    std::size_t recordedMappings() const noexcept { return fewerMappingsRecorded != 0 ? fewerMappingsRecorded : mostRecordedMappings; }
     std::size_t pagesFor (std::size_t bytes) const noexcept;
 
     char* takePages (std::size_t count, std::uint8_t kind);
@@ -133,7 +135,7 @@ private:
     void unmapOnItsOwn (void* block, std::size_t size, std::size_t pages) noexcept;
 
     const std::size_t fixedPageSize;
-    const std::size_t recordedMappings;
+    const std::size_t fewerMappingsRecorded;
     mutable std::mutex lock;
     FreeBlock* smallBlocks[numSmallSizes] {};
     FreeBlock* runs[mostRunPages + 1] {};

@@ -360,11 +360,12 @@ void* ForkSafeSlabs::mapOnItsOwn (std::size_t size, std::size_t pages)
 
     // Recorded from the slot its address picks onwards, without a lock.
     const auto address = reinterpret_cast<std::uintptr_t> (block);
-    const auto first = static_cast<std::size_t> (address / slabBytes) % recordedMappings;
+    const auto records = recordedMappings();
+    const auto first = static_cast<std::size_t> (address / slabBytes) % records;
 
-    for (std::size_t i = 0; i < recordedMappings; ++i)
+    for (std::size_t i = 0; i < records; ++i)
     {
-        auto& record = mappings[(first + i) % recordedMappings];
+        auto& record = mappings[(first + i) % records];
         std::uintptr_t free = 0;
 
         if (record.block.load (std::memory_order_relaxed) == 0
@@ -386,12 +387,13 @@ void ForkSafeSlabs::unmapOnItsOwn (void* block, std::size_t size, std::size_t pa
         slabFault ("a block given back with another size than it was taken with", block, size);
 
     const auto address = reinterpret_cast<std::uintptr_t> (block);
-    const auto first = static_cast<std::size_t> (address / slabBytes) % recordedMappings;
+    const auto records = recordedMappings();
+    const auto first = static_cast<std::size_t> (address / slabBytes) % records;
     bool recorded = false;
 
-    for (std::size_t i = 0; i < recordedMappings && ! recorded; ++i)
+    for (std::size_t i = 0; i < records && ! recorded; ++i)
     {
-        auto& record = mappings[(first + i) % recordedMappings];
+        auto& record = mappings[(first + i) % records];
 
         if (record.block.load (std::memory_order_acquire) != address)
             continue;
