@@ -109,6 +109,7 @@ void expectRunsWithinTheirSlabs (std::size_t page, std::size_t largestRun)
 
     EXPECT_EQ (slabs.getMappedBytes(), 0u);
 }
+
 // A size that takes exactly that many 4 KiB pages, its red zone included.
 std::size_t pagesExactly (std::size_t pages)
 {
