@@ -68,12 +68,21 @@ struct StoredLibrary
     juce::MemoryBlock bytes;
 };
 
-juce::var folderRecord (const juce::Array<juce::File>& folders)
+/** A folder a scan can read now: a share not mounted yet, or one we may not
+    read, is not scanned and must not count as scanned. */
+bool canReadFolder (const juce::File& folder)
+{
+    return folder != juce::File() && folder.isDirectory() && folder.hasReadAccess();
+}
+
+/** The directory list as scanned: a folder that was not read has an empty
+    path in its place, so that it is scanned once it is back. */
+juce::var folderRecord (const juce::Array<juce::File>& folders, const std::function<bool (int)>& wasRead)
 {
     juce::Array<juce::var> paths;
 
-    for (const auto& folder : folders)
-        paths.add (folder.getFullPathName());
+    for (int i = 0; i < folders.size(); ++i)
+        paths.add (folders[i] == juce::File() || wasRead (i) ? folders[i].getFullPathName() : juce::String());
 
     return paths;
 }
@@ -196,7 +205,7 @@ void KvJuce_UPB_MDL_Manager::adopt (const juce::ValueTree& stored, juce::uint64 
 
 void KvJuce_UPB_MDL_Manager::forgetOwnChanges()
 {
-    changedNames.clear();
+    changedEntries.clear();
     changedProperties.clear();
     factoryChange = {};
 }
@@ -243,32 +252,13 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
 
 juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored) const
 {
-    for (const auto& name : changedNames)
+    // A property of ours on an entry the file has lost (another instance
+    // deleted it meanwhile) comes back only with its file.
+    applyChanges (stored, library, changedEntries, [] (const juce::ValueTree& own)
     {
-        const auto own = firstEntryNamed (library, name);
-        auto theirs = firstEntryNamed (stored, name);
-
-        if (own.isValid())
-        {
-            auto copy = own.createCopy();
-            copy.removeProperty (selectedID, nullptr);
-
-            if (theirs.isValid())
-            {
-                const auto index = stored.indexOf (theirs);
-                stored.removeChild (index, nullptr);
-                stored.addChild (copy, index, nullptr);
-            }
-            else
-            {
-                stored.appendChild (copy, nullptr);
-            }
-        }
-        else if (theirs.isValid())
-        {
-            stored.removeChild (theirs, nullptr);
-        }
-    }
+        const auto path = own[pathID].toString();
+        return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+    });
 
     for (const auto& property : changedProperties)
     {
@@ -288,6 +278,140 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored)
     }
 
     return stored;
+}
+
+void KvJuce_UPB_MDL_Manager::applyChanges (juce::ValueTree& target, const juce::ValueTree& source, const EntryChanges& changes,
+                                           const std::function<bool (const juce::ValueTree&)>& addMissing)
+{
+    if (changes.empty())
+        return;
+
+    // By name, the first entry of a name as everywhere else.
+    const auto index = [] (const juce::ValueTree& tree)
+    {
+        std::unordered_map<juce::String, juce::ValueTree> byName;
+        byName.reserve ((size_t) tree.getNumChildren());
+
+        for (const auto& entry : tree)
+            byName.emplace (entry[nameID].toString(), entry);
+
+        return byName;
+    };
+
+    const auto targetEntries = index (target);
+    const auto sourceEntries = index (source);
+    std::unordered_map<juce::String, bool> removed;
+
+    const auto copyOf = [] (const juce::ValueTree& entry)
+    {
+        auto copy = entry.createCopy();
+        copy.removeProperty (selectedID, nullptr);
+        return copy;
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        const auto own = sourceEntries.find (name);
+        const auto theirs = targetEntries.find (name);
+        const bool haveOwn = own != sourceEntries.end(), haveTheirs = theirs != targetEntries.end();
+
+        if (! change.whole && haveOwn && haveTheirs)
+        {
+            auto entry = theirs->second;
+
+            for (const auto& property : change.properties)
+            {
+                if (property == selectedID)
+                    continue;
+
+                if (own->second.hasProperty (property))
+                    entry.setProperty (property, own->second[property], nullptr);
+                else
+                    entry.removeProperty (property, nullptr);
+            }
+        }
+        else if (haveOwn)
+        {
+            if (haveTheirs)
+            {
+                // In its place: a replaced entry keeps its row.
+                auto entry = theirs->second;
+                entry.copyPropertiesAndChildrenFrom (copyOf (own->second), nullptr);
+            }
+            else if (change.whole || (addMissing != nullptr && addMissing (own->second)))
+            {
+                target.appendChild (copyOf (own->second), nullptr);
+            }
+        }
+        else if (haveTheirs && change.whole)
+        {
+            removed.emplace (name, true);
+        }
+    }
+
+    if (removed.empty())
+        return;
+
+    // One pass, from the end: each removal moves only what follows it.
+    for (int i = target.getNumChildren(); --i >= 0;)
+    {
+        const auto name = target.getChild (i)[nameID].toString();
+
+        if (const auto found = removed.find (name); found != removed.end() && targetEntries.at (name) == target.getChild (i))
+            target.removeChild (i, nullptr);
+    }
+}
+
+KvJuce_UPB_MDL_Manager::EntryChanges KvJuce_UPB_MDL_Manager::findChanges (const juce::ValueTree& before, const juce::ValueTree& after)
+{
+    std::unordered_map<juce::String, juce::ValueTree> earlier;
+    earlier.reserve ((size_t) before.getNumChildren());
+
+    for (const auto& entry : before)
+        earlier.emplace (entry[nameID].toString(), entry);
+
+    EntryChanges changes;
+    std::unordered_map<juce::String, bool> seen;
+
+    for (const auto& entry : after)
+    {
+        const auto name = entry[nameID].toString();
+
+        if (! seen.emplace (name, true).second)
+            continue;
+
+        const auto found = earlier.find (name);
+
+        if (found == earlier.end())
+        {
+            changes[name].whole = true;
+            continue;
+        }
+
+        const auto& old = found->second;
+        EntryChange change;
+
+        for (int i = 0; i < entry.getNumProperties(); ++i)
+        {
+            const auto property = entry.getPropertyName (i);
+
+            if (! old.hasProperty (property) || old[property] != entry[property])
+                change.properties.add (property);
+        }
+
+        for (int i = 0; i < old.getNumProperties(); ++i)
+            if (! entry.hasProperty (old.getPropertyName (i)))
+                change.properties.add (old.getPropertyName (i));
+
+        if (! change.properties.isEmpty())
+            changes[name] = std::move (change);
+    }
+
+    for (const auto& [name, entry] : earlier)
+        if (seen.find (name) == seen.end())
+            changes[name].whole = true;
+
+    return changes;
 }
 
 juce::ValueTree KvJuce_UPB_MDL_Manager::copyForSaving() const
@@ -330,13 +454,13 @@ void KvJuce_UPB_MDL_Manager::selectPatch (const juce::String& name, bool notify)
 void KvJuce_UPB_MDL_Manager::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
     if (replacing == 0 && parent == library)
-        changedNames.insert (child[nameID].toString());
+        changedEntries[child[nameID].toString()].whole = true;
 }
 
 void KvJuce_UPB_MDL_Manager::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
     if (replacing == 0 && parent == library)
-        changedNames.insert (child[nameID].toString());
+        changedEntries[child[nameID].toString()].whole = true;
 }
 
 void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -348,7 +472,13 @@ void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, co
         if (tree == library && property != factoryContentID)
             changedProperties.addIfNotAlreadyThere (property);
         else if (tree.getParent() == library && property != selectedID)
-            changedNames.insert (tree[nameID].toString());
+        {
+            // Only what changed goes over another instance's copy of the entry.
+            auto& change = changedEntries[tree[nameID].toString()];
+
+            if (! change.whole)
+                change.properties.addIfNotAlreadyThere (property);
+        }
     }
 
     // Only the selection flag of an entry selects it: a favourite, a renamed
@@ -392,6 +522,20 @@ void KvJuce_UPB_MDL_Manager::replaceEntry (juce::ValueTree entry)
     library.removeChild (firstEntryNamed (library, entry[nameID]), nullptr);
     library.appendChild (entry, nullptr);
     listeners.call ([&entry] (Listener& l) { l.entryChanged (entry); });
+}
+
+void KvJuce_UPB_MDL_Manager::setEntryProperty (juce::ValueTree entry, const juce::Identifier& property, const juce::var& value)
+{
+    entry.setProperty (property, value, nullptr);
+
+    // Unchanged values tell no listener: the write is noted here.
+    if (replacing == 0 && entry.getParent() == library && property != selectedID)
+    {
+        auto& change = changedEntries[entry[nameID].toString()];
+
+        if (! change.whole)
+            change.properties.addIfNotAlreadyThere (property);
+    }
 }
 
 void KvJuce_UPB_MDL_Manager::notifyDeleted (juce::ValueTree entry)
@@ -628,6 +772,12 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     const corvane::FolderWalk::ShouldStop stop = [run] { return run != nullptr && run->threadShouldExit(); };
     ScanResult result;
 
+    // What other instances write from now on goes over what this finds.
+    {
+        const juce::ScopedLock guard (libraryFileLock());
+        result.fileBefore = StoredLibrary (libraryFile).bytes;
+    }
+
     if (! prepareRebuild (folders, stop))
         return;
 
@@ -639,7 +789,6 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
 
     result.library.setProperty (factoryContentID, factory.toString(), nullptr);
     result.library.setProperty (bankContentID, describeBankContent().toString(), nullptr);
-    result.library.setProperty (scannedFoldersID, folderRecord (folders), nullptr);
 
     if (run != nullptr)
         run->progress = 0.0;
@@ -648,11 +797,14 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     // files that are read.
     const auto scanPattern = getRebuildScanPattern();
     std::vector<juce::Array<juce::File>> listings;
+    std::vector<bool> read ((size_t) folders.size(), false);
     size_t total = 0;
 
-    for (const auto& folder : folders)
+    for (int i = 0; i < folders.size(); ++i)
     {
-        if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
+        const auto& folder = folders.getReference (i);
+
+        if (! canReadFolder (folder) || scanPattern.isEmpty())
             continue;
 
         listings.emplace_back();
@@ -660,8 +812,11 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
         if (! corvane::FolderWalk::listFiles (folder, scanPattern, false, stop, listings.back()))
             return;
 
+        read[(size_t) i] = true;
         total += (size_t) listings.back().size();
     }
+
+    result.library.setProperty (scannedFoldersID, folderRecord (folders, [&read] (int i) { return read[(size_t) i]; }), nullptr);
 
     size_t done = 0;
 
@@ -690,8 +845,7 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
         // At once on the caller's thread, which expects the result when this
         // returns (the patch manager's constructor looks up the start patch
         // next); hosts build instances off the message thread too.
-        publish (result);
-        saveLibrary();
+        publishAndSave (result);
         return;
     }
 
@@ -699,10 +853,7 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     run->deliver ([weakThis = juce::WeakReference<KvJuce_UPB_MDL_Manager> (this), found]
     {
         if (auto* self = weakThis.get())
-        {
-            self->publish (*found);
-            self->saveLibrary();
-        }
+            self->publishAndSave (*found);
     });
 }
 
@@ -724,8 +875,25 @@ bool KvJuce_UPB_MDL_Manager::findUnscannedFolders (const juce::Array<juce::File>
         return false;
 
     for (int i = 0; i < recorded->size(); ++i)
-        if ((*recorded)[i].toString() != folders[i].getFullPathName())
+    {
+        const auto path = (*recorded)[i].toString();
+
+        // Not read when recorded (the folder was away): to scan once it is back.
+        if (path.isEmpty())
+        {
+            if (folders[i] != juce::File())
+                unscanned.add (folders[i]);
+
+            continue;
+        }
+
+        if (path != folders[i].getFullPathName())
             return false;
+
+        // Away now: its entries go with their files, and it is scanned again once back.
+        if (i > 0 && ! canReadFolder (folders[i]))
+            unscanned.add (folders[i]);
+    }
 
     for (int i = recorded->size(); i < folders.size(); ++i)
         unscanned.add (folders[i]);
@@ -738,14 +906,19 @@ void KvJuce_UPB_MDL_Manager::scanAddedFolders (const juce::Array<juce::File>& ad
 {
     ScanResult found;
     const auto scanPattern = getRebuildScanPattern();
+    juce::Array<juce::File> read, unread;
 
     for (const auto& folder : added)
     {
-        if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
+        if (! canReadFolder (folder) || scanPattern.isEmpty())
+        {
+            unread.add (folder);
             continue;
+        }
 
         juce::Array<juce::File> files;
         corvane::FolderWalk::listFiles (folder, scanPattern, false, {}, files);
+        read.add (folder);
 
         for (const auto& file : files)
             scanFile (file, found, legacyFilter);
@@ -772,22 +945,39 @@ void KvJuce_UPB_MDL_Manager::scanAddedFolders (const juce::Array<juce::File>& ad
     append (legacyList, found.legacy);
     append (duplicateList, found.duplicates);
 
-    library.setProperty (scannedFoldersID, folderRecord (folders), nullptr);
+    // Folders scanned before keep their record; of those scanned now, only
+    // the ones read count.
+    const auto* recorded = library[scannedFoldersID].getArray();
+    library.setProperty (scannedFoldersID, folderRecord (folders, [&] (int i)
+    {
+        if (read.contains (folders[i]))
+            return true;
+
+        if (unread.contains (folders[i]))
+            return false;
+
+        return recorded == nullptr || i >= recorded->size() || (*recorded)[i].toString().isNotEmpty();
+    }), nullptr);
     saveLibrary();
 }
 
 void KvJuce_UPB_MDL_Manager::addWrittenPatches (const std::vector<std::pair<juce::ValueTree, juce::File>>& written)
 {
     bool added = false;
+    std::unordered_map<juce::String, bool> taken;
+
+    for (const auto& entry : library)
+        taken.emplace (entry[nameID].toString(), true);
 
     for (const auto& [patch, file] : written)
     {
         const auto metadata = patch.getChildWithName ("metadata");
 
-        if (! metadata.isValid() || nameExists (metadata) || ! acceptsPatch (patch))
+        if (! metadata.isValid() || taken.count (metadata[nameID].toString()) > 0 || ! acceptsPatch (patch))
             continue;
 
         replaceEntry (makeEntry (patch, file.getFullPathName()));
+        taken.emplace (metadata[nameID].toString(), true);
         added = true;
     }
 
@@ -826,6 +1016,33 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
         result.library.appendChild (makeEntry (patch, file.getFullPathName()), nullptr);
 }
 
+void KvJuce_UPB_MDL_Manager::publishAndSave (ScanResult& found)
+{
+    const juce::ScopedLock guard (libraryFileLock());
+    const StoredLibrary now (libraryFile);
+
+    // Another instance wrote the file while the scan ran (a save, a heart, a
+    // rename): what it changed since the scan started goes over the scan's
+    // result, which may have read those files before or not at all.
+    if (now.bytes != found.fileBefore)
+    {
+        if (const auto after = now.tree(); after.hasType ("MD_LIB"))
+        {
+            juce::MemoryInputStream in (found.fileBefore, false);
+            auto before = found.fileBefore.isEmpty() ? juce::ValueTree() : corvane::readCompressedValueTree (in);
+
+            if (! before.hasType ("MD_LIB"))
+                before = juce::ValueTree ("MD_LIB");
+
+            // An entry the scan did not find stays out unless it was written meanwhile.
+            applyChanges (found.library, after, findChanges (before, after), {});
+        }
+    }
+
+    publish (found);
+    saveLibrary();
+}
+
 void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
 {
     // A whole scan: the library the next save writes as it is.
@@ -847,6 +1064,21 @@ void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
     invalidList = std::move (found.invalid);
     legacyList = std::move (found.legacy);
     duplicateList = std::move (found.duplicates);
+}
+
+bool KvJuce_UPB_MDL_Manager::storedLibraryHasCollection (const juce::String& collectionName) const
+{
+    const juce::ScopedLock guard (libraryFileLock());
+    const StoredLibrary stored (libraryFile);
+
+    if (haveStamp && ! fileHasOthersChanges && stampOf (stored.bytes) == fileStamp)
+        return false;
+
+    for (const auto& entry : stored.tree())
+        if (entry["collection"].toString() == collectionName)
+            return true;
+
+    return false;
 }
 
 //==============================================================================
@@ -881,6 +1113,10 @@ KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionTree (
     for (const auto& entry : library)
         if (entry["collection"].toString() == collectionName)
             return collectionExists;
+
+    // Another instance may have imported it since this one read the library.
+    if (storedLibraryHasCollection (collectionName))
+        return collectionExists;
 
     const auto folder = directoryList != nullptr && directoryList->size() > 1 ? (*directoryList)[1] : juce::File();
 

@@ -2,6 +2,7 @@
 // message thread: built into the threaded tests, so the ThreadSanitizer stage
 // runs them.
 
+#include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/RefreshPatchesClass.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "tests/library/PatchFixture.h"
@@ -188,4 +189,60 @@ TEST_F (LibraryRefreshThread, TheCompletionRunsOnlyOnceTheRebuiltLibraryIsInPlac
         EXPECT_EQ (legacyAtCompletion, 1u);
         manager().getLegacyFilter() = &Lyrn2_PatchManager::isLegacyCandidate;
     }
+}
+
+// Another instance saves a patch and hearts one while this instance's refresh
+// scans (held after it has listed every folder and read some files); both
+// instances close right after the refresh. The refreshed library, its file
+// and the next start have both writes.
+TEST_F (LibraryRefreshThread, WhatAnotherInstanceWritesDuringARefreshStays)
+{
+    auto other = makeProcessor();
+    auto& theirs = other->getPatchManager();
+
+    ScanHold hold;
+    hold.install (manager(), 3);
+    bool completed = false;
+    auto task = makeTask (false);
+    task->completionFunction = [&completed] { completed = true; };
+    task->launchThread();
+    ASSERT_TRUE (hold.reached.wait (lyrntest::deadlineMs));
+
+    // Factory patches the scan reads before the hold or after it.
+    for (const auto* name : { "Init", "Z Evizev Ivevid" })
+        EXPECT_EQ (theirs.setPatchFavourite (theirs.getLibraryTree().getChildWithProperty ("name", name), true), name);
+
+    auto input = KvJuce_UPB_SavePanelState::createDefault();
+    input.setProperty ("name", "Saved Meanwhile", nullptr);
+    input.setProperty ("collection", "Mine", nullptr);
+    ASSERT_TRUE (theirs.savePatch (KvJuce_UPB_SavePanelState::makeSaveInput (input), userFolder().getFullPathName()));
+
+    hold.released.signal();
+    ASSERT_TRUE (lyrntest::pumpUntil ([&completed] { return completed; }));
+    task.reset();
+
+    const auto check = [] (const juce::ValueTree& lib)
+    {
+        EXPECT_TRUE (lib.getChildWithProperty ("name", "Saved Meanwhile").isValid());
+        EXPECT_TRUE (lib.getChildWithProperty ("name", "New 2").isValid()); // what the refresh found
+        for (const auto* name : { "Init", "Z Evizev Ivevid" })
+            EXPECT_EQ ((int) lib.getChildWithProperty ("name", name)["favourite"], 1) << name;
+    };
+
+    {
+        SCOPED_TRACE ("the refreshed library");
+        check (libraryTree());
+    }
+
+    other.reset();
+    processor.reset();
+
+    {
+        SCOPED_TRACE ("its file");
+        check (corvane::loadCompressedValueTree (corvane::getMetadataLibraryFile()));
+    }
+
+    processor = makeProcessor();
+    SCOPED_TRACE ("the next start");
+    check (libraryTree());
 }
