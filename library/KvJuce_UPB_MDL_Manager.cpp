@@ -213,7 +213,7 @@ void KvJuce_UPB_MDL_Manager::forgetOwnChanges()
 bool KvJuce_UPB_MDL_Manager::saveLibrary()
 {
     const juce::ScopedLock guard (libraryFileLock());
-    auto tree = copyForSaving();
+    juce::ValueTree tree;
     bool merged = false;
 
     // Another instance may have written the file since this one read or
@@ -231,6 +231,9 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
             }
         }
     }
+
+    if (! merged)
+        tree = copyForSaving();
 
     const auto bytes = corvane::compressValueTree (tree);
 
