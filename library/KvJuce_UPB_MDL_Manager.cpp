@@ -289,14 +289,19 @@ void KvJuce_UPB_MDL_Manager::applyChanges (juce::ValueTree& target, const juce::
     if (changes.empty())
         return;
 
-    // By name, the first entry of a name as everywhere else.
-    const auto index = [] (const juce::ValueTree& tree)
+    // The changed entries by name, the first entry of a name as everywhere else.
+    const auto index = [&changes] (const juce::ValueTree& tree)
     {
         std::unordered_map<juce::String, juce::ValueTree> byName;
-        byName.reserve ((size_t) tree.getNumChildren());
+        byName.reserve (changes.size());
 
         for (const auto& entry : tree)
-            byName.emplace (entry[nameID].toString(), entry);
+        {
+            auto name = entry[nameID].toString();
+
+            if (changes.find (name) != changes.end())
+                byName.emplace (std::move (name), entry);
+        }
 
         return byName;
     };
