@@ -325,6 +325,10 @@ void KvJuce_UPB_MDL_Manager::applyChanges (juce::ValueTree& target, const juce::
 
         if (! change.whole && haveOwn && haveTheirs)
         {
+            // That name is another file's now: what changed was the file we listed.
+            if (own->second[pathID] != theirs->second[pathID] && ! change.properties.contains (pathID))
+                continue;
+
             auto entry = theirs->second;
 
             for (const auto& property : change.properties)

@@ -41,14 +41,15 @@ protected:
     }
 
     /** Saves the current sound as a user patch with these types, as the save panel does. */
-    static void saveUserPatch (Lyrn2AudioProcessor& p, const juce::String& name, const juce::StringArray& types)
+    static void saveUserPatch (Lyrn2AudioProcessor& p, const juce::String& name, const juce::StringArray& types,
+                               const juce::File& folder = userFolder())
     {
         auto state = KvJuce_UPB_SavePanelState::createDefault();
         state.setProperty ("name", name, nullptr);
         state.setProperty ("author", "Tester", nullptr);
         state.setProperty ("collection", "Mine", nullptr);
         KvJuce_UPB_SavePanelState::setTags (state, "types", types);
-        EXPECT_TRUE (manager (p).savePatch (KvJuce_UPB_SavePanelState::makeSaveInput (state), userFolder().getFullPathName()));
+        EXPECT_TRUE (manager (p).savePatch (KvJuce_UPB_SavePanelState::makeSaveInput (state), folder.getFullPathName()));
         manager (p).getLibrary().saveLibrary(); // as the browser does after every save
     }
 
@@ -135,6 +136,15 @@ TEST_F (SharedLibrary, TwoInstancesWritingOneEntryKeepBothWrites)
           [] (Lyrn2AudioProcessor& p) { heart (p, "Mine", true); },
           [] (Lyrn2AudioProcessor& p) { saveUserPatch (p, "Mine", { "Pluck" }); },
           "Mine", "Mine", 0, "Pluck" },
+        { "B saves a patch of that name into another folder, then A hearts its own",
+          [this] (Lyrn2AudioProcessor& p)
+          {
+              const auto other = root.folder.getChildFile ("Other");
+              ASSERT_TRUE (other.createDirectory());
+              saveUserPatch (p, "Mine", { "Bowed" }, other);
+          },
+          [] (Lyrn2AudioProcessor& p) { heart (p, "Mine", true); },
+          "Mine", "Mine", 0, "Bowed" },
     };
 
     for (const auto& c : cases)
