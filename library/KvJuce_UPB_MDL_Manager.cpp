@@ -11,6 +11,7 @@
 #include "library/KvJuce_UniversalPatchManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -67,6 +68,12 @@ struct StoredLibrary
 
     juce::MemoryBlock bytes;
 };
+
+/** JUCE's comparison hands memcmp the null data of an empty block. */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
 
 /** A folder a scan can read now: a share not mounted yet, or one we may not
     read, is not scanned and must not count as scanned. */
@@ -1036,7 +1043,7 @@ void KvJuce_UPB_MDL_Manager::publishAndSave (ScanResult& found)
     // Another instance wrote the file while the scan ran (a save, a heart, a
     // rename): what it changed since the scan started goes over the scan's
     // result, which may have read those files before or not at all.
-    if (now.bytes != found.fileBefore)
+    if (! sameBytes (now.bytes, found.fileBefore))
     {
         if (const auto after = now.tree(); after.hasType ("MD_LIB"))
         {
