@@ -8,6 +8,7 @@
 #include "core/RegularFile.h"
 #include "core/Trash.h"
 #include "core/UnreadableFileCopy.h"
+#include "core/ValueTreeStreamCheck.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
 #include <algorithm>
@@ -68,6 +69,217 @@ struct StoredLibrary
 
     juce::MemoryBlock bytes;
 };
+
+/** Walks a tree stream that has passed the stream check without building
+    trees, so that a merge copies the entries it does not change as they are. */
+struct StreamWalk
+{
+    const juce::uint8* data;
+    size_t end, pos;
+
+    bool has (size_t n) const noexcept { return n <= end - pos; }
+
+    bool string (const char*& text, size_t& length) noexcept
+    {
+        for (auto p = pos; p < end; ++p)
+        {
+            if (data[p] == 0)
+            {
+                text = reinterpret_cast<const char*> (data + pos);
+                length = p - pos;
+                pos = p + 1;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    // As juce::OutputStream::writeCompressedInt writes it.
+    bool compressedInt (int& result) noexcept
+    {
+        if (! has (1))
+            return false;
+
+        const auto sizeByte = data[pos++];
+        const auto n = (size_t) (sizeByte & 0x7f);
+
+        if (n > 4 || ! has (n))
+            return false;
+
+        juce::uint32 value = 0;
+
+        for (size_t i = 0; i < n; ++i)
+            value |= (juce::uint32) data[pos + i] << (8 * i);
+
+        pos += n;
+        result = (sizeByte & 0x80) != 0 ? -(int) value : (int) value;
+        return true;
+    }
+
+    /** One tree; name, when given, gets its "name" property as text. */
+    bool tree (juce::String* name, int depth)
+    {
+        const char* text = nullptr;
+        size_t length = 0;
+        int numProperties = 0, numChildren = 0;
+
+        if (depth > corvane::maxTreeDepth || ! string (text, length) || length == 0 || ! compressedInt (numProperties) || numProperties < 0)
+            return false;
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            int numBytes = 0;
+
+            if (! string (text, length))
+                return false;
+
+            const auto start = pos;
+
+            if (! compressedInt (numBytes) || numBytes < 0 || ! has ((size_t) numBytes))
+                return false;
+
+            pos += (size_t) numBytes;
+
+            if (name != nullptr && length == 4 && std::memcmp (text, "name", 4) == 0)
+            {
+                juce::MemoryInputStream in (data + start, pos - start, false);
+                *name = juce::var::readFromStream (in).toString();
+            }
+        }
+
+        if (! compressedInt (numChildren) || numChildren < 0)
+            return false;
+
+        for (int i = 0; i < numChildren; ++i)
+            if (! tree (nullptr, depth + 1))
+                return false;
+
+        return true;
+    }
+};
+
+/** A stored entry's bytes with these properties taken from ours (removed
+    where ours lacks them), the rest as they are: the tree merge's property
+    change without reading the entry. False when that name is another file's
+    now (the entry stays as it is) or the bytes are no entry. */
+bool mergeEntryProperties (const juce::uint8* data, size_t start, size_t length, const juce::ValueTree& mine,
+                           const juce::Array<juce::Identifier>& properties, juce::MemoryOutputStream& out)
+{
+    StreamWalk walk { data, start + length, start };
+    const char* text = nullptr;
+    size_t textLength = 0;
+    int numProperties = 0;
+
+    if (! walk.string (text, textLength) || ! walk.compressedInt (numProperties) || numProperties < 0)
+        return false;
+
+    const auto typeBytes = textLength + 1;
+    const auto isChanged = [&properties] (const char* name, size_t n)
+    {
+        for (const auto& property : properties)
+            if (const auto p = property.getCharPointer(); std::strncmp (name, p, n) == 0 && p[n] == 0)
+                return true;
+
+        return false;
+    };
+
+    juce::MemoryOutputStream props;
+    juce::Array<juce::Identifier> written;
+    int count = 0;
+    juce::var storedPath;
+
+    for (int i = 0; i < numProperties; ++i)
+    {
+        const auto nameStart = walk.pos;
+        int numBytes = 0;
+
+        if (! walk.string (text, textLength))
+            return false;
+
+        const auto valueStart = walk.pos;
+
+        if (! walk.compressedInt (numBytes) || numBytes < 0 || ! walk.has ((size_t) numBytes))
+            return false;
+
+        walk.pos += (size_t) numBytes;
+
+        if (textLength == 4 && std::memcmp (text, "path", 4) == 0)
+        {
+            juce::MemoryInputStream in (data + valueStart, walk.pos - valueStart, false);
+            storedPath = juce::var::readFromStream (in);
+        }
+
+        if (! isChanged (text, textLength))
+        {
+            props.write (data + nameStart, walk.pos - nameStart);
+            ++count;
+            continue;
+        }
+
+        const juce::Identifier property (juce::String::fromUTF8 (text, (int) textLength));
+        written.add (property);
+
+        if (mine.hasProperty (property))
+        {
+            props.writeString (property.toString());
+            mine[property].writeToStream (props);
+            ++count;
+        }
+    }
+
+    if (storedPath != mine[pathID] && ! properties.contains (pathID))
+        return false;
+
+    // The properties it lacked go last, as setProperty puts them.
+    for (const auto& property : properties)
+    {
+        if (property != selectedID && ! written.contains (property) && mine.hasProperty (property))
+        {
+            props.writeString (property.toString());
+            mine[property].writeToStream (props);
+            ++count;
+        }
+    }
+
+    out.write (data + start, typeBytes);
+    out.writeCompressedInt (count);
+    out.write (props.getData(), props.getDataSize());
+    out.write (data + walk.pos, start + length - walk.pos); // its children as they are
+    return true;
+}
+
+/** The tree stream inside a library file's bytes, when it is exactly one well-formed tree. */
+bool unzipTreeStream (const juce::MemoryBlock& compressed, juce::MemoryOutputStream& stream)
+{
+    juce::MemoryInputStream in (compressed, false);
+    juce::GZIPDecompressorInputStream unzipped (in);
+    juce::HeapBlock<char> chunk (65536);
+
+    for (;;)
+    {
+        const auto n = unzipped.read (chunk.get(), 65536);
+
+        if (n <= 0)
+            break;
+
+        if (stream.getDataSize() + (size_t) n > corvane::maxTreeBytes)
+            return false;
+
+        stream.write (chunk.get(), (size_t) n);
+    }
+
+    return stream.getDataSize() > 0
+        && corvane::ValueTreeStreamCheck (static_cast<const juce::uint8*> (stream.getData()), stream.getDataSize(), corvane::maxTreeDepth).isOneTree();
+}
+
+/** A property change of ours on an entry the file has lost (another instance
+    deleted it meanwhile) comes back only with its file. */
+bool hasOwnFile (const juce::ValueTree& entry)
+{
+    const auto path = entry[pathID].toString();
+    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
 
 /** JUCE's comparison hands memcmp the null data of an empty block. */
 bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
@@ -220,7 +432,7 @@ void KvJuce_UPB_MDL_Manager::forgetOwnChanges()
 bool KvJuce_UPB_MDL_Manager::saveLibrary()
 {
     const juce::ScopedLock guard (libraryFileLock());
-    juce::ValueTree tree;
+    juce::MemoryBlock bytes;
     bool merged = false;
 
     // Another instance may have written the file since this one read or
@@ -230,19 +442,12 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
         const StoredLibrary stored (libraryFile);
 
         if (fileHasOthersChanges || stampOf (stored.bytes) != fileStamp)
-        {
-            if (const auto storedTree = stored.tree(); storedTree.hasType ("MD_LIB"))
-            {
-                tree = mergeOwnChanges (storedTree);
-                merged = true;
-            }
-        }
+            merged = mergeOwnChanges (stored.bytes, bytes);
     }
 
+    // A file that holds no library this reads is replaced by ours.
     if (! merged)
-        tree = copyForSaving();
-
-    const auto bytes = corvane::compressValueTree (tree);
+        bytes = corvane::compressValueTree (copyForSaving());
 
     if (! corvane::saveCompressedData (bytes, libraryFile))
     {
@@ -260,16 +465,8 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
     return true;
 }
 
-juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored) const
+void KvJuce_UPB_MDL_Manager::mergeOwnRecord (juce::ValueTree& stored) const
 {
-    // A property of ours on an entry the file has lost (another instance
-    // deleted it meanwhile) comes back only with its file.
-    applyChanges (stored, library, changedEntries, [] (const juce::ValueTree& own)
-    {
-        const auto path = own[pathID].toString();
-        return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-    });
-
     for (const auto& property : changedProperties)
     {
         if (library.hasProperty (property))
@@ -286,8 +483,145 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored)
         recorded.apply (factoryChange);
         stored.setProperty (factoryContentID, recorded.toString(), nullptr);
     }
+}
 
-    return stored;
+bool KvJuce_UPB_MDL_Manager::mergeOwnChanges (const juce::MemoryBlock& storedFile, juce::MemoryBlock& mergedFile) const
+{
+    // As applyChanges (stored tree, library, changedEntries, hasOwnFile) with
+    // the record merged too, on the stream: only the entries this library
+    // changed are read, so a merge costs about what writing the library does.
+    juce::MemoryOutputStream stream;
+
+    if (! unzipTreeStream (storedFile, stream))
+        return false;
+
+    const auto* data = static_cast<const juce::uint8*> (stream.getData());
+    juce::MemoryInputStream in (stream.getData(), stream.getDataSize(), false);
+
+    if (in.readString() != "MD_LIB")
+        return false;
+
+    juce::ValueTree record ("MD_LIB");
+
+    for (int i = in.readCompressedInt(); --i >= 0;)
+    {
+        const auto name = in.readString();
+        record.setProperty (name, juce::var::readFromStream (in), nullptr);
+    }
+
+    mergeOwnRecord (record);
+
+    const auto numStored = in.readCompressedInt();
+    StreamWalk walk { data, stream.getDataSize(), (size_t) in.getPosition() };
+
+    std::unordered_map<juce::String, juce::ValueTree> own;
+    own.reserve (changedEntries.size());
+
+    for (const auto& entry : library)
+        if (auto name = entry[nameID].toString(); changedEntries.find (name) != changedEntries.end())
+            own.emplace (std::move (name), entry);
+
+    const auto copyOf = [] (const juce::ValueTree& entry)
+    {
+        auto copy = entry.createCopy();
+        copy.removeProperty (selectedID, nullptr);
+        return copy;
+    };
+
+    // Each stored entry as it is (its bytes), or what it becomes.
+    struct Piece
+    {
+        size_t start = 0, length = 0;
+        juce::ValueTree entry;
+        juce::MemoryBlock merged;
+    };
+
+    std::vector<Piece> pieces;
+    pieces.reserve ((size_t) juce::jmax (0, numStored) + changedEntries.size());
+    std::unordered_map<juce::String, bool> met;
+
+    for (int i = 0; i < numStored; ++i)
+    {
+        Piece piece { walk.pos, 0, {} };
+        juce::String name;
+
+        if (! walk.tree (&name, 1))
+            return false;
+
+        piece.length = walk.pos - piece.start;
+        const auto change = changedEntries.find (name);
+
+        // Only the first entry of a name is the entry of that name.
+        if (change == changedEntries.end() || ! met.emplace (name, true).second)
+        {
+            pieces.push_back (piece);
+            continue;
+        }
+
+        const auto mine = own.find (name);
+
+        if (mine == own.end())
+        {
+            if (! change->second.whole)
+                pieces.push_back (piece); // removed only if we removed it
+            continue;
+        }
+
+        if (change->second.whole)
+        {
+            piece.entry = copyOf (mine->second); // in its place: a replaced entry keeps its row
+            pieces.push_back (piece);
+            continue;
+        }
+
+        // Unless that name is another file's now: what changed was the file we listed.
+        juce::MemoryOutputStream merged;
+
+        if (mergeEntryProperties (data, piece.start, piece.length, mine->second, change->second.properties, merged))
+            piece.merged = merged.getMemoryBlock();
+
+        pieces.push_back (std::move (piece));
+    }
+
+    if (walk.pos != walk.end)
+        return false;
+
+    // What the file lacks: added by us, or changed by us and still there.
+    for (const auto& [name, change] : changedEntries)
+        if (const auto mine = own.find (name); mine != own.end() && met.find (name) == met.end()
+                                                 && (change.whole || hasOwnFile (mine->second)))
+            pieces.push_back ({ 0, 0, copyOf (mine->second) });
+
+    juce::MemoryOutputStream out;
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out);
+        zipped.writeString ("MD_LIB");
+        zipped.writeCompressedInt (record.getNumProperties());
+
+        for (int i = 0; i < record.getNumProperties(); ++i)
+        {
+            zipped.writeString (record.getPropertyName (i).toString());
+            record[record.getPropertyName (i)].writeToStream (zipped);
+        }
+
+        zipped.writeCompressedInt ((int) pieces.size());
+
+        for (const auto& piece : pieces)
+        {
+            if (piece.entry.isValid())
+                piece.entry.writeToStream (zipped);
+            else if (! piece.merged.isEmpty())
+                zipped.write (piece.merged.getData(), piece.merged.getSize());
+            else
+                zipped.write (data + piece.start, piece.length);
+        }
+
+        zipped.flush();
+    }
+
+    mergedFile = out.getMemoryBlock();
+    return true;
 }
 
 void KvJuce_UPB_MDL_Manager::applyChanges (juce::ValueTree& target, const juce::ValueTree& source, const EntryChanges& changes,

@@ -297,8 +297,11 @@ private:
     /** Puts the file's tree in place of the library; it becomes what the
         library's own changes are counted from. */
     void adopt (const juce::ValueTree& stored, juce::uint64 stamp);
-    /** The stored library with this library's own changes put over it. */
-    juce::ValueTree mergeOwnChanges (juce::ValueTree stored) const;
+    /** The stored library file with this library's own changes put over it;
+        false when that file holds no library this reads. */
+    bool mergeOwnChanges (const juce::MemoryBlock& storedFile, juce::MemoryBlock& mergedFile) const;
+    /** The library's own record (the folders scanned, the start-up check) put over the stored one's. */
+    void mergeOwnRecord (juce::ValueTree& stored) const;
     void forgetOwnChanges();
     void publish (ScanResult& result);
     /** True when the library file, as other instances may have written it, has an entry of that collection. */

@@ -258,3 +258,32 @@ TEST_F (SharedLibrary, AFolderAwayAtAStartOrARefreshIsScannedOnceBack)
         EXPECT_EQ (manager (*p).getLibrary().getDuplicateList().size(), 0u);
     }
 }
+
+// An entry's properties changed, added and removed by one instance go over
+// the other's copy alone, and the entries neither changed stay as stored.
+TEST_F (SharedLibrary, ChangedAddedAndRemovedPropertiesGoOverAlone)
+{
+    Instance a = makeProcessor();
+    Instance b = makeProcessor();
+    heart (*b, "Dusk Worn Strings", true);
+
+    auto& library = manager (*a).getLibrary();
+    auto mine = entry (*a, "Dusk Worn Strings");
+    library.setEntryProperty (mine, "notes", "Changed");
+    library.setEntryProperty (mine, "rating", 4);
+    mine.removeProperty ("author", nullptr);
+    ASSERT_TRUE (library.saveLibrary());
+    a.reset();
+    b.reset();
+
+    const auto stored = corvane::loadCompressedValueTree (corvane::getMetadataLibraryFile());
+    const auto e = stored.getChildWithProperty ("name", "Dusk Worn Strings");
+    ASSERT_TRUE (e.isValid());
+    EXPECT_EQ (e["notes"].toString(), "Changed");
+    EXPECT_EQ ((int) e["rating"], 4);
+    EXPECT_FALSE (e.hasProperty ("author"));
+    EXPECT_EQ ((int) e["favourite"], 1);
+    EXPECT_EQ (typesOf (e), "Lo-Fi,Evolving");
+    EXPECT_EQ (stored.getChildWithProperty ("name", "Init")["author"].toString(), "Corvane");
+    EXPECT_EQ (stored.getNumChildren(), manager (*makeProcessor()).getLibraryTree().getNumChildren());
+}
