@@ -1,7 +1,8 @@
 // The patch library over a factory folder of 10,000 patches: the rebuild that
 // construction runs on the host's thread when the library is missing or out of
 // date, the start-up check alone when nothing changed, a heart with the
-// library save that follows it, and the longest wait
+// library save that follows it, a collection rename with its library save,
+// and the longest wait
 // when the instance goes while a browser's work runs on the library (a
 // refresh, a rename of every patch, a file count), taken at points spread over
 // the work.
@@ -197,7 +198,59 @@ void BM_HeartWithLibrarySave (benchmark::State& state)
     a.reset();
 }
 
+// A collection of 5,000 patches renamed in the 10,000-patch library and the
+// library save that follows it (the files are not rewritten here): with the
+// library file as this instance last wrote it (written whole), and after
+// another instance's heart (the file read and the 5,000 changed entries put
+// over it).
+void BM_CollectionRenameWithLibrarySave (benchmark::State& state)
+{
+    largeFactoryFolder();
+    auto a = std::make_unique<Lyrn2AudioProcessor>();
+    auto b = std::make_unique<Lyrn2AudioProcessor>();
+    const bool otherWroteSince = state.range (0) != 0;
+    auto& ours = a->getPatchManager();
+    auto& theirs = b->getPatchManager();
+    bool favourite = false;
+    int round = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        favourite = ! favourite;
+
+        if (otherWroteSince)
+            theirs.setPatchFavourite (theirs.getLibraryTree().getChildWithProperty ("name", "Bulk 7000"), favourite);
+
+        const auto from = round % 2 == 0 ? juce::String ("Bulk") : juce::String ("Bulk Renamed");
+        const auto to = round % 2 == 0 ? juce::String ("Bulk Renamed") : juce::String ("Bulk");
+        ++round;
+        int renamed = 0;
+        state.ResumeTiming();
+
+        for (auto entry : ours.getLibraryTree())
+            if (renamed < numPatches / 2 && entry["collection"].toString() == from)
+            {
+                entry.setProperty ("collection", to, nullptr);
+                ++renamed;
+            }
+
+        if (! ours.getLibrary().saveLibrary())
+            state.SkipWithError ("the library was not saved");
+
+        state.PauseTiming();
+        if (renamed != numPatches / 2)
+            state.SkipWithError ("the collection was not renamed");
+        state.ResumeTiming();
+    }
+
+    // After the loop nothing is timed.
+    b.reset();
+    a.reset();
+}
+
 BENCHMARK (BM_StartWithLibraryRebuild)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_StartWithUpToDateLibrary)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_HeartWithLibrarySave)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (BM_CollectionRenameWithLibrarySave)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (10);
 BENCHMARK (BM_LongestWaitAtInstanceEnd)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();

@@ -43,6 +43,11 @@ KvJuce_UPB_LibraryAlerts::Alert KvJuce_UPB_LibraryAlerts::invalidFound (const st
              { "Yes", "No" } };
 }
 
+KvJuce_UPB_LibraryAlerts::Alert KvJuce_UPB_LibraryAlerts::addDirectory()
+{
+    return { Kind::addDirectory, "WARNING", addDirectoryQuestion, { "Yes", "No" } };
+}
+
 std::vector<KvJuce_UPB_LibraryAlerts::Alert> KvJuce_UPB_LibraryAlerts::afterRebuild (size_t legacyCount,
                                                                                    const std::vector<juce::String>& duplicates,
                                                                                    const std::vector<juce::String>& invalid,

@@ -9,7 +9,7 @@
     first button acts. */
 struct KvJuce_UPB_LibraryAlerts
 {
-    enum class Kind { legacy, duplicates, invalid };
+    enum class Kind { legacy, duplicates, invalid, addDirectory };
 
     struct Alert
     {
@@ -31,6 +31,13 @@ struct KvJuce_UPB_LibraryAlerts
     static Alert legacy (size_t count);
     static Alert duplicatesFound (const std::vector<juce::String>& paths);
     static Alert invalidFound (const std::vector<juce::String>& paths);
+
+    /** Asked when patches went into a folder outside the directory list
+        (a save, a conversion): buttons "Yes" (add it and rescan), "No". */
+    static Alert addDirectory();
+    static constexpr const char* addDirectoryQuestion =
+        "Could not find the directory for your newly saved patch. Would you like to add this directory now?\n"
+        " This process will rescan all patches.";
 
     static constexpr int maxListedNames = 11;
 };

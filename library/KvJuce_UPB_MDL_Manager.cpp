@@ -8,9 +8,11 @@
 #include "core/RegularFile.h"
 #include "core/Trash.h"
 #include "core/UnreadableFileCopy.h"
+#include "core/ValueTreeStreamCheck.h"
 #include "library/KvJuce_UniversalPatchManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -68,12 +70,238 @@ struct StoredLibrary
     juce::MemoryBlock bytes;
 };
 
-juce::var folderRecord (const juce::Array<juce::File>& folders)
+/** Walks a tree stream that has passed the stream check without building
+    trees, so that a merge copies the entries it does not change as they are. */
+struct StreamWalk
+{
+    const juce::uint8* data;
+    size_t end, pos;
+
+    bool has (size_t n) const noexcept { return n <= end - pos; }
+
+    bool string (const char*& text, size_t& length) noexcept
+    {
+        for (auto p = pos; p < end; ++p)
+        {
+            if (data[p] == 0)
+            {
+                text = reinterpret_cast<const char*> (data + pos);
+                length = p - pos;
+                pos = p + 1;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    // As juce::OutputStream::writeCompressedInt writes it.
+    bool compressedInt (int& result) noexcept
+    {
+        if (! has (1))
+            return false;
+
+        const auto sizeByte = data[pos++];
+        const auto n = (size_t) (sizeByte & 0x7f);
+
+        if (n > 4 || ! has (n))
+            return false;
+
+        juce::uint32 value = 0;
+
+        for (size_t i = 0; i < n; ++i)
+            value |= (juce::uint32) data[pos + i] << (8 * i);
+
+        pos += n;
+        result = (sizeByte & 0x80) != 0 ? -(int) value : (int) value;
+        return true;
+    }
+
+    /** One tree; name, when given, gets its "name" property as text. */
+    bool tree (juce::String* name, int depth)
+    {
+        const char* text = nullptr;
+        size_t length = 0;
+        int numProperties = 0, numChildren = 0;
+
+        if (depth > corvane::maxTreeDepth || ! string (text, length) || length == 0 || ! compressedInt (numProperties) || numProperties < 0)
+            return false;
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            int numBytes = 0;
+
+            if (! string (text, length))
+                return false;
+
+            const auto start = pos;
+
+            if (! compressedInt (numBytes) || numBytes < 0 || ! has ((size_t) numBytes))
+                return false;
+
+            pos += (size_t) numBytes;
+
+            if (name != nullptr && length == 4 && std::memcmp (text, "name", 4) == 0)
+            {
+                juce::MemoryInputStream in (data + start, pos - start, false);
+                *name = juce::var::readFromStream (in).toString();
+            }
+        }
+
+        if (! compressedInt (numChildren) || numChildren < 0)
+            return false;
+
+        for (int i = 0; i < numChildren; ++i)
+            if (! tree (nullptr, depth + 1))
+                return false;
+
+        return true;
+    }
+};
+
+/** A stored entry's bytes with these properties taken from ours (removed
+    where ours lacks them), the rest as they are: the tree merge's property
+    change without reading the entry. False when that name is another file's
+    now (the entry stays as it is) or the bytes are no entry. */
+bool mergeEntryProperties (const juce::uint8* data, size_t start, size_t length, const juce::ValueTree& mine,
+                           const juce::Array<juce::Identifier>& properties, juce::MemoryOutputStream& out)
+{
+    StreamWalk walk { data, start + length, start };
+    const char* text = nullptr;
+    size_t textLength = 0;
+    int numProperties = 0;
+
+    if (! walk.string (text, textLength) || ! walk.compressedInt (numProperties) || numProperties < 0)
+        return false;
+
+    const auto typeBytes = textLength + 1;
+    const auto isChanged = [&properties] (const char* name, size_t n)
+    {
+        for (const auto& property : properties)
+            if (const auto p = property.getCharPointer(); std::strncmp (name, p, n) == 0 && p[n] == 0)
+                return true;
+
+        return false;
+    };
+
+    juce::MemoryOutputStream props;
+    juce::Array<juce::Identifier> written;
+    int count = 0;
+    juce::var storedPath;
+
+    for (int i = 0; i < numProperties; ++i)
+    {
+        const auto nameStart = walk.pos;
+        int numBytes = 0;
+
+        if (! walk.string (text, textLength))
+            return false;
+
+        const auto valueStart = walk.pos;
+
+        if (! walk.compressedInt (numBytes) || numBytes < 0 || ! walk.has ((size_t) numBytes))
+            return false;
+
+        walk.pos += (size_t) numBytes;
+
+        if (textLength == 4 && std::memcmp (text, "path", 4) == 0)
+        {
+            juce::MemoryInputStream in (data + valueStart, walk.pos - valueStart, false);
+            storedPath = juce::var::readFromStream (in);
+        }
+
+        if (! isChanged (text, textLength))
+        {
+            props.write (data + nameStart, walk.pos - nameStart);
+            ++count;
+            continue;
+        }
+
+        const juce::Identifier property (juce::String::fromUTF8 (text, (int) textLength));
+        written.add (property);
+
+        if (mine.hasProperty (property))
+        {
+            props.writeString (property.toString());
+            mine[property].writeToStream (props);
+            ++count;
+        }
+    }
+
+    if (storedPath != mine[pathID] && ! properties.contains (pathID))
+        return false;
+
+    // The properties it lacked go last, as setProperty puts them.
+    for (const auto& property : properties)
+    {
+        if (property != selectedID && ! written.contains (property) && mine.hasProperty (property))
+        {
+            props.writeString (property.toString());
+            mine[property].writeToStream (props);
+            ++count;
+        }
+    }
+
+    out.write (data + start, typeBytes);
+    out.writeCompressedInt (count);
+    out.write (props.getData(), props.getDataSize());
+    out.write (data + walk.pos, start + length - walk.pos); // its children as they are
+    return true;
+}
+
+/** The tree stream inside a library file's bytes, when it is exactly one well-formed tree. */
+bool unzipTreeStream (const juce::MemoryBlock& compressed, juce::MemoryOutputStream& stream)
+{
+    juce::MemoryInputStream in (compressed, false);
+    juce::GZIPDecompressorInputStream unzipped (in);
+    juce::HeapBlock<char> chunk (65536);
+
+    for (;;)
+    {
+        const auto n = unzipped.read (chunk.get(), 65536);
+
+        if (n <= 0)
+            break;
+
+        if (stream.getDataSize() + (size_t) n > corvane::maxTreeBytes)
+            return false;
+
+        stream.write (chunk.get(), (size_t) n);
+    }
+
+    return stream.getDataSize() > 0
+        && corvane::ValueTreeStreamCheck (static_cast<const juce::uint8*> (stream.getData()), stream.getDataSize(), corvane::maxTreeDepth).isOneTree();
+}
+
+/** A property change of ours on an entry the file has lost (another instance
+    deleted it meanwhile) comes back only with its file. */
+bool hasOwnFile (const juce::ValueTree& entry)
+{
+    const auto path = entry[pathID].toString();
+    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+/** JUCE's comparison hands memcmp the null data of an empty block. */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+/** A folder a scan can read now: a share not mounted yet, or one we may not
+    read, is not scanned and must not count as scanned. */
+bool canReadFolder (const juce::File& folder)
+{
+    return folder != juce::File() && folder.isDirectory() && folder.hasReadAccess();
+}
+
+/** The directory list as scanned: a folder that was not read has an empty
+    path in its place, so that it is scanned once it is back. */
+juce::var folderRecord (const juce::Array<juce::File>& folders, const std::function<bool (int)>& wasRead)
 {
     juce::Array<juce::var> paths;
 
-    for (const auto& folder : folders)
-        paths.add (folder.getFullPathName());
+    for (int i = 0; i < folders.size(); ++i)
+        paths.add (folders[i] == juce::File() || wasRead (i) ? folders[i].getFullPathName() : juce::String());
 
     return paths;
 }
@@ -196,7 +424,7 @@ void KvJuce_UPB_MDL_Manager::adopt (const juce::ValueTree& stored, juce::uint64 
 
 void KvJuce_UPB_MDL_Manager::forgetOwnChanges()
 {
-    changedNames.clear();
+    changedEntries.clear();
     changedProperties.clear();
     factoryChange = {};
 }
@@ -204,7 +432,7 @@ void KvJuce_UPB_MDL_Manager::forgetOwnChanges()
 bool KvJuce_UPB_MDL_Manager::saveLibrary()
 {
     const juce::ScopedLock guard (libraryFileLock());
-    auto tree = copyForSaving();
+    juce::MemoryBlock bytes;
     bool merged = false;
 
     // Another instance may have written the file since this one read or
@@ -214,16 +442,12 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
         const StoredLibrary stored (libraryFile);
 
         if (fileHasOthersChanges || stampOf (stored.bytes) != fileStamp)
-        {
-            if (const auto storedTree = stored.tree(); storedTree.hasType ("MD_LIB"))
-            {
-                tree = mergeOwnChanges (storedTree);
-                merged = true;
-            }
-        }
+            merged = mergeOwnChanges (stored.bytes, bytes);
     }
 
-    const auto bytes = corvane::compressValueTree (tree);
+    // A file that holds no library this reads is replaced by ours.
+    if (! merged)
+        bytes = corvane::compressValueTree (copyForSaving());
 
     if (! corvane::saveCompressedData (bytes, libraryFile))
     {
@@ -241,35 +465,8 @@ bool KvJuce_UPB_MDL_Manager::saveLibrary()
     return true;
 }
 
-juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored) const
+void KvJuce_UPB_MDL_Manager::mergeOwnRecord (juce::ValueTree& stored) const
 {
-    for (const auto& name : changedNames)
-    {
-        const auto own = firstEntryNamed (library, name);
-        auto theirs = firstEntryNamed (stored, name);
-
-        if (own.isValid())
-        {
-            auto copy = own.createCopy();
-            copy.removeProperty (selectedID, nullptr);
-
-            if (theirs.isValid())
-            {
-                const auto index = stored.indexOf (theirs);
-                stored.removeChild (index, nullptr);
-                stored.addChild (copy, index, nullptr);
-            }
-            else
-            {
-                stored.appendChild (copy, nullptr);
-            }
-        }
-        else if (theirs.isValid())
-        {
-            stored.removeChild (theirs, nullptr);
-        }
-    }
-
     for (const auto& property : changedProperties)
     {
         if (library.hasProperty (property))
@@ -286,8 +483,288 @@ juce::ValueTree KvJuce_UPB_MDL_Manager::mergeOwnChanges (juce::ValueTree stored)
         recorded.apply (factoryChange);
         stored.setProperty (factoryContentID, recorded.toString(), nullptr);
     }
+}
 
-    return stored;
+bool KvJuce_UPB_MDL_Manager::mergeOwnChanges (const juce::MemoryBlock& storedFile, juce::MemoryBlock& mergedFile) const
+{
+    // As applyChanges (stored tree, library, changedEntries, hasOwnFile) with
+    // the record merged too, on the stream: only the entries this library
+    // changed are read, so a merge costs about what writing the library does.
+    juce::MemoryOutputStream stream;
+
+    if (! unzipTreeStream (storedFile, stream))
+        return false;
+
+    const auto* data = static_cast<const juce::uint8*> (stream.getData());
+    juce::MemoryInputStream in (stream.getData(), stream.getDataSize(), false);
+
+    if (in.readString() != "MD_LIB")
+        return false;
+
+    juce::ValueTree record ("MD_LIB");
+
+    for (int i = in.readCompressedInt(); --i >= 0;)
+    {
+        const auto name = in.readString();
+        record.setProperty (name, juce::var::readFromStream (in), nullptr);
+    }
+
+    mergeOwnRecord (record);
+
+    const auto numStored = in.readCompressedInt();
+    StreamWalk walk { data, stream.getDataSize(), (size_t) in.getPosition() };
+
+    std::unordered_map<juce::String, juce::ValueTree> own;
+    own.reserve (changedEntries.size());
+
+    for (const auto& entry : library)
+        if (auto name = entry[nameID].toString(); changedEntries.find (name) != changedEntries.end())
+            own.emplace (std::move (name), entry);
+
+    const auto copyOf = [] (const juce::ValueTree& entry)
+    {
+        auto copy = entry.createCopy();
+        copy.removeProperty (selectedID, nullptr);
+        return copy;
+    };
+
+    // Each stored entry as it is (its bytes), or what it becomes.
+    struct Piece
+    {
+        size_t start = 0, length = 0;
+        juce::ValueTree entry;
+        juce::MemoryBlock merged;
+    };
+
+    std::vector<Piece> pieces;
+    pieces.reserve ((size_t) juce::jmax (0, numStored) + changedEntries.size());
+    std::unordered_map<juce::String, bool> met;
+
+    for (int i = 0; i < numStored; ++i)
+    {
+        Piece piece { walk.pos, 0, {} };
+        juce::String name;
+
+        if (! walk.tree (&name, 1))
+            return false;
+
+        piece.length = walk.pos - piece.start;
+        const auto change = changedEntries.find (name);
+
+        // Only the first entry of a name is the entry of that name.
+        if (change == changedEntries.end() || ! met.emplace (name, true).second)
+        {
+            pieces.push_back (piece);
+            continue;
+        }
+
+        const auto mine = own.find (name);
+
+        if (mine == own.end())
+        {
+            if (! change->second.whole)
+                pieces.push_back (piece); // removed only if we removed it
+            continue;
+        }
+
+        if (change->second.whole)
+        {
+            piece.entry = copyOf (mine->second); // in its place: a replaced entry keeps its row
+            pieces.push_back (piece);
+            continue;
+        }
+
+        // Unless that name is another file's now: what changed was the file we listed.
+        juce::MemoryOutputStream merged;
+
+        if (mergeEntryProperties (data, piece.start, piece.length, mine->second, change->second.properties, merged))
+            piece.merged = merged.getMemoryBlock();
+
+        pieces.push_back (std::move (piece));
+    }
+
+    if (walk.pos != walk.end)
+        return false;
+
+    // What the file lacks: added by us, or changed by us and still there.
+    for (const auto& [name, change] : changedEntries)
+        if (const auto mine = own.find (name); mine != own.end() && met.find (name) == met.end()
+                                                 && (change.whole || hasOwnFile (mine->second)))
+            pieces.push_back ({ 0, 0, copyOf (mine->second) });
+
+    juce::MemoryOutputStream out;
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out);
+        zipped.writeString ("MD_LIB");
+        zipped.writeCompressedInt (record.getNumProperties());
+
+        for (int i = 0; i < record.getNumProperties(); ++i)
+        {
+            zipped.writeString (record.getPropertyName (i).toString());
+            record[record.getPropertyName (i)].writeToStream (zipped);
+        }
+
+        zipped.writeCompressedInt ((int) pieces.size());
+
+        for (const auto& piece : pieces)
+        {
+            if (piece.entry.isValid())
+                piece.entry.writeToStream (zipped);
+            else if (! piece.merged.isEmpty())
+                zipped.write (piece.merged.getData(), piece.merged.getSize());
+            else
+                zipped.write (data + piece.start, piece.length);
+        }
+
+        zipped.flush();
+    }
+
+    mergedFile = out.getMemoryBlock();
+    return true;
+}
+
+void KvJuce_UPB_MDL_Manager::applyChanges (juce::ValueTree& target, const juce::ValueTree& source, const EntryChanges& changes,
+                                           const std::function<bool (const juce::ValueTree&)>& addMissing)
+{
+    if (changes.empty())
+        return;
+
+    // The changed entries by name, the first entry of a name as everywhere else.
+    const auto index = [&changes] (const juce::ValueTree& tree)
+    {
+        std::unordered_map<juce::String, juce::ValueTree> byName;
+        byName.reserve (changes.size());
+
+        for (const auto& entry : tree)
+        {
+            auto name = entry[nameID].toString();
+
+            if (changes.find (name) != changes.end())
+                byName.emplace (std::move (name), entry);
+        }
+
+        return byName;
+    };
+
+    const auto targetEntries = index (target);
+    const auto sourceEntries = index (source);
+    std::unordered_map<juce::String, bool> removed;
+
+    const auto copyOf = [] (const juce::ValueTree& entry)
+    {
+        auto copy = entry.createCopy();
+        copy.removeProperty (selectedID, nullptr);
+        return copy;
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        const auto own = sourceEntries.find (name);
+        const auto theirs = targetEntries.find (name);
+        const bool haveOwn = own != sourceEntries.end(), haveTheirs = theirs != targetEntries.end();
+
+        if (! change.whole && haveOwn && haveTheirs)
+        {
+            // That name is another file's now: what changed was the file we listed.
+            if (own->second[pathID] != theirs->second[pathID] && ! change.properties.contains (pathID))
+                continue;
+
+            auto entry = theirs->second;
+
+            for (const auto& property : change.properties)
+            {
+                if (property == selectedID)
+                    continue;
+
+                if (own->second.hasProperty (property))
+                    entry.setProperty (property, own->second[property], nullptr);
+                else
+                    entry.removeProperty (property, nullptr);
+            }
+        }
+        else if (haveOwn)
+        {
+            if (haveTheirs)
+            {
+                // In its place: a replaced entry keeps its row.
+                auto entry = theirs->second;
+                entry.copyPropertiesAndChildrenFrom (copyOf (own->second), nullptr);
+            }
+            else if (change.whole || (addMissing != nullptr && addMissing (own->second)))
+            {
+                target.appendChild (copyOf (own->second), nullptr);
+            }
+        }
+        else if (haveTheirs && change.whole)
+        {
+            removed.emplace (name, true);
+        }
+    }
+
+    if (removed.empty())
+        return;
+
+    // One pass, from the end: each removal moves only what follows it.
+    for (int i = target.getNumChildren(); --i >= 0;)
+    {
+        const auto name = target.getChild (i)[nameID].toString();
+
+        if (const auto found = removed.find (name); found != removed.end() && targetEntries.at (name) == target.getChild (i))
+            target.removeChild (i, nullptr);
+    }
+}
+
+KvJuce_UPB_MDL_Manager::EntryChanges KvJuce_UPB_MDL_Manager::findChanges (const juce::ValueTree& before, const juce::ValueTree& after)
+{
+    std::unordered_map<juce::String, juce::ValueTree> earlier;
+    earlier.reserve ((size_t) before.getNumChildren());
+
+    for (const auto& entry : before)
+        earlier.emplace (entry[nameID].toString(), entry);
+
+    EntryChanges changes;
+    std::unordered_map<juce::String, bool> seen;
+
+    for (const auto& entry : after)
+    {
+        const auto name = entry[nameID].toString();
+
+        if (! seen.emplace (name, true).second)
+            continue;
+
+        const auto found = earlier.find (name);
+
+        if (found == earlier.end())
+        {
+            changes[name].whole = true;
+            continue;
+        }
+
+        const auto& old = found->second;
+        EntryChange change;
+
+        for (int i = 0; i < entry.getNumProperties(); ++i)
+        {
+            const auto property = entry.getPropertyName (i);
+
+            if (! old.hasProperty (property) || old[property] != entry[property])
+                change.properties.add (property);
+        }
+
+        for (int i = 0; i < old.getNumProperties(); ++i)
+            if (! entry.hasProperty (old.getPropertyName (i)))
+                change.properties.add (old.getPropertyName (i));
+
+        if (! change.properties.isEmpty())
+            changes[name] = std::move (change);
+    }
+
+    for (const auto& [name, entry] : earlier)
+        if (seen.find (name) == seen.end())
+            changes[name].whole = true;
+
+    return changes;
 }
 
 juce::ValueTree KvJuce_UPB_MDL_Manager::copyForSaving() const
@@ -330,13 +807,13 @@ void KvJuce_UPB_MDL_Manager::selectPatch (const juce::String& name, bool notify)
 void KvJuce_UPB_MDL_Manager::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
     if (replacing == 0 && parent == library)
-        changedNames.insert (child[nameID].toString());
+        changedEntries[child[nameID].toString()].whole = true;
 }
 
 void KvJuce_UPB_MDL_Manager::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
     if (replacing == 0 && parent == library)
-        changedNames.insert (child[nameID].toString());
+        changedEntries[child[nameID].toString()].whole = true;
 }
 
 void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -348,7 +825,13 @@ void KvJuce_UPB_MDL_Manager::valueTreePropertyChanged (juce::ValueTree& tree, co
         if (tree == library && property != factoryContentID)
             changedProperties.addIfNotAlreadyThere (property);
         else if (tree.getParent() == library && property != selectedID)
-            changedNames.insert (tree[nameID].toString());
+        {
+            // Only what changed goes over another instance's copy of the entry.
+            auto& change = changedEntries[tree[nameID].toString()];
+
+            if (! change.whole)
+                change.properties.addIfNotAlreadyThere (property);
+        }
     }
 
     // Only the selection flag of an entry selects it: a favourite, a renamed
@@ -392,6 +875,20 @@ void KvJuce_UPB_MDL_Manager::replaceEntry (juce::ValueTree entry)
     library.removeChild (firstEntryNamed (library, entry[nameID]), nullptr);
     library.appendChild (entry, nullptr);
     listeners.call ([&entry] (Listener& l) { l.entryChanged (entry); });
+}
+
+void KvJuce_UPB_MDL_Manager::setEntryProperty (juce::ValueTree entry, const juce::Identifier& property, const juce::var& value)
+{
+    entry.setProperty (property, value, nullptr);
+
+    // Unchanged values tell no listener: the write is noted here.
+    if (replacing == 0 && entry.getParent() == library && property != selectedID)
+    {
+        auto& change = changedEntries[entry[nameID].toString()];
+
+        if (! change.whole)
+            change.properties.addIfNotAlreadyThere (property);
+    }
 }
 
 void KvJuce_UPB_MDL_Manager::notifyDeleted (juce::ValueTree entry)
@@ -628,6 +1125,12 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     const corvane::FolderWalk::ShouldStop stop = [run] { return run != nullptr && run->threadShouldExit(); };
     ScanResult result;
 
+    // What other instances write from now on goes over what this finds.
+    {
+        const juce::ScopedLock guard (libraryFileLock());
+        result.fileBefore = StoredLibrary (libraryFile).bytes;
+    }
+
     if (! prepareRebuild (folders, stop))
         return;
 
@@ -639,7 +1142,6 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
 
     result.library.setProperty (factoryContentID, factory.toString(), nullptr);
     result.library.setProperty (bankContentID, describeBankContent().toString(), nullptr);
-    result.library.setProperty (scannedFoldersID, folderRecord (folders), nullptr);
 
     if (run != nullptr)
         run->progress = 0.0;
@@ -648,11 +1150,14 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     // files that are read.
     const auto scanPattern = getRebuildScanPattern();
     std::vector<juce::Array<juce::File>> listings;
+    std::vector<bool> read ((size_t) folders.size(), false);
     size_t total = 0;
 
-    for (const auto& folder : folders)
+    for (int i = 0; i < folders.size(); ++i)
     {
-        if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
+        const auto& folder = folders.getReference (i);
+
+        if (! canReadFolder (folder) || scanPattern.isEmpty())
             continue;
 
         listings.emplace_back();
@@ -660,8 +1165,11 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
         if (! corvane::FolderWalk::listFiles (folder, scanPattern, false, stop, listings.back()))
             return;
 
+        read[(size_t) i] = true;
         total += (size_t) listings.back().size();
     }
+
+    result.library.setProperty (scannedFoldersID, folderRecord (folders, [&read] (int i) { return read[(size_t) i]; }), nullptr);
 
     size_t done = 0;
 
@@ -690,8 +1198,7 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
         // At once on the caller's thread, which expects the result when this
         // returns (the patch manager's constructor looks up the start patch
         // next); hosts build instances off the message thread too.
-        publish (result);
-        saveLibrary();
+        publishAndSave (result);
         return;
     }
 
@@ -699,10 +1206,7 @@ void KvJuce_UPB_MDL_Manager::rebuild (KvJuce_TaskRun* run, juce::Array<juce::Fil
     run->deliver ([weakThis = juce::WeakReference<KvJuce_UPB_MDL_Manager> (this), found]
     {
         if (auto* self = weakThis.get())
-        {
-            self->publish (*found);
-            self->saveLibrary();
-        }
+            self->publishAndSave (*found);
     });
 }
 
@@ -724,8 +1228,25 @@ bool KvJuce_UPB_MDL_Manager::findUnscannedFolders (const juce::Array<juce::File>
         return false;
 
     for (int i = 0; i < recorded->size(); ++i)
-        if ((*recorded)[i].toString() != folders[i].getFullPathName())
+    {
+        const auto path = (*recorded)[i].toString();
+
+        // Not read when recorded (the folder was away): to scan once it is back.
+        if (path.isEmpty())
+        {
+            if (folders[i] != juce::File())
+                unscanned.add (folders[i]);
+
+            continue;
+        }
+
+        if (path != folders[i].getFullPathName())
             return false;
+
+        // Away now: its entries go with their files, and it is scanned again once back.
+        if (i > 0 && ! canReadFolder (folders[i]))
+            unscanned.add (folders[i]);
+    }
 
     for (int i = recorded->size(); i < folders.size(); ++i)
         unscanned.add (folders[i]);
@@ -738,14 +1259,19 @@ void KvJuce_UPB_MDL_Manager::scanAddedFolders (const juce::Array<juce::File>& ad
 {
     ScanResult found;
     const auto scanPattern = getRebuildScanPattern();
+    juce::Array<juce::File> read, unread;
 
     for (const auto& folder : added)
     {
-        if (folder == juce::File() || ! folder.isDirectory() || scanPattern.isEmpty())
+        if (! canReadFolder (folder) || scanPattern.isEmpty())
+        {
+            unread.add (folder);
             continue;
+        }
 
         juce::Array<juce::File> files;
         corvane::FolderWalk::listFiles (folder, scanPattern, false, {}, files);
+        read.add (folder);
 
         for (const auto& file : files)
             scanFile (file, found, legacyFilter);
@@ -772,22 +1298,39 @@ void KvJuce_UPB_MDL_Manager::scanAddedFolders (const juce::Array<juce::File>& ad
     append (legacyList, found.legacy);
     append (duplicateList, found.duplicates);
 
-    library.setProperty (scannedFoldersID, folderRecord (folders), nullptr);
+    // Folders scanned before keep their record; of those scanned now, only
+    // the ones read count.
+    const auto* recorded = library[scannedFoldersID].getArray();
+    library.setProperty (scannedFoldersID, folderRecord (folders, [&] (int i)
+    {
+        if (read.contains (folders[i]))
+            return true;
+
+        if (unread.contains (folders[i]))
+            return false;
+
+        return recorded == nullptr || i >= recorded->size() || (*recorded)[i].toString().isNotEmpty();
+    }), nullptr);
     saveLibrary();
 }
 
 void KvJuce_UPB_MDL_Manager::addWrittenPatches (const std::vector<std::pair<juce::ValueTree, juce::File>>& written)
 {
     bool added = false;
+    std::unordered_map<juce::String, bool> taken;
+
+    for (const auto& entry : library)
+        taken.emplace (entry[nameID].toString(), true);
 
     for (const auto& [patch, file] : written)
     {
         const auto metadata = patch.getChildWithName ("metadata");
 
-        if (! metadata.isValid() || nameExists (metadata) || ! acceptsPatch (patch))
+        if (! metadata.isValid() || taken.count (metadata[nameID].toString()) > 0 || ! acceptsPatch (patch))
             continue;
 
         replaceEntry (makeEntry (patch, file.getFullPathName()));
+        taken.emplace (metadata[nameID].toString(), true);
         added = true;
     }
 
@@ -826,6 +1369,33 @@ void KvJuce_UPB_MDL_Manager::scanFile (const juce::File& file, ScanResult& resul
         result.library.appendChild (makeEntry (patch, file.getFullPathName()), nullptr);
 }
 
+void KvJuce_UPB_MDL_Manager::publishAndSave (ScanResult& found)
+{
+    const juce::ScopedLock guard (libraryFileLock());
+    const StoredLibrary now (libraryFile);
+
+    // Another instance wrote the file while the scan ran (a save, a heart, a
+    // rename): what it changed since the scan started goes over the scan's
+    // result, which may have read those files before or not at all.
+    if (! sameBytes (now.bytes, found.fileBefore))
+    {
+        if (const auto after = now.tree(); after.hasType ("MD_LIB"))
+        {
+            juce::MemoryInputStream in (found.fileBefore, false);
+            auto before = found.fileBefore.isEmpty() ? juce::ValueTree() : corvane::readCompressedValueTree (in);
+
+            if (! before.hasType ("MD_LIB"))
+                before = juce::ValueTree ("MD_LIB");
+
+            // An entry the scan did not find stays out unless it was written meanwhile.
+            applyChanges (found.library, after, findChanges (before, after), {});
+        }
+    }
+
+    publish (found);
+    saveLibrary();
+}
+
 void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
 {
     // A whole scan: the library the next save writes as it is.
@@ -847,6 +1417,21 @@ void KvJuce_UPB_MDL_Manager::publish (ScanResult& found)
     invalidList = std::move (found.invalid);
     legacyList = std::move (found.legacy);
     duplicateList = std::move (found.duplicates);
+}
+
+bool KvJuce_UPB_MDL_Manager::storedLibraryHasCollection (const juce::String& collectionName) const
+{
+    const juce::ScopedLock guard (libraryFileLock());
+    const StoredLibrary stored (libraryFile);
+
+    if (haveStamp && ! fileHasOthersChanges && stampOf (stored.bytes) == fileStamp)
+        return false;
+
+    for (const auto& entry : stored.tree())
+        if (entry["collection"].toString() == collectionName)
+            return true;
+
+    return false;
 }
 
 //==============================================================================
@@ -881,6 +1466,10 @@ KvJuce_UPB_MDL_Manager::ErrorFlag KvJuce_UPB_MDL_Manager::importCollectionTree (
     for (const auto& entry : library)
         if (entry["collection"].toString() == collectionName)
             return collectionExists;
+
+    // Another instance may have imported it since this one read the library.
+    if (storedLibraryHasCollection (collectionName))
+        return collectionExists;
 
     const auto folder = directoryList != nullptr && directoryList->size() > 1 ? (*directoryList)[1] : juce::File();
 

@@ -9,7 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
-#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,10 +72,12 @@ public:
     /** Writes the library (without "selected"); false when that failed.
         Other instances share the file: when one of them has written it since
         this one last read or wrote it, what is written is that file with this
-        library's own changes since (entries added, changed or removed, their
-        record in the start-up check, the folders scanned) put over it, so
-        that no instance undoes another's. A rebuild's library is written
-        whole. */
+        library's own changes since put over it, so that no instance undoes
+        another's: an entry added, replaced or removed goes over whole, an
+        entry's property changed (a heart, a collection's name) goes over
+        alone; and their record in the start-up check and the folders
+        scanned. A rebuild's library is written with what other instances
+        wrote while it ran put over it. */
     bool saveLibrary();
     juce::ValueTree copyForSaving() const;
 
@@ -89,6 +91,11 @@ public:
     void addPatchFile (const juce::File& file);
 
     void replaceEntry (juce::ValueTree entry);
+
+    /** Sets an entry's property as a write of ours: the next save puts it
+        over another instance's copy even when this library held that value
+        already (the other instance may have written another since). */
+    void setEntryProperty (juce::ValueTree entry, const juce::Identifier& property, const juce::var& value);
 
     /** Moves the entry's file to the trash and removes the entry; an entry
         whose file is missing stays. */
@@ -107,16 +114,18 @@ public:
                           juce::Array<juce::File>& scanList, std::function<bool (juce::File)>& legacyFilter);
 
     /** The listed folders this library has not scanned: those listed after
-        the folders it was built from, or every folder but the factory one
-        when it does not say (a library of an earlier version). False when a
-        folder it was built from is no longer listed in its place: only a
-        rebuild then takes that folder's patches out. */
+        the folders it was built from, those that were missing or unreadable
+        when it was built or last looked (they are scanned once back), those
+        missing now (so that they are scanned once back), or every folder but
+        the factory one when it does not say (a library of an earlier
+        version). False when a folder it was built from is no longer listed
+        in its place: only a rebuild then takes that folder's patches out. */
     bool findUnscannedFolders (const juce::Array<juce::File>& directoryList, juce::Array<juce::File>& unscanned) const;
 
     /** Adds the patches of folders the library has not scanned, as a rebuild
         would find them (a name the library has already is a duplicate), and
-        records the whole list as scanned; then saves. At once on this
-        thread. */
+        records those it could read as scanned (the others stay to scan);
+        then saves. At once on this thread. */
     void scanAddedFolders (const juce::Array<juce::File>& folders, const juce::Array<juce::File>& directoryList,
                            std::function<bool (juce::File)>& legacyFilter);
 
@@ -224,11 +233,13 @@ public:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
 protected:
-    /** What a rebuild found, built aside from the live library. */
+    /** What a rebuild found, built aside from the live library, and the
+        library file as it was when the rebuild started. */
     struct ScanResult
     {
         juce::ValueTree library { "MD_LIB" };
         std::vector<juce::String> invalid, legacy, duplicates;
+        juce::MemoryBlock fileBefore;
     };
 
     /** Rebuild hooks: the instrument refreshes its banks first (false when
@@ -241,8 +252,10 @@ protected:
 
     /** Scans one file into the result. */
     void scanFile (const juce::File& file, ScanResult& result, std::function<bool (juce::File)>& legacyFilter);
-    /** Replaces the live library and lists with a whole scan's. */
-    void publish (ScanResult& result);
+    /** Replaces the live library and lists with a whole scan's, with what
+        other instances wrote to the library file since the scan started put
+        over it, and saves it. */
+    void publishAndSave (ScanResult& result);
 
     void report (const juce::String& message) const;
     void notifyDeleted (juce::ValueTree entry);
@@ -259,13 +272,40 @@ protected:
     std::vector<juce::String> invalidList, legacyList, duplicateList;
     corvane::ErrorChannel* errors = nullptr;
 
+public:
+    /** What changed in one entry: the whole entry (added, replaced or
+        removed), or these properties of it. */
+    struct EntryChange
+    {
+        bool whole = false;
+        juce::Array<juce::Identifier> properties;
+    };
+    using EntryChanges = std::unordered_map<juce::String, EntryChange>;
+
+    /** Puts the changes over target, taking each changed entry's values from
+        source (by name): a whole change replaces target's entry in its place
+        or adds it at the end, or removes it when source has none; a property
+        change sets or removes those properties of target's entry. A property
+        change of an entry that target lacks adds it only when addMissing
+        says so. Costs one pass over each tree. */
+    static void applyChanges (juce::ValueTree& target, const juce::ValueTree& source, const EntryChanges& changes,
+                              const std::function<bool (const juce::ValueTree&)>& addMissing);
+    /** The entry changes that make before into after. */
+    static EntryChanges findChanges (const juce::ValueTree& before, const juce::ValueTree& after);
+
 private:
     /** Puts the file's tree in place of the library; it becomes what the
         library's own changes are counted from. */
     void adopt (const juce::ValueTree& stored, juce::uint64 stamp);
-    /** The stored library with this library's own changes put over it. */
-    juce::ValueTree mergeOwnChanges (juce::ValueTree stored) const;
+    /** The stored library file with this library's own changes put over it;
+        false when that file holds no library this reads. */
+    bool mergeOwnChanges (const juce::MemoryBlock& storedFile, juce::MemoryBlock& mergedFile) const;
+    /** The library's own record (the folders scanned, the start-up check) put over the stored one's. */
+    void mergeOwnRecord (juce::ValueTree& stored) const;
     void forgetOwnChanges();
+    void publish (ScanResult& result);
+    /** True when the library file, as other instances may have written it, has an entry of that collection. */
+    bool storedLibraryHasCollection (const juce::String& collection) const;
 
     bool selectingQuietly = false;
 
@@ -274,7 +314,7 @@ private:
     int replacing = 0; // changes made while > 0 are no changes of ours
     bool wholeLibraryChanged = true, fileHasOthersChanges = false, haveStamp = false;
     juce::uint64 fileStamp = 0;
-    std::set<juce::String> changedNames;
+    EntryChanges changedEntries;
     juce::Array<juce::Identifier> changedProperties;
     ContentFingerprint factoryChange;
 

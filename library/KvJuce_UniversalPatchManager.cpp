@@ -610,7 +610,7 @@ juce::String KvJuce_UniversalPatchManager::setPatchFavourite (const juce::ValueT
     library->recordOwnWrite (before, file);
 
     if (auto listed = libraryTree.getChildWithProperty ("name", name); listed.isValid())
-        listed.setProperty ("favourite", favourite ? 1 : 0, nullptr);
+        library->setEntryProperty (listed, "favourite", favourite ? 1 : 0);
 
     // Only the current patch's own flag follows: a row's heart on another
     // patch must not mark the patch that is loaded.

@@ -99,6 +99,7 @@ struct Lyrn2_PatchManager::LegacyImportJob
     TakenNames taken;
     juce::Array<juce::File> directories, scanList;
     std::function<bool (juce::File)> filter;
+    std::function<void (KvJuce_TaskRun*)> onPatchWritten;
 };
 
 void Lyrn2_PatchManager::importLegacyPatches (KvJuce_TaskRun* run, juce::String folder)
@@ -124,6 +125,7 @@ std::shared_ptr<Lyrn2_PatchManager::LegacyImportJob> Lyrn2_PatchManager::prepare
     job->directories = directoryList;
     job->scanList = scanList;
     job->filter = legacyFilter;
+    job->onPatchWritten = onLegacyPatchWritten;
 
     for (const auto& entry : library->getLibraryTree())
         job->taken.add (entry["name"].toString());
@@ -226,12 +228,17 @@ void Lyrn2_PatchManager::convertLegacyPatches (const std::shared_ptr<LegacyImpor
         juce::File writtenTo;
 
         if (writeImportedPatch (patch, file, job->taken, &writtenTo))
+        {
             written.emplace_back (patch, writtenTo);
-        else
-            unwritten.add (name.quoted());
-    }
 
-    addWritten();
+            if (job->onPatchWritten != nullptr)
+                job->onPatchWritten (run);
+        }
+        else
+        {
+            unwritten.add (name.quoted());
+        }
+    }
 
     if (! unconverted.isEmpty())
         report ("These legacy presets could not be converted: " + unconverted.joinIntoString (", ") + ".");
@@ -240,6 +247,11 @@ void Lyrn2_PatchManager::convertLegacyPatches (const std::shared_ptr<LegacyImpor
         report ("These converted presets could not be saved into " + target.quoted() + ": " + unwritten.joinIntoString (", ") + ".");
 
     library->rebuild (run, job->directories, job->scanList, job->filter);
+
+    // After the rebuild, which finds only what the directory list holds: a
+    // patch written into a folder outside it keeps its entry, as one saved
+    // there does (the others have theirs from the rebuild already).
+    addWritten();
 }
 
 bool Lyrn2_PatchManager::writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken, juce::File* writtenTo)

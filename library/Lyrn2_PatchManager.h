@@ -37,9 +37,10 @@ public:
         and patches that could not be written, are reported. With a task:
         progress over the presets, then over the rebuild; a stop request ends
         the conversion, and one during the rebuild leaves that undone; the
-        patches converted get their library entries either way, before the
-        rebuild. Message thread: a task runs the work of
-        prepareLegacyImport instead. */
+        patches converted get their library entries either way, after the
+        rebuild, so that those written into a folder outside the directory
+        list stay in the library as a patch saved there does. Message
+        thread: a task runs the work of prepareLegacyImport instead. */
     void importLegacyPatches (KvJuce_TaskRun* run, juce::String folder) override;
 
     /** Everything the conversion reads is copied here, on the message thread:
@@ -66,6 +67,11 @@ public:
     bool writeImportedPatch (juce::ValueTree patch, juce::File file, TakenNames& taken, juce::File* writtenTo = nullptr);
 
     LegacyPatchConverter& getLegacyConverter() noexcept { return legacyConverter; }
+
+    /** Tests hold a conversion here: called on its thread after each patch
+        it wrote (with its run, null without a task). Set before the
+        conversion is prepared. */
+    std::function<void (KvJuce_TaskRun*)> onLegacyPatchWritten;
 
     Lyrn2_BankManager& getBankManager() noexcept { return banks; }
 

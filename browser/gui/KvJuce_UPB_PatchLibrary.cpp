@@ -70,7 +70,11 @@ KvJuce_UPB_PatchLibrary::KvJuce_UPB_PatchLibrary (juce::Array<juce::File>& dirs,
     // Each run's work is prepared on the message thread when it starts.
     refreshTask.workFunction = [this] { return patchManager.prepareLibraryRebuild(); };
     refreshTask.completionFunction = [this] { finishRefresh (true); };
-    legacyTask.completionFunction = [this] { finishRefresh (false); };
+    legacyTask.completionFunction = [this]
+    {
+        finishRefresh (false);
+        offerToListConversionFolder();
+    };
 
     for (auto [button, image] : { std::pair<juce::ImageButton*, const char*> { &refreshButton, "refresh_icon.PNG" },
                                   { &folderButton, "folder_icon.png" }, { &clearSlotsButton, "delete_icon.png" } })
@@ -324,8 +328,30 @@ void KvJuce_UPB_PatchLibrary::launchLegacyConversion()
         return;
 
     const auto folder = savingPanel != nullptr ? savingPanel->saveLocation.getFullPathName() : juce::String();
+    conversionFolder = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
     legacyTask.workFunction = [this, folder] { return patchManager.prepareLegacyImport (folder); };
     legacyTask.launchThread();
+}
+
+void KvJuce_UPB_PatchLibrary::offerToListConversionFolder()
+{
+    // Its patches are in the library until the next refresh, as a patch saved
+    // there is; listed, the folder keeps them there.
+    const auto folder = std::exchange (conversionFolder, juce::File());
+
+    if (folder == juce::File() || ! folder.isDirectory() || addCollectionMenu == nullptr
+        || KvJuce_UPB_AddCollectionMenu::isDirectoryCovered (folder, directories))
+        return;
+
+    const juce::Component::SafePointer<KvJuce_UPB_PatchLibrary> self (this);
+    showLibraryAlert (KvJuce_UPB_LibraryAlerts::addDirectory(), [self, folder]
+    {
+        if (self == nullptr || self->addCollectionMenu == nullptr)
+            return;
+
+        self->addCollectionMenu->addDirectory (folder);
+        self->requestRefresh();
+    });
 }
 
 bool KvJuce_UPB_PatchLibrary::launchLegacyPatchesDialogue()

@@ -108,6 +108,7 @@ public:
     ThreadTasks::ScanLegacyPatchesClass legacyTask;
     juce::TextButton typesAndOrButton, timbresAndOrButton;
     bool refreshAgain = false;
+    juce::File conversionFolder; // where the running conversion writes
 
     /** A white line along the right edge of the Timbres column. */
     class WhiteBorder : public juce::Component
@@ -136,6 +137,9 @@ protected:
     /** Converts the legacy presets the last refresh found into the save location (empty: the User folder). */
     void launchLegacyConversion();
     void finishRefresh (bool offerLegacy);
+    /** After a conversion into a folder outside the directory list: the
+        question a save there asks. */
+    void offerToListConversionFolder();
     void selectStoredRows (KvJuce_UPB_List& list, const juce::var& rows, bool deselectOthers);
 
     /** Hands a patch row's favourite flag to onFavouriteChanged. */

@@ -1,8 +1,10 @@
 #include "browser/RefreshPatchesClass.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "library/PatchFixture.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/LegacyPresetText.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -147,6 +149,45 @@ TEST_F (LegacyImport, WithoutASaveLocationTheLiveListsUserFolderTakesThem)
     EXPECT_EQ (listed["collection"].toString(), "User");
 }
 
+// Presets converted into a save location outside the directory list keep
+// their entries through the conversion's own rebuild and at the next start,
+// as a patch saved there does, with or without a task.
+TEST_F (LegacyImport, PatchesConvertedIntoAnUnlistedFolderStayInTheLibrary)
+{
+    const auto unlisted = root.folder.getChildFile ("Save Here");
+    presets().createDirectory();
+
+    for (const bool withTask : { false, true })
+    {
+        SCOPED_TRACE (withTask ? "with a task" : "at once");
+        unlisted.deleteRecursively();
+        ASSERT_TRUE (unlisted.createDirectory());
+        const auto name = juce::String (withTask ? "Tasked Pad" : "Direct Pad");
+        presets().getChildFile (name + ".dorn").replaceWithText (presetText ({ "166:0.5" }));
+        manager().rebuildLibrary (nullptr);
+
+        if (withTask)
+        {
+            ThreadTasks::ScanLegacyPatchesClass convert (nullptr, &manager().getBackgroundWork());
+            convert.workFunction = [this, unlisted] { return manager().prepareLegacyImport (unlisted.getFullPathName()); };
+            run (convert, convert.completionFunction);
+        }
+        else
+        {
+            manager().importLegacyPatches (nullptr, unlisted.getFullPathName());
+        }
+
+        const auto file = unlisted.getChildFile (name + ".xml");
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_EQ (entry (name)["path"].toString(), file.getFullPathName());
+
+        processor.reset();
+        processor = makeProcessor();
+        EXPECT_EQ (entry (name)["path"].toString(), file.getFullPathName());
+        presets().getChildFile (name + ".dorn").deleteFile();
+    }
+}
+
 TEST_F (LegacyImport, AStopRequestOrNoFolderWritesNothingAndKeepsTheLibrary)
 {
     presets().createDirectory();
@@ -189,6 +230,18 @@ TEST_F (LegacyImport, ConvertedPatchesReachTheLibraryWhenTheInstanceGoesMidway)
     manager().rebuildLibrary (nullptr);
     ASSERT_EQ (library().getLegacyList().size(), 200u);
 
+    // The conversion waits after its first patch until it is told to stop:
+    // the stop falls midway however fast the presets convert.
+    std::atomic<int> writtenBeforeStop { 0 };
+    manager().onLegacyPatchWritten = [&writtenBeforeStop] (KvJuce_TaskRun* run)
+    {
+        ++writtenBeforeStop;
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) lyrntest::deadlineMs;
+
+        while (run != nullptr && ! run->threadShouldExit() && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::yield();
+    };
+
     auto convert = std::make_unique<ThreadTasks::ScanLegacyPatchesClass> (nullptr, &manager().getBackgroundWork());
     convert->workFunction = [this] { return manager().prepareLegacyImport ({}); };
     convert->launchThread();
@@ -199,6 +252,8 @@ TEST_F (LegacyImport, ConvertedPatchesReachTheLibraryWhenTheInstanceGoesMidway)
 
     const auto written = userFolder().findChildFiles (juce::File::findFiles, false);
     ASSERT_FALSE (written.isEmpty());
+    EXPECT_LT (written.size(), 200) << "the stop fell after the last preset";
+    EXPECT_EQ (written.size(), writtenBeforeStop.load());
 
     const auto stored = corvane::loadCompressedValueTree (corvane::getMetadataLibraryFile());
     processor = makeProcessor();

@@ -2,6 +2,7 @@
 // message thread: built into the threaded tests, so the ThreadSanitizer stage
 // runs them.
 
+#include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/RefreshPatchesClass.h"
 #include "browser/ScanLegacyPatchesClass.h"
 #include "tests/library/PatchFixture.h"
@@ -187,5 +188,91 @@ TEST_F (LibraryRefreshThread, TheCompletionRunsOnlyOnceTheRebuiltLibraryIsInPlac
         EXPECT_EQ (duplicatesAtCompletion, 1u);
         EXPECT_EQ (legacyAtCompletion, 1u);
         manager().getLegacyFilter() = &Lyrn2_PatchManager::isLegacyCandidate;
+    }
+}
+
+// Another instance saves a patch and hearts two while this instance's
+// refresh scans (held after it has listed every folder and read some files).
+// Both instances close right after the refresh, or as its scan ends (its
+// result then reaches the library as the instance goes). The refreshed library, its
+// file and the next start have every write.
+TEST_F (LibraryRefreshThread, WhatAnotherInstanceWritesDuringARefreshStays)
+{
+    const auto check = [] (const juce::ValueTree& lib, const juce::String& saved, const juce::String& found)
+    {
+        EXPECT_TRUE (lib.getChildWithProperty ("name", saved).isValid()) << saved;
+        EXPECT_TRUE (lib.getChildWithProperty ("name", found).isValid()) << found; // what the refresh found
+        for (const auto* name : { "Init", "Z Evizev Ivevid" })
+            EXPECT_EQ ((int) lib.getChildWithProperty ("name", name)["favourite"], 1) << name;
+    };
+
+    for (const bool closeAsItEnds : { false, true })
+    {
+        SCOPED_TRACE (closeAsItEnds ? "closed as the refresh ends" : "closed after the refresh");
+        const auto saved = juce::String (closeAsItEnds ? "Saved As It Ends" : "Saved Meanwhile");
+        const auto found = juce::String (closeAsItEnds ? "Found As It Ends" : "Found Meanwhile");
+        auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
+        patch.getChildWithName ("metadata").setProperty ("name", found, nullptr);
+        ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, userFolder().getChildFile (found + ".xml")));
+
+        if (processor == nullptr)
+            processor = makeProcessor();
+
+        auto other = makeProcessor();
+        auto& theirs = other->getPatchManager();
+
+        ScanHold hold;
+        hold.install (manager(), 3);
+        bool completed = false;
+        auto task = makeTask (false);
+        task->completionFunction = [&completed] { completed = true; };
+        task->launchThread();
+        ASSERT_TRUE (hold.reached.wait (lyrntest::deadlineMs));
+
+        // Factory patches the scan reads before the hold or after it.
+        for (const auto* name : { "Init", "Z Evizev Ivevid" })
+        {
+            EXPECT_EQ (theirs.setPatchFavourite (theirs.getLibraryTree().getChildWithProperty ("name", name), false), name);
+            EXPECT_EQ (theirs.setPatchFavourite (theirs.getLibraryTree().getChildWithProperty ("name", name), true), name);
+        }
+
+        auto input = KvJuce_UPB_SavePanelState::createDefault();
+        input.setProperty ("name", saved, nullptr);
+        input.setProperty ("collection", "Mine", nullptr);
+        ASSERT_TRUE (theirs.savePatch (KvJuce_UPB_SavePanelState::makeSaveInput (input), userFolder().getFullPathName()));
+
+        hold.released.signal();
+
+        if (closeAsItEnds)
+        {
+            // The scan has ended and its result waits for the message thread,
+            // which the instance's end gets to first.
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) lyrntest::deadlineMs;
+            while (manager().getBackgroundWork().getNumRuns() > 0 && juce::Time::getMillisecondCounter() < until)
+                juce::Thread::sleep (1);
+
+            ASSERT_EQ (manager().getBackgroundWork().getNumRuns(), 0);
+            EXPECT_FALSE (libraryTree().getChildWithProperty ("name", saved).isValid()) << "not yet in place";
+            task.reset();
+        }
+        else
+        {
+            ASSERT_TRUE (lyrntest::pumpUntil ([&completed] { return completed; }));
+            task.reset();
+            SCOPED_TRACE ("the refreshed library");
+            check (libraryTree(), saved, found);
+        }
+
+        processor.reset();
+        other.reset();
+
+        {
+            SCOPED_TRACE ("its file");
+            check (corvane::loadCompressedValueTree (corvane::getMetadataLibraryFile()), saved, found);
+        }
+
+        processor = makeProcessor();
+        SCOPED_TRACE ("the next start");
+        check (libraryTree(), saved, found);
     }
 }

@@ -372,6 +372,39 @@ TEST_F (PatchLibraryView, LegacyPresetsAreConvertedIntoTheLiveUserFolderWithoutA
     EXPECT_EQ (patchColumn().size(), everyName.size() + 2) << "the converted patches are listed";
 }
 
+// Converted into a save location outside the directory list, the patches are
+// in the library, and the question a save there asks follows; "Yes" lists
+// the folder, and the refresh it starts keeps them.
+TEST_F (PatchLibraryView, AConversionIntoAnUnlistedFolderAsksToListIt)
+{
+    const auto unlisted = root.commonFolder().getChildFile ("Converted Here");
+    ASSERT_TRUE (unlisted.createDirectory());
+    savePanel().saveLocation = unlisted;
+    const auto presets = root.libraryFolder().getChildFile ("Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (presets.getChildFile ("Old Strings.dorn").replaceWithText (lyrntest::legacyPresetText ({ "166:0.5" })));
+
+    view().refreshTask.launchThread();
+    ASSERT_TRUE (waitForRefresh());
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return alerts().size() == 1; }));
+    press (*alerts()[0], 0);
+    ASSERT_TRUE (lyrntest::pumpUntil ([this] { return ! view().legacyTask.isBusy() && ! alerts().empty(); }, 20000));
+
+    const auto converted = unlisted.getChildFile ("Old Strings.xml");
+    ASSERT_TRUE (converted.existsAsFile());
+    EXPECT_EQ (patchColumn().size(), everyName.size() + 1) << "the converted patch is listed";
+    ASSERT_EQ (alerts().size(), 1u);
+    EXPECT_EQ (alerts()[0]->getMessage(), juce::String (Lyrn2_PatchBrowser::addDirectoryQuestion)) << "the question a save asks";
+    EXPECT_EQ (alerts()[0]->getButton (0).getButtonText(), "Yes");
+
+    press (*alerts()[0], 0);
+    EXPECT_TRUE (manager().getDirectoryList().contains (unlisted));
+    ASSERT_TRUE (waitForRefresh());
+    lyrntest::pumpMessages();
+    EXPECT_TRUE (manager().getLibraryTree().getChildWithProperty ("path", converted.getFullPathName()).isValid());
+    EXPECT_EQ (patchColumn().size(), everyName.size() + 1);
+}
+
 TEST_F (PatchLibraryView, ClearingTheSlotsAsksFirst)
 {
     // The button is there only beside the Program Change column.
