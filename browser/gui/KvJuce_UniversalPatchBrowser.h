@@ -2,6 +2,7 @@
 
 #include "browser/BrowserKeys.h"
 #include "browser/FunctionTask.h"
+#include "browser/KvJuce_UPB_LibraryAlerts.h"
 #include "browser/KvJuce_UPB_SavePanelState.h"
 #include "browser/RenameCollectionTask.h"
 #include "browser/gui/KvJuce_UPB_AlertManager.h"
@@ -720,9 +721,7 @@ protected:
     }
 
 public:
-    static constexpr const char* addDirectoryQuestion =
-        "Could not find the directory for your newly saved patch. Would you like to add this directory now?\n"
-        " This process will rescan all patches.";
+    static constexpr const char* addDirectoryQuestion = KvJuce_UPB_LibraryAlerts::addDirectoryQuestion;
 
 protected:
     juce::AffineTransform transform;
