@@ -55,12 +55,19 @@ public:
     juce::StringArray getMissingNames();
     void clearMissingNames();
 
+    /** Decodes one entry's or loose file's bytes as every request does: the
+        strip format or PNG, the formats our art comes in, no larger decoded
+        than the strip format allows. Anything else (JPEG, GIF), or damaged,
+        is an invalid image. */
+    static juce::Image decodeImage (const void* data, size_t size);
+
     static constexpr int numLayerFolders = 4;
     static const char* const layerFolders[numLayerFolders];
 
 private:
     void openContainer();
     juce::Image findImage (const juce::String& name);
+    juce::Image findLooseImage (const juce::String& name);
     juce::int64 cacheKey (const juce::String& name) const;
 
     const juce::String containerPath;

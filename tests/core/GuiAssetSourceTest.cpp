@@ -1,4 +1,5 @@
 #include "core/GuiAssetSource.h"
+#include "core/StripImageFormat.h"
 #include "tests/TestFolders.h"
 #include "tools/ArtPainter.h"
 #include "tools/CPTWriter.h"
@@ -7,6 +8,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 TEST (GuiAssetSource, MissingOrBrokenContainerGivesInvalidImagesWithoutThrowing)
 {
@@ -61,6 +64,137 @@ TEST (GuiAssetSource, ServesDrawnImagesByNameAndKeepsThemCached)
     // The second request comes from the cache, not the archive.
     container.deleteFile();
     EXPECT_TRUE (source.getImage ("Layer B/sync.png").isValid());
+}
+
+namespace
+{
+juce::Image drawn (juce::Image::PixelFormat format)
+{
+    juce::Image image (format, 9, 6, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0x9030c0ff));
+    g.fillEllipse (1.0f, 0.0f, 7.0f, 6.0f);
+    return image;
+}
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+
+    for (auto v : values)
+    {
+        const auto byte = (juce::uint8) v;
+        block.append (&byte, 1);
+    }
+
+    return block;
+}
+
+// The PNG header's width and height replaced, its CRC mended or left wrong.
+juce::MemoryBlock withPngSize (juce::MemoryBlock png, juce::uint32 width, juce::uint32 height, bool mendCrc)
+{
+    auto* p = static_cast<juce::uint8*> (png.getData());
+
+    for (int i = 0; i < 4; ++i)
+    {
+        p[16 + i] = (juce::uint8) (width >> (24 - 8 * i));
+        p[20 + i] = (juce::uint8) (height >> (24 - 8 * i));
+    }
+
+    if (mendCrc)
+    {
+        const auto crc = crc32 (0, p + 12, 17);
+
+        for (int i = 0; i < 4; ++i)
+            p[29 + i] = (juce::uint8) (crc >> (24 - 8 * i));
+    }
+
+    return png;
+}
+
+// The chunk after the header given another length.
+juce::MemoryBlock withChunkLength (juce::MemoryBlock png, juce::uint32 length)
+{
+    auto* p = static_cast<juce::uint8*> (png.getData());
+
+    for (int i = 0; i < 4; ++i)
+        p[33 + i] = (juce::uint8) (length >> (24 - 8 * i));
+
+    return png;
+}
+} // namespace
+
+// Entries and loose files come from installed data a user may replace: only
+// our art's formats decode, and damaged or oversized ones give no image.
+TEST (GuiAssetSource, DecodesOnlyOurArtsFormatsAndRefusesDamagedOnes)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto argb = drawn (juce::Image::ARGB), rgb = drawn (juce::Image::RGB);
+    const auto png = content::ArtPainter::encodePng (argb);
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream (rgb, jpeg);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        juce::Image expected; // invalid: refused
+    } cases[] = {
+        // The pixels JUCE's own reader gives for an undamaged PNG.
+        { "PNG with alpha", png, juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()) },
+        { "PNG without alpha", content::ArtPainter::encodePng (rgb), rgb },
+        { "strip image", corvane::StripImageFormat::encode (argb, 0, 1), argb },
+        { "JPEG", jpeg.getMemoryBlock(), {} },
+        // JUCE's GIF reader sizes its tables from the code size byte (15 here) and
+        // writes past them.
+        { "GIF with a damaged code size", bytes ({ 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0,
+                                                   ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 15, 2, 0x44, 1, 0, ';' }), {} },
+        // JUCE's PNG reader crashes on any libpng error, as this CRC's.
+        { "PNG with a wrong header CRC", withPngSize (png, 10, 6, false), {} },
+        { "PNG of 65536 x 65536", withPngSize (png, 65536, 65536, true), {} },
+        { "PNG larger than its data could inflate to", withPngSize (png, 4000, 4000, true), {} },
+        // libpng would allocate the 2 GB this chunk claims before reading it.
+        { "PNG chunk longer than the bytes", withChunkLength (png, 0x7fffffff), {} },
+        { "PNG cut short", juce::MemoryBlock (png.getData(), png.getSize() / 2), {} },
+        { "PNG signature alone", juce::MemoryBlock (png.getData(), 8), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto image = GuiAssetSource::decodeImage (c.data.getData(), c.data.getSize());
+        ASSERT_EQ (image.isValid(), c.expected.isValid());
+
+        if (! image.isValid())
+            continue;
+
+        EXPECT_EQ (image.getFormat(), c.expected.getFormat());
+        ASSERT_EQ (image.getBounds(), c.expected.getBounds());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y), c.expected.getPixelAt (x, y)) << x << ", " << y;
+    }
+}
+
+// With the container off the loose image folder's files decode the same way.
+TEST (GuiAssetSource, LooseImageFolderRefusesDamagedFiles)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+
+    const auto png = content::ArtPainter::encodePng (drawn (juce::Image::ARGB));
+    const juce::File folder (corvane::getImagesFolder());
+    ASSERT_TRUE (folder.getChildFile ("Layer A").createDirectory());
+    folder.getChildFile ("Layer A/sync.png").replaceWithData (png.getData(), png.getSize());
+    folder.getChildFile ("bad.png").replaceWithData (png.getData(), png.getSize() - 20);
+
+    GuiAssetSource source (corvane::getGuiAssetContainerFile(), false);
+    EXPECT_EQ (source.getLayerImage ("sync.png", 0).getBounds(), juce::Rectangle<int> (9, 6));
+    EXPECT_FALSE (source.getImage ("bad.png").isValid());
+    EXPECT_FALSE (source.getImage ("none.png").isValid());
+    EXPECT_EQ (source.getMissingNames(), juce::StringArray ({ "bad.png", "none.png" }));
 }
 
 // Widgets read the process-wide source; a test puts its own in its place, so
