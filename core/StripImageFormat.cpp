@@ -96,6 +96,11 @@ juce::Image StripImageFormat::decode (const void* data, size_t size)
         || (juce::int64) width * height * pixelBytes > maxDecodedBytes)
         return {};
 
+    // Deflate grows data at most about 1032-fold: a header that claims more
+    // pixels than its bytes could hold is refused before the pixels are made.
+    if ((juce::int64) width * height * pixelBytes > ((juce::int64) (size - (size_t) headerSize) + 1) * 1032)
+        return {};
+
     auto image = makeImage (pixelBytes == 4 ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 

@@ -113,6 +113,7 @@ TEST (StripImageFormat, DamagedDataGivesAnInvalidImage)
         { "more rows than stored", withU32 (good, 16, 41) },
         { "delta as tall as the image", withU32 (good, 20, 40) },
         { "a claimed 17 GB picture", withU32 (withU32 (good, 12, 65535), 16, 65535) },
+        { "4000 x 4000 pixels from a few hundred bytes", withU32 (withU32 (good, 12, 4000), 16, 4000) },
     };
 
     for (auto& c : cases)
