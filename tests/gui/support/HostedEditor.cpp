@@ -222,6 +222,16 @@ bool HostedEditor::drag (juce::Point<int> from, juce::Point<int> to)
     return dragged;
 }
 
+bool HostedEditor::type (const juce::String& text)
+{
+    return run ({ "xdotool", "type", "--clearmodifiers", "--", text });
+}
+
+bool HostedEditor::key (const juce::String& keys)
+{
+    return run ({ "xdotool", "key", "--clearmodifiers", keys });
+}
+
 juce::Image HostedEditor::capture()
 {
     captureFile.deleteFile();

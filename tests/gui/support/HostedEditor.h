@@ -42,6 +42,13 @@ public:
     /** Drags with the left button from one point of the natural size to another. */
     bool drag (juce::Point<int> from, juce::Point<int> to);
 
+    /** Types the text with real X key events into whichever window has the
+        X focus, as a user's keyboard does. */
+    bool type (const juce::String& text);
+
+    /** Presses keys (xdotool's names, e.g. "ctrl+a", "Return") on the X display. */
+    bool key (const juce::String& keys);
+
     /** A still frame of the window: captures 0.5 s apart until two are
         equal (at most timeoutMs); invalid when none settles. */
     juce::Image stillFrame (int timeoutMs = 20000);
