@@ -80,11 +80,6 @@ Lyrn2AudioProcessorEditor::~Lyrn2AudioProcessorEditor()
     commandManager.setFirstCommandTarget (nullptr);
 }
 
-void Lyrn2AudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
-{
-    focusKeeper.ownerFocusChanged();
-}
-
 juce::AudioProcessorEditor* Lyrn2AudioProcessorEditor::create (Lyrn2AudioProcessor& processorToUse)
 {
     return new Lyrn2AudioProcessorEditor (processorToUse);

@@ -34,7 +34,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void focusOfChildComponentChanged (FocusChangeType) override;
 
     float getNaturalWidth() const noexcept                 { return naturalWidth; }
     float getNaturalHeight() const noexcept                { return naturalHeight; }

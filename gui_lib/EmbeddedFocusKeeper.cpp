@@ -1,5 +1,7 @@
 #include "gui_lib/EmbeddedFocusKeeper.h"
 
+#include <utility>
+
 namespace corvane::gui
 {
 EmbeddedFocusKeeper::EmbeddedFocusKeeper (juce::Component& ownerToWatch)
@@ -8,81 +10,56 @@ EmbeddedFocusKeeper::EmbeddedFocusKeeper (juce::Component& ownerToWatch)
     auto& desktop = juce::Desktop::getInstance();
     desktop.addGlobalMouseListener (this);
     desktop.addFocusChangeListener (this);
+    owner.addKeyListener (this);
 }
 
 EmbeddedFocusKeeper::~EmbeddedFocusKeeper()
 {
+    owner.removeKeyListener (this);
     auto& desktop = juce::Desktop::getInstance();
     desktop.removeFocusChangeListener (this);
     desktop.removeGlobalMouseListener (this);
 }
 
-void EmbeddedFocusKeeper::reset()
+void EmbeddedFocusKeeper::noteOwnerAfter (const juce::MouseEvent& e)
 {
-    displaced = nullptr;
-    chosen = nullptr;
-}
-
-void EmbeddedFocusKeeper::noteNewOwner (juce::Component* focused)
-{
-    if (displaced == nullptr || ! holds (focused))
+    // Heard after the component's own handler: the focus is where the click put it.
+    if (e.eventComponent == nullptr || ! holds (e.eventComponent))
         return;
 
-    // The remembered one itself took it: nothing is pending any more.
-    if (focused == displaced.getComponent())
-        reset();
-    else
-        chosen = focused;
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); holds (focused))
+        newest = focused;
 }
 
-void EmbeddedFocusKeeper::ownerFocusChanged()
+void EmbeddedFocusKeeper::mouseDown (const juce::MouseEvent& e) { noteOwnerAfter (e); }
+void EmbeddedFocusKeeper::mouseUp (const juce::MouseEvent& e)   { noteOwnerAfter (e); }
+
+bool EmbeddedFocusKeeper::keyPressed (const juce::KeyPress&, juce::Component*)
 {
-    if (owner.hasKeyboardFocus (true))
-    {
-        noteNewOwner (juce::Component::getCurrentlyFocusedComponent());
-        return;
-    }
-
-    // Left for another window of ours or by unfocusing: the window still has
-    // the X focus and will not restore anything.
-    auto* peer = owner.getPeer();
-
-    if (peer == nullptr || peer->isFocused())
-    {
-        reset();
-        return;
-    }
-
-    auto* remembered = peer->getLastFocusedSubcomponent();
-    displaced = holds (remembered) ? remembered : nullptr;
-    chosen = nullptr;
-}
-
-void EmbeddedFocusKeeper::mouseDown (const juce::MouseEvent& e)
-{
-    // Heard after the click has moved the focus: what has it now is the user's choice.
-    if (e.eventComponent != nullptr && e.eventComponent->getTopLevelComponent() == owner.getTopLevelComponent())
-        noteNewOwner (juce::Component::getCurrentlyFocusedComponent());
+    // A key that reaches the editor may move the focus (Tab): that move is the user's.
+    keyMovedFocus = true;
+    return false;
 }
 
 void EmbeddedFocusKeeper::globalFocusChanged (juce::Component* focused)
 {
-    if (displaced == nullptr)
+    const bool byKey = std::exchange (keyMovedFocus, false);
+
+    if (! holds (focused))
         return;
 
-    if (focused != displaced.getComponent())
+    auto* peer = owner.getPeer();
+    const bool restored = peer != nullptr && focused == peer->getLastFocusedSubcomponent();
+    auto* target = newest.getComponent();
+
+    if (! restored || byKey || target == nullptr || target == focused || ! holds (target)
+        || ! target->isShowing() || ! target->isEnabled() || ! target->getWantsKeyboardFocus())
     {
-        noteNewOwner (focused);
+        newest = focused;
         return;
     }
 
-    // The focus-in restored the older owner over the newer choice.
-    auto target = chosen;
-    reset();
-
-    if (target == nullptr || ! target->isShowing() || ! target->getWantsKeyboardFocus() || ! target->isEnabled())
-        return;
-
+    // The window's focus-in handed it back to the older owner.
     if (target->isCurrentlyBlockedByAnotherModalComponent())
     {
         // A panel that went modal since (an alert) takes it instead.

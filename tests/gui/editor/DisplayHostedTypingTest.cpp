@@ -1,7 +1,8 @@
 // Typing into the editor as a host embeds it: the built VST3 and VST2 in the
 // host tool, a process of its own whose window holds the plug-in's window,
 // clicked and typed into with real X mouse and key events. What was typed is
-// read where it lands: the parameter the host hears, the patch file written.
+// read where it lands: the parameter change the host hears, the patch file
+// written under the typed name.
 
 #include "core/DataFolders.h"
 #include "core/Lyrn2AudioProcessor.h"
@@ -28,7 +29,7 @@ using lyrntest::HostedEditor;
     editor built here from the code the plug-in runs. */
 struct Places
 {
-    juce::Point<int> saveButton, nameField, savePanelSave;
+    juce::Point<int> volumeKnob, readOutValue, saveButton, nameField, savePanelSave;
 
     Places()
     {
@@ -40,7 +41,13 @@ struct Places
         const auto centre = [&] (juce::Component& c) { return container.getLocalArea (&c, c.getLocalBounds()).getCentre(); };
         auto& header = container.getFrame().getHeader();
 
+        volumeKnob = EditorStates::boxCentre ("Control.MasterGain");
         saveButton = centre (header.getSaveButton());
+
+        // The value shows right of the parameter's name once a control is touched.
+        auto& volume = container.getGUI().getMainSection().controlPanel.gain;
+        header.getParameterDisplay().showSliderValue (volume);
+        readOutValue = centre (header.getParameterDisplay().getValueLabel());
 
         EditorStates::openPatchBrowser (editor, EditorStates::savePanel);
         auto& browser = container.getGUI().getPatchBrowser();
@@ -49,8 +56,7 @@ struct Places
     }
 };
 
-/** A data root of the test's own, installed as a user's machine is, with
-    the user patches folder already there. */
+/** A data root of the test's own, installed as a user's machine is. */
 struct InstalledRoot
 {
     InstalledRoot()
@@ -64,7 +70,6 @@ struct InstalledRoot
         lyrntest::GeneratedBanks::install();
         juce::StringArray written;
         EXPECT_TRUE (content::ContentGenerator::writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written));
-        EXPECT_TRUE (userPatches().createDirectory());
     }
 
     ~InstalledRoot()
@@ -79,6 +84,18 @@ struct InstalledRoot
     const juce::File folder = previous.getSiblingFile (previous.getFileName() + "-typing-" + juce::Uuid().toString());
 };
 
+/** The last value the host heard for the parameter, from its "change <index> <name> <value>" lines; -1 when none. */
+float lastChange (const juce::String& output, const juce::String& name)
+{
+    float value = -1.0f;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("change ") && line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)
+                                               .startsWith (name + " "))
+            value = line.fromLastOccurrenceOf (" ", false, false).getFloatValue();
+
+    return value;
+}
 } // namespace
 
 struct DisplayHostedTyping : ::testing::Test
@@ -92,8 +109,10 @@ struct DisplayHostedTyping : ::testing::Test
     static void typeIntoFields (HostedEditor::Format format);
 };
 
-// A click into a field of the hosted editor and the user's keys reach it: the
-// save panel's name field takes a name (the patch is written under it).
+// Each field is clicked, then typed into, as a user does: the header's
+// read-out takes a value (the host hears the parameter change); the save
+// panel's name field takes a name, an alert over the panel answers Escape,
+// and the file chooser proposes the typed name, under which the patch is saved.
 void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
 {
     const Places places;
@@ -101,19 +120,41 @@ void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
     HostedEditor host (corvane::getDataRoot(), { 1040, 701 }, {}, format);
     ASSERT_TRUE (host.open()) << host.problem();
 
-    // Save opens the save panel; the name typed there names the file.
+    // Touching the knob shows its value in the read-out; a click on the value edits it.
+    // (A still frame: the window has drawn what each click showed before the next.)
+    ASSERT_TRUE (host.click (places.volumeKnob));
+    ASSERT_TRUE (host.stillFrame().isValid());
+    ASSERT_TRUE (host.click (places.readOutValue));
+    ASSERT_TRUE (host.key ("ctrl+a"));
+    ASSERT_TRUE (host.type ("-20 dB"));
+    ASSERT_TRUE (host.key ("Return"));
+    EXPECT_TRUE (lyrntest::pumpUntil ([&] { return std::abs (lastChange (host.output(), "Master Volume") - 0.1f) < 1.0e-3f; }))
+        << "the typed value never reached the parameter";
+
+    // Without the user patches folder Save warns in an alert over the panel,
+    // which blocks the panel until it is answered.
     ASSERT_TRUE (host.click (places.saveButton));
+    ASSERT_TRUE (host.stillFrame().isValid());
     ASSERT_TRUE (host.click (places.nameField));
     ASSERT_TRUE (host.key ("ctrl+a"));
     ASSERT_TRUE (host.type ("Typed In Host"));
+    const auto folder = InstalledRoot::userPatches();
+    folder.deleteRecursively();
     ASSERT_TRUE (host.click (places.savePanelSave));
-    const auto saved = InstalledRoot::userPatches().getChildFile ("Typed In Host.xml");
+    ASSERT_TRUE (host.stillFrame().isValid());
+    ASSERT_TRUE (host.key ("Escape"));
+
+    // Answered, the alert lets the next Save through to the chooser, which
+    // proposes the typed name; Return there saves.
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (host.click (places.savePanelSave));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.windowShows ("Save Patch"); })) << "no file chooser: the alert was not answered";
+    ASSERT_TRUE (host.key ("Return"));
+    const auto saved = folder.getChildFile ("Typed In Host.xml");
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return saved.existsAsFile(); }))
-        << "no patch saved under the typed name; the folder holds: "
-        << InstalledRoot::userPatches().findChildFiles (juce::File::findFiles, false).size() << " files";
+        << "no patch saved under the typed name; the folder holds "
+        << folder.findChildFiles (juce::File::findFiles, false).size() << " files";
 }
 
-// Not yet green: the typed name shows in the field, but the save click does not
-// yet write the file in this data root (being looked into).
-TEST_F (DisplayHostedTyping, DISABLED_KeysReachTheClickedFieldInTheVst3) { typeIntoFields (HostedEditor::Format::vst3); }
-TEST_F (DisplayHostedTyping, DISABLED_KeysReachTheClickedFieldInTheVst2) { typeIntoFields (HostedEditor::Format::vst2); }
+TEST_F (DisplayHostedTyping, KeysReachTheClickedFieldsOfTheVst3) { typeIntoFields (HostedEditor::Format::vst3); }
+TEST_F (DisplayHostedTyping, KeysReachTheClickedFieldsOfTheVst2) { typeIntoFields (HostedEditor::Format::vst2); }

@@ -232,6 +232,12 @@ bool HostedEditor::key (const juce::String& keys)
     return run ({ "xdotool", "key", "--clearmodifiers", keys });
 }
 
+bool HostedEditor::windowShows (const juce::String& name)
+{
+    juce::String found;
+    return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }, &found) && found.trim().isNotEmpty();
+}
+
 juce::Image HostedEditor::capture()
 {
     captureFile.deleteFile();

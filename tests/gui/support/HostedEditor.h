@@ -49,6 +49,10 @@ public:
     /** Presses keys (xdotool's names, e.g. "ctrl+a", "Return") on the X display. */
     bool key (const juce::String& keys);
 
+    /** Whether a window of this exact name is shown (a window the plug-in
+        opens at top level, such as its file chooser). */
+    bool windowShows (const juce::String& name);
+
     /** A still frame of the window: captures 0.5 s apart until two are
         equal (at most timeoutMs); invalid when none settles. */
     juce::Image stillFrame (int timeoutMs = 20000);
