@@ -70,6 +70,11 @@ struct InstalledRoot
         lyrntest::GeneratedBanks::install();
         juce::StringArray written;
         EXPECT_TRUE (content::ContentGenerator::writeFactoryPatches (juce::File (corvane::getFactoryPatchesFolder()), written));
+
+        // The read-out holds a touched control's value for its longest time, 5 s.
+        Lyrn2AudioProcessor processor;
+        processor.getUserSettings()->setProperty ("ParameterDisplayTimerLength", 4, nullptr);
+        processor.saveUserSettings();
     }
 
     ~InstalledRoot()
@@ -83,6 +88,27 @@ struct InstalledRoot
     const juce::File previous = corvane::getDataRoot();
     const juce::File folder = previous.getSiblingFile (previous.getFileName() + "-typing-" + juce::Uuid().toString());
 };
+
+/** Whether a part of the window, given in fractions of its size, differs
+    between two captures (a caret blinking elsewhere does not count). */
+bool partDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> part)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    const auto area = (part * juce::Point<float> ((float) a.getWidth(), (float) a.getHeight())).toNearestInt();
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                return true;
+
+    return false;
+}
+
+// The header's read-out, and the middle of the browser where its alerts show their panel.
+const juce::Rectangle<float> readOutPart { 0.35f, 0.0f, 0.3f, 0.05f }, alertPart { 0.4f, 0.3f, 0.2f, 0.12f };
 
 /** The last value the host heard for the parameter, from its "change <index> <name> <value>" lines; -1 when none. */
 float lastChange (const juce::String& output, const juce::String& name)
@@ -120,11 +146,15 @@ void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
     HostedEditor host (corvane::getDataRoot(), { 1040, 701 }, {}, format);
     ASSERT_TRUE (host.open()) << host.problem();
 
-    // Touching the knob shows its value in the read-out; a click on the value edits it.
-    // (A still frame: the window has drawn what each click showed before the next.)
+    // Touching the knob shows its value in the read-out; a click on the value
+    // edits it. Keys go after a still frame: the window has settled what the
+    // click did, as a user's first key comes a while after the click.
+    const auto resting = host.capture();
+    ASSERT_TRUE (resting.isValid());
     ASSERT_TRUE (host.click (places.volumeKnob));
-    ASSERT_TRUE (host.stillFrame().isValid());
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return partDiffers (host.capture(), resting, readOutPart); })) << "no value in the read-out";
     ASSERT_TRUE (host.click (places.readOutValue));
+    ASSERT_TRUE (host.stillFrame().isValid());
     ASSERT_TRUE (host.key ("ctrl+a"));
     ASSERT_TRUE (host.type ("-20 dB"));
     ASSERT_TRUE (host.key ("Return"));
@@ -132,28 +162,43 @@ void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
         << "the typed value never reached the parameter";
 
     // Without the user patches folder Save warns in an alert over the panel,
-    // which blocks the panel until it is answered.
+    // which blocks the panel until it is answered. (Where the folder is made
+    // at the first save, the chooser comes at once.)
     ASSERT_TRUE (host.click (places.saveButton));
     ASSERT_TRUE (host.stillFrame().isValid());
     ASSERT_TRUE (host.click (places.nameField));
+    ASSERT_TRUE (host.stillFrame().isValid());
     ASSERT_TRUE (host.key ("ctrl+a"));
     ASSERT_TRUE (host.type ("Typed In Host"));
     const auto folder = InstalledRoot::userPatches();
     folder.deleteRecursively();
+    const auto beforeSave = host.stillFrame();
+    ASSERT_TRUE (beforeSave.isValid());
     ASSERT_TRUE (host.click (places.savePanelSave));
-    ASSERT_TRUE (host.stillFrame().isValid());
-    ASSERT_TRUE (host.key ("Escape"));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return partDiffers (host.capture(), beforeSave, alertPart) || host.windowShows ("Save Patch"); }))
+        << "Save showed neither the alert nor the chooser";
 
-    // Answered, the alert lets the next Save through to the chooser, which
-    // proposes the typed name; Return there saves.
-    ASSERT_TRUE (folder.createDirectory());
-    ASSERT_TRUE (host.click (places.savePanelSave));
+    if (! host.windowShows ("Save Patch"))
+    {
+        ASSERT_TRUE (host.key ("Escape"));
+
+        // Answered, the alert lets the next Save through to the chooser.
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (host.click (places.savePanelSave));
+    }
+
+    // The chooser proposes the typed name; Return there saves.
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.windowShows ("Save Patch"); })) << "no file chooser: the alert was not answered";
     ASSERT_TRUE (host.key ("Return"));
     const auto saved = folder.getChildFile ("Typed In Host.xml");
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return saved.existsAsFile(); }))
-        << "no patch saved under the typed name; the folder holds "
-        << folder.findChildFiles (juce::File::findFiles, false).size() << " files";
+        << "no patch saved under the typed name; the folder holds: " << [&]
+           {
+               juce::StringArray names;
+               for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+                   names.add (f.getFileName());
+               return names.joinIntoString (", ");
+           }();
 }
 
 TEST_F (DisplayHostedTyping, KeysReachTheClickedFieldsOfTheVst3) { typeIntoFields (HostedEditor::Format::vst3); }

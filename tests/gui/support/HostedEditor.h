@@ -57,13 +57,15 @@ public:
         equal (at most timeoutMs); invalid when none settles. */
     juce::Image stillFrame (int timeoutMs = 20000);
 
+    /** One capture of the window as it is now; invalid when it failed. */
+    juce::Image capture();
+
     /** What the host printed so far. */
     juce::String output() const;
 
     juce::String problem() const { return problemText; }
 
 private:
-    juce::Image capture();
     juce::Point<int> scaled (juce::Point<int> natural) const;
     bool run (const juce::StringArray& command, juce::String* output = nullptr);
 
