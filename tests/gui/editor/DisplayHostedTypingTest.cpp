@@ -189,6 +189,7 @@ void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
 
     // The chooser proposes the typed name; Return there saves.
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.windowShows ("Save Patch"); })) << "no file chooser: the alert was not answered";
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.windowHasFocus ("Save Patch"); })) << "the file chooser never took the keys";
     ASSERT_TRUE (host.key ("Return"));
     const auto saved = folder.getChildFile ("Typed In Host.xml");
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return saved.existsAsFile(); }))

@@ -238,6 +238,15 @@ bool HostedEditor::windowShows (const juce::String& name)
     return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }, &found) && found.trim().isNotEmpty();
 }
 
+bool HostedEditor::windowHasFocus (const juce::String& name)
+{
+    juce::String found, focused;
+    return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }, &found)
+           && run ({ "xdotool", "getwindowfocus" }, &focused)
+           && found.trim().isNotEmpty()
+           && juce::StringArray::fromLines (found.trim()).contains (focused.trim());
+}
+
 juce::Image HostedEditor::capture()
 {
     captureFile.deleteFile();

@@ -53,6 +53,9 @@ public:
         opens at top level, such as its file chooser). */
     bool windowShows (const juce::String& name);
 
+    /** Whether that window has the X keyboard focus (keys typed now go to it). */
+    bool windowHasFocus (const juce::String& name);
+
     /** A still frame of the window: captures 0.5 s apart until two are
         equal (at most timeoutMs); invalid when none settles. */
     juce::Image stillFrame (int timeoutMs = 20000);
