@@ -44,3 +44,25 @@ KvJuce_UPB_CollectionAlerts::Alert KvJuce_UPB_CollectionAlerts::archiveQuestion 
     return { "WARNING", "This collection belongs to the sample bank \"" + archiveStem
                             + "\".\nMove the bank's archive to the trash as well?" };
 }
+
+KvJuce_UPB_CollectionAlerts::Alert KvJuce_UPB_CollectionAlerts::filesLeftAfterDelete (const juce::String& collection,
+                                                                                   const juce::StringArray& paths)
+{
+    juce::String message;
+    message << paths.size() << " file(s) of the collection \"" << collection
+            << "\" stay on disk: they are duplicates, with no library entry of their own, so the delete"
+               " could not reach them.\nA later scan may list them again; move them to the trash yourself to remove them.\n";
+
+    for (int i = 0; i < paths.size(); ++i)
+    {
+        if (i == maxListedFiles)
+        {
+            message << "\n...";
+            break;
+        }
+
+        message << "\n" << paths[i];
+    }
+
+    return { "WARNING", message };
+}

@@ -36,4 +36,11 @@ public:
     /** Asked before a collection of an expansion is deleted; its patches keep
         their files, the archive goes only on "Yes". */
     static Alert archiveQuestion (const juce::String& archiveStem);
+
+    /** After a delete: the files of the collection that stayed on disk (the
+        duplicates, which no entry names), so that their coming back at the
+        next scan is no surprise. Lists at most maxListedFiles paths. */
+    static Alert filesLeftAfterDelete (const juce::String& collection, const juce::StringArray& paths);
+
+    static constexpr int maxListedFiles = 5;
 };

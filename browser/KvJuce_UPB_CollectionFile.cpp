@@ -72,6 +72,29 @@ juce::StringArray KvJuce_UPB_CollectionFile::entryNames (const juce::ValueTree& 
     return names;
 }
 
+juce::StringArray KvJuce_UPB_CollectionFile::filesOfCollection (const std::vector<juce::String>& paths, const juce::String& collection)
+{
+    juce::StringArray files;
+
+    for (const auto& path : paths)
+    {
+        if (! juce::File::isAbsolutePath (path) || ! corvane::isRegularFile (juce::File (path)))
+            continue;
+
+        const auto xml = corvane::parseXmlFile (juce::File (path));
+
+        if (xml == nullptr || ! xml->hasTagName ("patch"))
+            continue;
+
+        const auto metadata = corvane::xmlToTree (*xml).getChildWithName ("metadata");
+
+        if (metadata[BrowserKeys::collection].toString() == collection)
+            files.add (path);
+    }
+
+    return files;
+}
+
 bool KvJuce_UPB_CollectionFile::exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file,
                                                   juce::StringArray* unreadable)
 {

@@ -2,6 +2,8 @@
 
 #include "core/CompressedValueTree.h"
 
+#include <vector>
+
 namespace corvane { class ErrorChannel; }
 
 /** An exported collection: a tree file holding "CORVANE_COLLECTION" {"name",
@@ -29,6 +31,11 @@ public:
 
     /** The names of the library's entries of one collection, in library order. */
     static juce::StringArray entryNames (const juce::ValueTree& library, const juce::String& collection);
+
+    /** Of the files given (a scan's duplicates), in their order, those that
+        still exist and hold a patch of the collection: files no library entry
+        names, which a delete by the entries leaves on disk. */
+    static juce::StringArray filesOfCollection (const std::vector<juce::String>& paths, const juce::String& collection);
 
     /** Writes the collection's patches into file, named after it. */
     static bool exportCollection (const juce::ValueTree& library, const juce::String& collection, const juce::File& file,

@@ -11,7 +11,9 @@ namespace corvane
     instance, each given back to the system when its last block comes back, so
     instances that come and go (and a module unloaded with none left) leave
     nothing mapped. Under AddressSanitizer too: the slabs poison what they do
-    not lend. Where there is no fork (Windows), the blocks come from the C++
+    not lend and a red zone after every block. A block given back at another
+    size than it was taken at stops the process where the slabs can tell
+    (ForkSafeSlabs). Where there is no fork (Windows), the blocks come from the C++
     heap. One source per platform. Call it on any thread but the audio thread
     (prepare, construction, the message thread).
 

@@ -8,14 +8,6 @@
 #include <limits>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
- #define LYRN_SLABS_POISONED 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define LYRN_SLABS_POISONED 1
- #endif
-#endif
-
 #if LYRN_SLABS_POISONED
  #include <sanitizer/asan_interface.h>
  #include <sanitizer/lsan_interface.h>
@@ -31,8 +23,9 @@ struct ForkSafeSlabs::FreeBlock
 
 /** The first page of every slab: its place in the list of slabs, how many of
     its blocks are out, and what each page was cut for (the block size of a
-    page of small blocks, or the length of the run that starts there), so that
-    a block given back with another size is told. */
+    page of small blocks, or the length of the run that starts there and
+    whether it is lent), so that a block given back with another size, or a
+    run given back twice, is told. */
 struct ForkSafeSlabs::Slab
 {
     Slab* previous;
@@ -43,10 +36,16 @@ struct ForkSafeSlabs::Slab
 
 namespace
 {
-constexpr std::uint8_t slabSmallPage = 0x80; // | size index; a run's first page holds its length
+constexpr std::uint8_t slabSmallPage = 0x80; // | size index; a lent run's first page holds its length
+constexpr std::uint8_t slabFreeRun = 0xc0;   // | its length - 1: a run waiting in its list
 
 static_assert ((ForkSafeSlabs::smallestBlock << 7) == ForkSafeSlabs::largestSharedBlock);
-static_assert (ForkSafeSlabs::mostRunPages < slabSmallPage);
+static_assert (ForkSafeSlabs::mostRunPages < slabSmallPage && ForkSafeSlabs::mostRunPages <= 0x40);
+
+std::uint8_t slabRunKind (std::size_t pages, bool lent) noexcept
+{
+    return static_cast<std::uint8_t> (lent ? pages : slabFreeRun | (pages - 1));
+}
 
 // What is not lent reads as poisoned to AddressSanitizer; elsewhere these do nothing.
 void poisonSlabBytes ([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t bytes) noexcept
@@ -111,6 +110,26 @@ int slabSizeIndexFor (std::size_t bytes) noexcept
 
 // Zero-sized blocks are lent one byte, so that a lent block is told from a free one.
 std::size_t slabLentBytes (std::size_t size) noexcept { return std::max (size, std::size_t (1)); }
+
+// Larger sizes are refused: with a red zone, a page and the alignment they would wrap around.
+constexpr std::size_t slabLargestSize = std::numeric_limits<std::size_t>::max() / 2;
+
+/** The bytes a block takes: under AddressSanitizer, what it is lent rounded up
+    to the sanitizer's granule and a red zone that stays poisoned, so that the
+    block never ends where the next one starts. */
+std::size_t slabBlockBytes (std::size_t size, std::size_t alignment) noexcept
+{
+    constexpr std::size_t granule = 8;
+    const auto reserved = ForkSafeSlabs::redZoneBytes == 0
+                              ? size
+                              : (slabLentBytes (size) + granule - 1) / granule * granule + ForkSafeSlabs::redZoneBytes;
+    return std::max ({ reserved, alignment, ForkSafeSlabs::smallestBlock });
+}
+
+bool startsASlab (const void* block) noexcept
+{
+    return (reinterpret_cast<std::uintptr_t> (block) & (ForkSafeSlabs::slabBytes - 1)) == 0;
+}
 } // namespace
 
 std::size_t ForkSafeSlabs::pageSize() const noexcept
@@ -200,7 +219,7 @@ char* ForkSafeSlabs::takePages (std::size_t count, std::uint8_t kind)
         if (carving != nullptr && carved < perSlab)
         {
             const auto left = perSlab - carved;
-            carving->pageKinds[carved] = static_cast<std::uint8_t> (left);
+            carving->pageKinds[carved] = slabRunKind (left, false);
             push (runs[left], reinterpret_cast<char*> (carving) + carved * page);
         }
 
@@ -236,7 +255,13 @@ void* ForkSafeSlabs::takeSmall (int sizeIndex, std::size_t size)
 
 void* ForkSafeSlabs::takeRun (std::size_t count, std::size_t size)
 {
-    return lend (runs[count] != nullptr ? pop (runs[count]) : takePages (count, static_cast<std::uint8_t> (count)), size);
+    if (runs[count] == nullptr)
+        return lend (takePages (count, slabRunKind (count, true)), size);
+
+    auto* run = pop (runs[count]);
+    auto* slab = slabOf (run);
+    slab->pageKinds[static_cast<std::size_t> (static_cast<char*> (run) - reinterpret_cast<char*> (slab)) / pageSize()] = slabRunKind (count, true);
+    return lend (run, size);
 }
 
 void ForkSafeSlabs::giveBack (void* block, std::size_t size, std::size_t bytes) noexcept
@@ -246,12 +271,21 @@ void ForkSafeSlabs::giveBack (void* block, std::size_t size, std::size_t bytes) 
     const auto sizeIndex = slabSizeIndexFor (bytes);
     const auto count = pagesFor (bytes);
     const auto blockBytes = small ? smallestBlock << sizeIndex : count * page;
-    const auto kind = static_cast<std::uint8_t> (small ? slabSmallPage | sizeIndex : count);
+    const auto kind = small ? static_cast<std::uint8_t> (slabSmallPage | sizeIndex) : slabRunKind (count, true);
 
     auto* slab = slabOf (block);
     const auto offset = static_cast<std::size_t> (static_cast<char*> (block) - reinterpret_cast<char*> (slab));
 
-    if (offset < page || slab->pageKinds[offset / page] != kind || offset % std::min (blockBytes, page) != 0)
+    // A block mapped on its own starts a slab's span: it has no slab to look in.
+    if (offset < page)
+        slabFault ("a block given back with another size than it was taken with", block, size);
+
+    auto& pageKind = slab->pageKinds[offset / page];
+
+    if (! small && pageKind == slabRunKind (count, false))
+        slabFault ("a block given back twice", block, size);
+
+    if (pageKind != kind || offset % std::min (blockBytes, page) != 0)
         slabFault ("a block given back with another size than it was taken with", block, size);
 
     if (! isLentInFull (block, 1))
@@ -263,6 +297,9 @@ void ForkSafeSlabs::giveBack (void* block, std::size_t size, std::size_t bytes) 
     // Poisoned, what it held hides no leak: LeakSanitizer skips poisoned words.
     poisonSlabBytes (block, blockBytes);
     push (small ? smallBlocks[sizeIndex] : runs[count], block);
+
+    if (! small)
+        pageKind = slabRunKind (count, false);
 
     if (--slab->blocksOut == 0)
         unmapSlab (slab);
@@ -310,24 +347,104 @@ void ForkSafeSlabs::unmapSlab (Slab* slab) noexcept
     mapped -= slabBytes;
 }
 
+void* ForkSafeSlabs::mapOnItsOwn (std::size_t size, std::size_t pages)
+{
+    const auto bytes = pages * pageSize();
+
+    // Aligned to a slab's size, which no block of a slab starts on: a block
+    // given back at the other kind of size is told by its address alone.
+    auto* block = static_cast<char*> (ForkSafeMemory::allocate (bytes, slabBytes));
+    mapped += bytes;
+    scanSlabForLeaks (block, bytes);
+    poisonSlabBytes (block + slabLentBytes (size), bytes - slabLentBytes (size));
+
+    // Recorded from the slot its address picks onwards, without a lock.
+    const auto address = reinterpret_cast<std::uintptr_t> (block);
+    const auto records = recordedMappings();
+    const auto first = static_cast<std::size_t> (address / slabBytes) % records;
+
+    for (std::size_t i = 0; i < records; ++i)
+    {
+        auto& record = mappings[(first + i) % records];
+        std::uintptr_t free = 0;
+
+        if (record.block.load (std::memory_order_relaxed) == 0
+            && record.block.compare_exchange_strong (free, address, std::memory_order_acquire))
+        {
+            // Only the one the block is handed to can give it back and read this.
+            record.pages.store (pages, std::memory_order_relaxed);
+            return block;
+        }
+    }
+
+    ++unrecordedMappings;
+    return block;
+}
+
+void ForkSafeSlabs::unmapOnItsOwn (void* block, std::size_t size, std::size_t pages) noexcept
+{
+    if (! startsASlab (block))
+        slabFault ("a block given back with another size than it was taken with", block, size);
+
+    const auto address = reinterpret_cast<std::uintptr_t> (block);
+    const auto records = recordedMappings();
+    const auto first = static_cast<std::size_t> (address / slabBytes) % records;
+    bool recorded = false;
+
+    for (std::size_t i = 0; i < records && ! recorded; ++i)
+    {
+        auto& record = mappings[(first + i) % records];
+
+        if (record.block.load (std::memory_order_acquire) != address)
+            continue;
+
+        if (record.pages.load (std::memory_order_relaxed) != pages)
+            slabFault ("a block given back with another size than it was taken with", block, size);
+
+        auto expected = address;
+
+        if (! record.block.compare_exchange_strong (expected, 0, std::memory_order_acq_rel))
+            slabFault ("a block given back twice", block, size);
+
+        recorded = true;
+    }
+
+    // Not recorded: given back already (or never lent), unless it is one of
+    // those that found no free record.
+    if (! recorded)
+    {
+        auto unrecorded = unrecordedMappings.load();
+
+        do
+        {
+            if (unrecorded == 0)
+                slabFault ("a block given back twice, or one never lent", block, size);
+        }
+        while (! unrecordedMappings.compare_exchange_weak (unrecorded, unrecorded - 1));
+    }
+
+    if (! isLentInFull (block, slabLentBytes (size)))
+        slabFault ("a block given back with another size than it was taken with", block, size);
+
+    const auto bytes = pages * pageSize();
+    stopScanningSlab (block, bytes);
+    unpoisonSlabBytes (block, bytes);
+    ForkSafeMemory::release (block, bytes);
+    mapped -= bytes;
+}
+
 void* ForkSafeSlabs::allocate (std::size_t size, std::size_t alignment)
 {
     const auto page = pageSize();
-    const auto bytes = std::max ({ size, alignment, smallestBlock });
 
-    if (alignment > page || bytes > std::numeric_limits<std::size_t>::max() - page)
+    if (alignment > page || size > slabLargestSize)
         throw std::bad_alloc();
 
+    const auto bytes = slabBlockBytes (size, alignment);
     const auto pages = pagesFor (bytes);
 
     if (pages > largestRun())
-    {
-        auto* block = static_cast<char*> (ForkSafeMemory::allocate (pages * page));
-        mapped += pages * page;
-        scanSlabForLeaks (block, pages * page);
-        poisonSlabBytes (block + slabLentBytes (size), pages * page - slabLentBytes (size));
-        return block;
-    }
+        return mapOnItsOwn (size, pages);
 
     const std::lock_guard<std::mutex> guard (lock);
     return bytes <= largestSharedBlock ? takeSmall (slabSizeIndexFor (bytes), size) : takeRun (pages, size);
@@ -338,19 +455,15 @@ void ForkSafeSlabs::release (void* block, std::size_t size, std::size_t alignmen
     if (block == nullptr)
         return;
 
-    const auto page = pageSize();
-    const auto bytes = std::max ({ size, alignment, smallestBlock });
+    if (size > slabLargestSize || alignment > pageSize())
+        slabFault ("a block given back with another size than it was taken with", block, size);
+
+    const auto bytes = slabBlockBytes (size, alignment);
     const auto pages = pagesFor (bytes);
 
     if (pages > largestRun())
     {
-        if (! isLentInFull (block, slabLentBytes (size)))
-            slabFault ("a block given back with another size than it was taken with", block, size);
-
-        stopScanningSlab (block, pages * page);
-        unpoisonSlabBytes (block, pages * page);
-        ForkSafeMemory::release (block, pages * page);
-        mapped -= pages * page;
+        unmapOnItsOwn (block, size, pages);
         return;
     }
 

@@ -36,7 +36,13 @@ void Lyrn2_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
     if (! isMidiLearning())
         return;
 
+    const auto label = getLearnLabel();
+    drawMidiCCLabel (g, label.box, label.fontHeight);
+}
+
+Lyrn2_Button::LearnLabel Lyrn2_Button::getLearnLabel() const
+{
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto box = juce::Rectangle<float> (0.2f * w, 0.2f * w, juce::jmax (0.0f, 0.6f * w), juce::jmax (0.0f, h - 0.4f * w));
-    drawMidiCCLabel (g, box, 0.9f * box.getWidth());
+    return { box, 0.9f * box.getWidth() };
 }

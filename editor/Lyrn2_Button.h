@@ -27,6 +27,20 @@ public:
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
+    /** The controller label drawn over the button while learning: its box,
+        in the button's own pixels, and the font height its text starts from
+        (it shrinks to fit the box's width). */
+    struct LearnLabel
+    {
+        juce::Rectangle<float> box;
+        float fontHeight;
+    };
+
+    /** The middle 0.6 of the button's width, as tall as the button less
+        0.2 of its width above and below (w, h: the button's size; negative
+        sizes count as 0), and a font 0.9 of that box's width. */
+    virtual LearnLabel getLearnLabel() const;
+
     const juce::String& getParameterID() const noexcept { return parameterID; }
     corvane::gui::ButtonAttachment* getAttachment() noexcept { return attachment.get(); }
 

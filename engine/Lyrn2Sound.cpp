@@ -1,5 +1,7 @@
 #include "engine/Lyrn2Sound.h"
 
+#include "engine/SampleImage.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <limits>
@@ -8,10 +10,12 @@ namespace
 {
 using ReaderPtr = std::unique_ptr<juce::AudioFormatReader>;
 
-/** AIFF first, then WAV, both from the start of the image. */
-ReaderPtr openReader (const void* data, size_t numBytes)
+/** AIFF first, then WAV, both from the start of the image. Only ever handed
+    SampleImage::readableCopy's output: no text chunk reaches these readers, and
+    every chunk they read lies whole inside the copy, so neither reads past it. */
+ReaderPtr openReader (const juce::MemoryBlock& image)
 {
-    auto stream = std::make_unique<juce::MemoryInputStream> (data, numBytes, false);
+    auto stream = std::make_unique<juce::MemoryInputStream> (image, false);
 
     juce::AiffAudioFormat aiff;
 
@@ -35,7 +39,8 @@ ReaderPtr openReader (const void* data, size_t numBytes)
 }
 
 /** A header that claims more frames than the image can hold is corrupt: refusing it
-    keeps a damaged file from asking for gigabytes. */
+    keeps a damaged file from asking for gigabytes (an empty one counts as one frame,
+    so that it cannot ask for billions of channels either). */
 bool isPlausible (const juce::AudioFormatReader& reader, size_t numBytes)
 {
     if (reader.numChannels < 1 || reader.lengthInSamples < 0 || ! (reader.sampleRate >= 1.0))
@@ -48,7 +53,7 @@ bool isPlausible (const juce::AudioFormatReader& reader, size_t numBytes)
     const auto channels = static_cast<juce::uint64> (reader.numChannels);
 
     return frames <= static_cast<juce::uint64> (std::numeric_limits<int>::max())
-        && frames * channels <= static_cast<juce::uint64> (numBytes);
+        && juce::jmax (frames, (juce::uint64) 1) * channels <= static_cast<juce::uint64> (numBytes);
 }
 } // namespace
 
@@ -81,7 +86,10 @@ void Lyrn2Sound::loadSample (const void* data, size_t numBytes)
         return;
     }
 
-    auto reader = openReader (data, numBytes);
+    // JUCE's readers never see the bank's bytes themselves: their metadata code
+    // reads past the end of text chunks.
+    const auto image = SampleImage::readableCopy (data, numBytes);
+    auto reader = image.isEmpty() ? nullptr : openReader (image);
 
     if (reader == nullptr || ! isPlausible (*reader, numBytes))
     {

@@ -43,8 +43,10 @@ public:
 
     /** Decodes a file image and swaps it in (the loader's thread). A null or empty
         block empties the sound and keeps it out of note starts until the next
-        successful load; a block that is neither AIFF nor WAV empties the sound. The
-        caller keeps ownership of the block. */
+        successful load; a block that is neither AIFF nor WAV, or that JUCE's readers
+        open but cannot decode, empties the sound. JUCE's readers only ever see a
+        rebuilt copy of the block (SampleImage). The caller keeps ownership of the
+        block. */
     void loadSample (const juce::MemoryBlock* block);
     void loadSample (const void* data, size_t numBytes);
 

@@ -346,18 +346,97 @@ void drawUpbLogo (juce::Graphics& g, juce::Rectangle<float> area)
 }
 } // namespace
 
-void KvJuce_UPB_LookAndFeel::drawAlertBox (juce::Graphics& g, juce::Rectangle<int> area, juce::String title, juce::String message)
+namespace
 {
-    // Sizes in double and truncated, as the alert lays out its buttons.
+/** The alert panel inside area: half its size times the browser font scale,
+    centred; sizes in double and truncated, as the alert lays out its buttons. */
+juce::Rectangle<int> alertPanelIn (juce::Rectangle<int> area)
+{
     const double s = browserFontScale;
     const int bw = (int) (area.getWidth() * 0.5 * s);
     const int bh = (int) (area.getHeight() * 0.5 * s);
-    const juce::Rectangle<int> box (area.getX() + (area.getWidth() - bw) / 2, area.getY() + (area.getHeight() - bh) / 2, bw, bh);
-    const double bx = box.getX(), by = box.getY();
-    const auto part = [&] (double fx, double fy, double fw, double fh)
+    return { area.getX() + (area.getWidth() - bw) / 2, area.getY() + (area.getHeight() - bh) / 2, bw, bh };
+}
+
+/** A part of the panel by fractions, each value truncated. */
+juce::Rectangle<int> alertPart (juce::Rectangle<int> box, double fx, double fy, double fw, double fh)
+{
+    const double bx = box.getX(), by = box.getY(), bw = box.getWidth(), bh = box.getHeight();
+    return { (int) (bx + bw * fx), (int) (by + bh * fy), (int) (bw * fw), (int) (bh * fh) };
+}
+
+juce::String visibleCharacters (const juce::String& text)
+{
+    juce::String visible;
+
+    for (auto c : text)
+        if (! juce::CharacterFunctions::isWhitespace (c))
+            visible << juce::String::charToString (c);
+
+    return visible;
+}
+
+/** Whether the arrangement holds every visible character of text, in order
+    (nothing replaced by an ellipsis), inside the rectangle. */
+bool holdsWholeText (juce::GlyphArrangement& glyphs, const juce::String& text, juce::Rectangle<int> within)
+{
+    juce::String shown;
+
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        if (! glyphs.getGlyph (i).isWhitespace())
+            shown << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+    const auto bounds = glyphs.getBoundingBox (0, -1, false);
+    return shown == visibleCharacters (text) && (shown.isEmpty() || within.toFloat().expanded (0.5f).contains (bounds));
+}
+
+/** The text fitted into preferred as drawFittedText fits it (centred, at
+    most six lines, never squeezed) when all of it goes in there; else
+    wrapped, centred, across room in the largest font, down to 8 px, with
+    which it fits. */
+juce::GlyphArrangement arrangeWholeText (const juce::String& text, juce::Font font, juce::Rectangle<int> preferred,
+                                         juce::Rectangle<int> room)
+{
+    juce::GlyphArrangement fitted;
+    fitted.addFittedText (font, text, (float) preferred.getX(), (float) preferred.getY(), (float) preferred.getWidth(),
+                          (float) preferred.getHeight(), juce::Justification::centred, 6, 1.0f);
+
+    if (holdsWholeText (fitted, text, preferred) || room.isEmpty())
+        return fitted;
+
+    const float smallest = juce::jmin (8.0f, font.getHeight());
+
+    for (float height = font.getHeight();; height = juce::jmax (smallest, height * 0.9f))
     {
-        return juce::Rectangle<int> ((int) (bx + bw * fx), (int) (by + bh * fy), (int) (bw * fw), (int) (bh * fh));
-    };
+        juce::GlyphArrangement wrapped;
+        wrapped.addJustifiedText (font.withHeight (height), text, (float) room.getX(), 0.0f, (float) room.getWidth(),
+                                  juce::Justification::horizontallyCentred);
+        const auto bounds = wrapped.getBoundingBox (0, -1, true);
+
+        if (bounds.getHeight() <= (float) room.getHeight() || height <= smallest)
+        {
+            // Centred in the room; what cannot fit at the smallest size starts at its top.
+            const auto top = (float) room.getY() + juce::jmax (0.0f, ((float) room.getHeight() - bounds.getHeight()) * 0.5f);
+            wrapped.moveRangeOfGlyphs (0, -1, 0.0f, top - bounds.getY());
+            return wrapped;
+        }
+    }
+}
+} // namespace
+
+juce::GlyphArrangement KvJuce_UPB_LookAndFeel::arrangeAlertMessage (juce::Rectangle<int> area, const juce::String& message) const
+{
+    const auto box = alertPanelIn (area);
+    auto font = styleSheet->getDefaultFont();
+    font.setHeight (font.getHeight() * 1.35f);
+    // The room under the title, above the buttons, inside the outline.
+    return arrangeWholeText (message, font, alertPart (box, 0.2, 0.3, 0.6, 0.35), alertPart (box, 0.05, 0.2, 0.9, 0.575));
+}
+
+void KvJuce_UPB_LookAndFeel::drawAlertBox (juce::Graphics& g, juce::Rectangle<int> area, juce::String title, juce::String message)
+{
+    const auto box = alertPanelIn (area);
+    const double bx = box.getX(), by = box.getY(), bh = box.getHeight();
 
     g.setColour (findColour (juce::ResizableWindow::backgroundColourId));
     g.fillRect (box);
@@ -369,12 +448,9 @@ void KvJuce_UPB_LookAndFeel::drawAlertBox (juce::Graphics& g, juce::Rectangle<in
     auto titleFont = getBrowserOswaldFont();
     titleFont.setHeight (titleFont.getHeight() * 1.35f);
     g.setFont (titleFont);
-    g.drawFittedText (title, part (0.25, 0.05, 0.5, 0.15), juce::Justification::centred, 1);
+    g.drawFittedText (title, alertPart (box, 0.25, 0.05, 0.5, 0.15), juce::Justification::centred, 1);
 
-    auto messageFont = styleSheet->getDefaultFont();
-    messageFont.setHeight (messageFont.getHeight() * 1.35f);
-    g.setFont (messageFont);
-    g.drawFittedText (message, part (0.2, 0.3, 0.6, 0.35), juce::Justification::centred, 6, 1.0f);
+    arrangeAlertMessage (area, message).draw (g);
 }
 
 void KvJuce_UPB_LookAndFeel::drawNotificationBox (juce::Graphics& g, juce::Rectangle<int> area, juce::String, juce::String message)
@@ -390,8 +466,7 @@ void KvJuce_UPB_LookAndFeel::drawNotificationBox (juce::Graphics& g, juce::Recta
     auto font = styleSheet->getDefaultFont();
     font.setHeight (font.getHeight() * 1.35f);
     g.setColour (juce::Colours::white);
-    g.setFont (font);
-    g.drawFittedText (message, box.reduced (20), juce::Justification::centred, 6, 1.0f);
+    arrangeWholeText (message, font, box.reduced (20), box.reduced (20)).draw (g);
 }
 
 //==============================================================================

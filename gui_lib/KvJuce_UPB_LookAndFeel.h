@@ -31,8 +31,15 @@ public:
     using juce::LookAndFeel_V4::drawAlertBox; // JUCE's own, for its AlertWindow
 
     /** An alert panel centred in the area at half its size (times the browser
-        font scale), with the logo, the title and up to six lines of message. */
+        font scale), with the logo, the title and the whole message. */
     virtual void drawAlertBox (juce::Graphics&, juce::Rectangle<int> area, juce::String title, juce::String message);
+
+    /** The alert's message as drawAlertBox places it: fitted into the middle
+        of the panel (at most six lines, never squeezed) when it goes there
+        whole; else wrapped across the panel between the title and the
+        buttons, in a smaller font as far as it must, so that none of it is
+        cut off. */
+    juce::GlyphArrangement arrangeAlertMessage (juce::Rectangle<int> area, const juce::String& message) const;
 
     /** A notification panel filling the area less a 20 px margin; the title is not drawn. */
     virtual void drawNotificationBox (juce::Graphics&, juce::Rectangle<int> area, juce::String title, juce::String message);

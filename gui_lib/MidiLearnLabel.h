@@ -38,8 +38,9 @@ public:
     /** The least capital height a label's font shrinks to, in natural
         pixels: 5 px at the window's first-open size, a little under the
         least of its other text (ReadableText), so that the label box of
-        every button of 56 px or more (the middle 0.6 of it) holds a
-        controller of three digits whole. */
+        every button of 56 px or more (the middle 0.6 of it) and of each
+        effect's 40 px LED (its whole width) holds a controller of three
+        digits (33 px) whole. */
     static constexpr float leastCapitals = 12.5f;
 
     /** The smallest height the fitting gives: capitals of leastCapitals. */

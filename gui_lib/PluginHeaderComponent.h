@@ -23,7 +23,10 @@ namespace corvane::gui
     The favourite button follows "favourite" of the current patch's
     "metadata"; clicking it writes the flag there and, for the library entry
     of the current patch's name (names are unique in the library), into its
-    file through the browser, whose patch list is then rebuilt.
+    file through the browser, whose patch list is then rebuilt. While the
+    library has no entry of the loaded patch's name (it was deleted; what
+    plays stays loaded under its name) the heart is off and greyed out:
+    there is nothing to mark.
 
     ParameterDisplay is built on the parameter tree and has
     showSliderValue (juce::Slider&); PatchBrowser is a component with the
@@ -33,7 +36,8 @@ namespace corvane::gui
 template <typename ParameterDisplay, typename PatchBrowser>
 class PluginHeaderComponent : public juce::Component,
                               public juce::ValueTree::Listener,
-                              public KvJuce_UniversalPatchManager::Listener
+                              public KvJuce_UniversalPatchManager::Listener,
+                              public KvJuce_UPB_MDL_Manager::Listener
 {
 public:
     explicit PluginHeaderComponent (juce::AudioProcessorValueTreeState& parameterTree)
@@ -66,7 +70,10 @@ public:
         removeMouseListener (this);
 
         if (patchManager != nullptr)
+        {
+            patchManager->getLibrary().removeListener (this);
             patchManager->removeListener (this);
+        }
 
         currentPatch.removeListener (this);
 
@@ -121,6 +128,7 @@ public:
     {
         patchManager = &manager;
         manager.addListener (this);
+        manager.getLibrary().addListener (this);
         listenToCurrentPatch();
         favouriteButton.onClick = [this] { favouriteClicked(); };
         PluginHeaderComponent::patchLoaded();
@@ -135,21 +143,31 @@ public:
     juce::Button& getNextButton() noexcept                { return nextButton; }
     juce::ImageComponent& getLogo() noexcept              { return logo; }
 
-    /** The Browse button's action. */
+    /** The Browse button's action.
+
+        Whether the browser opens or closes is decided before its panels
+        change: leaving the directories panel may start a scan, and an alert
+        raised over a hidden browser shows it while it is open and hides it
+        again when it closes. So an opening browser is shown first (the scan
+        and its answers then leave it open), and a closing one is hidden
+        first (the scan's alerts then show it only while they are open). */
     void browseClicked()
     {
         if (patchBrowser == nullptr)
             return;
 
-        if (patchBrowser->isVisible() && patchBrowser->isSaveMenuVisible())
+        const bool open = patchBrowser->isVisible();
+
+        if (open && patchBrowser->isSaveMenuVisible())
         {
             patchBrowser->hideSaveMenu();
             updateToggles();
             return;
         }
 
+        setBrowserWanted (! open);
         patchBrowser->hideSaveMenu();
-        setBrowserWanted (! patchBrowser->isVisible());
+        updateToggles();
     }
 
     /** The Save button's action; Ctrl held quick-saves. */
@@ -164,15 +182,19 @@ public:
             return;
         }
 
-        if (patchBrowser->isVisible() && ! patchBrowser->isSaveMenuVisible())
+        // Decided first, as for Browse.
+        const bool open = patchBrowser->isVisible();
+
+        if (open && ! patchBrowser->isSaveMenuVisible())
         {
             patchBrowser->showSaveMenu();
             updateToggles();
             return;
         }
 
+        setBrowserWanted (! open);
         patchBrowser->showSaveMenu();
-        setBrowserWanted (! patchBrowser->isVisible());
+        updateToggles();
     }
 
     void paint (juce::Graphics& g) override
@@ -242,7 +264,7 @@ public:
     {
         if (property == favouriteId && tree.hasType ("metadata"))
         {
-            favouriteButton.setToggleState ((bool) tree[property], juce::dontSendNotification);
+            showFavourite();
         }
         else if (property == PatchBrowserSettings::browserVisible && settings != nullptr && tree == *settings)
         {
@@ -260,7 +282,20 @@ public:
 
         listenToCurrentPatch();
         currentMetadata = patchManager->getCurrentMetadata();
-        favouriteButton.setToggleState ((bool) currentMetadata[favouriteId], juce::dontSendNotification);
+        showFavourite();
+    }
+
+    // The library's changes that can add or remove the current patch's entry.
+    void patchesDeleted (juce::ValueTree&) override     { libraryChanged(); }
+    void entryChanged (juce::ValueTree&) override       { libraryChanged(); }
+    void patchSelected (juce::ValueTree&) override      { libraryChanged(); }
+
+    /** A patch is loaded whose name the library does not list (its file was
+        deleted): its heart has nothing to mark. */
+    bool isCurrentPatchUnlisted() const
+    {
+        return patchManager != nullptr && currentMetadata.isValid() && currentMetadata["name"].toString().isNotEmpty()
+               && ! patchManager->getLibraryTree().getChildWithProperty ("name", currentMetadata["name"]).isValid();
     }
 
 protected:
@@ -281,6 +316,26 @@ protected:
         const bool savePanel = patchBrowser != nullptr && patchBrowser->isSaveMenuVisible();
         browseButton.setToggleState (open && ! savePanel, juce::dontSendNotification);
         saveButton.setToggleState (open && savePanel, juce::dontSendNotification);
+    }
+
+    void libraryChanged()
+    {
+        // The library changes on the message thread; anything else is shown from there.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            showFavourite();
+        else
+            juce::MessageManager::callAsync ([self = juce::Component::SafePointer<PluginHeaderComponent> (this)]
+                                             {
+                                                 if (self != nullptr)
+                                                     self->showFavourite();
+                                             });
+    }
+
+    void showFavourite()
+    {
+        const bool unlisted = isCurrentPatchUnlisted();
+        favouriteButton.setEnabled (! unlisted);
+        favouriteButton.setToggleState (! unlisted && (bool) currentMetadata[favouriteId], juce::dontSendNotification);
     }
 
     void favouriteClicked()

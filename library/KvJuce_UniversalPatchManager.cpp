@@ -5,6 +5,7 @@
 #include "core/FileReplace.h"
 #include "core/NumberText.h"
 #include "core/ProcessorParameterBase.h"
+#include "library/PatchNameRule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,17 +36,6 @@ std::optional<float> finiteValue (const juce::var& value)
 
     const auto f = static_cast<float> (*number);
     return std::isfinite (f) ? std::optional<float> (f) : std::nullopt;
-}
-
-bool isReservedDeviceName (const juce::String& name)
-{
-    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
-
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
-        return true;
-
-    return (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem.length() == 4
-           && juce::CharacterFunctions::isDigit (stem[3]) && stem[3] != '0';
 }
 } // namespace
 
@@ -413,22 +403,7 @@ void KvJuce_UniversalPatchManager::parseUserInputtedMetadata (juce::ValueTree& p
 //==============================================================================
 juce::String KvJuce_UniversalPatchManager::makeLegalPatchName (const juce::String& name)
 {
-    auto legal = name.trim();
-
-    // Trailing dots and spaces vanish from file names on some systems, which
-    // would part the file from its patch's name.
-    while (legal.endsWithChar ('.') || legal.endsWithChar (' '))
-        legal = legal.dropLastCharacters (1);
-
-    if (legal.isEmpty() || legal.length() > 200 || legal.contains ("..") || isReservedDeviceName (legal)
-        || legal.containsAnyOf ("/\\<>:\"|?*"))
-        return {};
-
-    for (auto c : legal)
-        if (c < 0x20 || c == 0x7f)
-            return {};
-
-    return legal;
+    return PatchNameRule::check (name).name;
 }
 
 juce::File KvJuce_UniversalPatchManager::getPatchFileFor (const juce::String& name, const juce::String& folder)
@@ -473,11 +448,23 @@ juce::File KvJuce_UniversalPatchManager::findSaveTarget (const juce::String& nam
     const auto file = getPatchFileFor (name, folder);
 
     if (file == juce::File())
-        report (makeLegalPatchName (name).isEmpty()
-                    ? "\"" + name + "\" cannot be used as a patch name: use no slashes, \"..\", control characters or any of < > : \" | ? *."
-                    : "The patch \"" + name + "\" cannot be saved into \"" + folder + "\".");
+    {
+        const auto rule = PatchNameRule::check (name);
+        report (rule.isUsable() ? "The patch " + rule.name.quoted() + " cannot be saved into " + folder.quoted() + "." : rule.message);
+    }
 
     return file;
+}
+
+bool KvJuce_UniversalPatchManager::prepareSaveFolder (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+
+    if (folder == juce::File() || defaultDirectoryList.size() < 2 || folder != defaultDirectoryList.getReference (1))
+        return false;
+
+    return folder.createDirectory().wasOk() && folder.isDirectory();
 }
 
 juce::ValueTree KvJuce_UniversalPatchManager::makePatchToSave (juce::ValueTree input)

@@ -78,6 +78,12 @@ public:
         invalid File, reported, when the name cannot be a file name there. */
     juce::File findSaveTarget (const juce::String& name, const juce::String& folder);
 
+    /** True when folder is a folder a save can write into. The default user
+        patch folder is made first when it is missing: a fresh account has
+        none, and nothing else makes it. Any other missing folder stays
+        missing (the user chose it; the browser says it is invalid). */
+    bool prepareSaveFolder (const juce::File& folder);
+
     /** Writes patch into file whatever its name (a quick save writes the
         loaded patch's own file), makes it current and selects its library
         entry. False (reported, nothing changed) when the write failed. */
@@ -170,13 +176,13 @@ public:
         through a temporary file. */
     static bool writePatchFile (const juce::ValueTree& patch, const juce::File& file);
 
-    /** The file a patch of that name gets in folder, or an invalid File when the
-        name cannot be a file name there (empty, a separator, "..", control or
-        reserved characters, a device name) or would leave the folder. */
+    /** The file a patch of that name gets in folder (the name as
+        PatchNameRule makes it), or an invalid File when the rule refuses the
+        name or the file would leave the folder. */
     static juce::File getPatchFileFor (const juce::String& name, const juce::String& folder);
 
-    /** The name trimmed of surrounding spaces and trailing dots, or empty when
-        it cannot name a file. */
+    /** The name PatchNameRule gives a patch (trimmed of surrounding spaces
+        and trailing dots), or empty when the rule refuses it. */
     static juce::String makeLegalPatchName (const juce::String& name);
 
     /** Reads a patch file: the "patch" tree, or an invalid one with the reason. */

@@ -3,6 +3,10 @@
 #include "core/TrueTypeTypeface.h"
 #include "editor/LayoutBoxes.h"
 
+#include <optional>
+#include <string_view>
+#include <utility>
+
 namespace content
 {
 namespace
@@ -20,6 +24,16 @@ constexpr float capHeightRatio = 0.547f;
 // place one has allows (the voices label, 18 high): capitals of 15 px, 6 px
 // at the first-open width of 1040. Titles are a little larger, in the bold face.
 constexpr float captionFontHeight = 28.0f, titleFontHeight = 33.0f;
+
+// A panel's title stands this far below the top of its frame.
+constexpr float titleTop = 5.0f;
+
+// A screen's bezel reaches this far around its glass.
+constexpr float bezelWidth = 6.0f;
+
+// How far below its panel's title's baseline the bezel of the taller screen
+// of a pair stays: 5 px at the first-open width.
+constexpr float pairedScreenClearance = 13.0f;
 
 // The smallest font a word on a button or a screen takes: the captions'.
 constexpr float smallestFontHeight = captionFontHeight;
@@ -240,13 +254,20 @@ float widestLine (const juce::StringArray& lines, juce::Font f)
 
 // ---- screens -------------------------------------------------------------------
 
-// A screen's glass: its picture with a narrow rim, on the screen's box as the
-// table gives it. The control that shows it lies over that box and centres
-// its learn label there: glass moved elsewhere (into a neighbour's band,
-// midway between two knobs) left the label beside it.
-juce::Rectangle<float> glassArea (juce::Rectangle<float> frame)
+// Where a screen's glass stands, in background pixels (below, with the
+// panels' titles).
+juce::Rectangle<float> screenGlass (const LayoutBoxes::Box& box);
+
+// The glass in one frame of a screen's picture: where it stands in its box,
+// moved into that frame. A picture that stands in no box of its own fills its
+// frame, with the rim.
+juce::Rectangle<float> glassArea (const Entry& e, juce::Rectangle<float> frame)
 {
-    return frame.reduced (3.0f);
+    if (e.box.isEmpty())
+        return frame.reduced (3.0f);
+
+    const auto& box = LayoutBoxes::get (e.box.toStdString());
+    return screenGlass (box).translated (frame.getX() - (float) box.x, frame.getY() - (float) box.y);
 }
 
 // A screen's text, as large as the glass allows with a margin all round, no
@@ -261,7 +282,7 @@ struct ScreenText
     float height;
 };
 
-ScreenText screenText (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+ScreenText screenText (juce::Rectangle<float> glass, const juce::String& text, juce::Font f, std::optional<float> centreY = {})
 {
     // A line too wide for the smallest font between the usual margins takes
     // narrower ones, down to 2 px, before it is narrowed itself ("Slapback"
@@ -305,23 +326,29 @@ ScreenText screenText (juce::Rectangle<float> glass, const juce::String& text, j
         if (heightFor (lines) >= heightFor (best) * 0.97f)
             best = lines;
 
-    return { best, textBoxFor (best), heightFor (best) };
+    // Its lines centred on the glass, or on the line given (a pair's rows).
+    const auto box = textBoxFor (best);
+    return { best, centreY.has_value() ? box.withCentre ({ box.getCentreX(), *centreY }) : box, heightFor (best) };
 }
 
-juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f)
+juce::GlyphArrangement screenTextLayout (juce::Rectangle<float> glass, const juce::String& text, juce::Font f, std::optional<float> centreY = {})
 {
-    const auto laid = screenText (glass, text, f);
+    const auto laid = screenText (glass, text, f, centreY);
     return layoutLines (laid.lines, laid.box, f.withHeight (laid.height));
 }
 
-void paintScreen (juce::Graphics& g, juce::Rectangle<float> glass, const juce::String& text, juce::Font f, juce::Colour tint)
+// The sheen over a screen's glass reaches down this far: over its upper 0.45.
+float sheenBottomOf (juce::Rectangle<float> glass)
+{
+    return glass.getY() + glass.getHeight() * 0.45f;
+}
+
+void paintScreen (juce::Graphics& g, juce::Rectangle<float> glass, const juce::GlyphArrangement& glyphs, float sheenBottom, juce::Colour tint)
 {
     g.setColour (juce::Colour (0xff3a3d43));
     g.fillRoundedRectangle (glass.expanded (2.0f), 6.0f);
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15171a), glass.getY(), glassBottom, glass.getBottom()));
     g.fillRoundedRectangle (glass, 4.5f);
-
-    const auto glyphs = screenTextLayout (glass, text, f);
 
     for (auto offset : { juce::Point<float> (-1.0f, 0.0f), juce::Point<float> (1.0f, 0.0f),
                          juce::Point<float> (0.0f, -1.0f), juce::Point<float> (0.0f, 1.0f) })
@@ -330,7 +357,7 @@ void paintScreen (juce::Graphics& g, juce::Rectangle<float> glass, const juce::S
     drawGlyphs (g, glyphs, tint);
 
     g.setColour (juce::Colours::white.withAlpha (0.05f));
-    g.fillRoundedRectangle (glass.withHeight (glass.getHeight() * 0.45f), 4.5f);
+    g.fillRoundedRectangle (glass.withBottom (sheenBottom), 4.5f);
 }
 
 // ---- buttons -------------------------------------------------------------------
@@ -608,7 +635,7 @@ juce::Rectangle<float> drawnArea (const LayoutBoxes::Box& box)
         case Kind::slider:
             return box.h > box.w ? r.reduced (0.0f, r.getWidth() * 0.29f - 3.0f) : r;
         case Kind::screen:
-            return glassArea (toFloat (box)).expanded (6.0f);
+            return screenGlass (box).expanded (bezelWidth);
         case Kind::keyboard:
             return r.expanded (12.0f, 16.0f);
         default:
@@ -642,13 +669,69 @@ juce::Rectangle<float> titlePlace (const LayoutBoxes::Box& panel, juce::Font tit
     const auto capHeight = titleFontHeight * capHeightRatio;
     const auto textWidth = titleFont.withHeight (titleFontHeight).getStringWidthFloat (panel.caption);
     const auto centre = (float) juce::roundToInt (frame.getCentreX());
-    return { centre - textWidth * 0.5f, frame.getY() + 5.0f, textWidth, capHeight };
+    return { centre - textWidth * 0.5f, frame.getY() + titleTop, textWidth, capHeight };
 }
 
 juce::GlyphArrangement titleGlyphs (const LayoutBoxes::Box& panel, juce::Font titleFont)
 {
     const auto place = titlePlace (panel, titleFont);
     return centredLine (panel.caption, titleFont.withHeight (titleFontHeight), place.getCentreX(), place.getBottom());
+}
+
+// The panel whose box holds the centre of that box, if any.
+const LayoutBoxes::Box* panelHolding (const LayoutBoxes::Box& box)
+{
+    const auto centre = toFloat (box).getCentre();
+
+    for (auto& panel : LayoutBoxes::boxes)
+        if (panel.kind == LayoutBoxes::Kind::panel && toFloat (panel).contains (centre))
+            return &panel;
+
+    return nullptr;
+}
+
+// Screens that stand side by side in one panel, their bottoms on one line,
+// and read as a pair: both print in one size, the smaller of the two each
+// would take alone, the taller one's rows on the shorter one's rows.
+constexpr std::pair<std::string_view, std::string_view> screenPairs[] = { { "Filter.Type", "Filter.Mode" } };
+
+const LayoutBoxes::Box* screenPartner (std::string_view box)
+{
+    for (const auto& [a, b] : screenPairs)
+    {
+        if (box == a)
+            return &LayoutBoxes::get (b);
+        if (box == b)
+            return &LayoutBoxes::get (a);
+    }
+
+    return nullptr;
+}
+
+// A screen's glass: its picture with a narrow rim, on the screen's box as the
+// table gives it. The control that shows it lies over that box and centres
+// its learn label there: glass moved elsewhere (into a neighbour's band,
+// midway between two knobs) left the label beside it.
+//
+// The taller screen of a pair that rises into its panel's title band (the
+// filter's MODE, whose bezel came up to FILTER's baseline, beside it) keeps
+// its box's width and bottom, but the top of its bezel stays
+// pairedScreenClearance below the title's baseline. No further: its learn
+// label, in the middle of its box, would then stand off the middle of its
+// glass.
+juce::Rectangle<float> screenGlass (const LayoutBoxes::Box& box)
+{
+    auto glass = toFloat (box).reduced (3.0f);
+    const auto* partner = screenPartner (box.name);
+    const auto* panel = panelHolding (box);
+
+    if (partner != nullptr && partner->h < box.h && panel != nullptr && *panel->caption != 0)
+    {
+        const auto titleBaseline = panelFrame (*panel).getY() + titleTop + titleFontHeight * capHeightRatio;
+        glass.setTop (juce::jmax (glass.getY(), std::ceil (titleBaseline + pairedScreenClearance + bezelWidth)));
+    }
+
+    return glass;
 }
 
 void paintPanelTitle (juce::Graphics& g, const LayoutBoxes::Box& panel, juce::Font titleFont)
@@ -828,7 +911,7 @@ void paintBackground (juce::Graphics& g, juce::Font titleFont, juce::Font captio
         if (box.kind == Kind::slider)
             paintGroove (g, box);
         else if (box.kind == Kind::screen)
-            paintBezel (g, glassArea (toFloat (box)).expanded (6.0f));
+            paintBezel (g, screenGlass (box).expanded (bezelWidth));
         else if (box.kind == Kind::keyboard)
             paintKeyBed (g, box);
     }
@@ -958,6 +1041,62 @@ void paintLogo (juce::Graphics& g, juce::Rectangle<float> r, juce::Font f, juce:
     g.setColour (dot);
     g.fillEllipse (last.getRight() + dotSide * 0.35f, last.getBaselineY() - dotSide, dotSide, dotSide);
 }
+
+// ---- screens in their boxes ------------------------------------------------------
+
+// The row of the other screen of a pair, in the same layer folder.
+const Entry* partnerEntry (const Entry& e)
+{
+    const auto* partner = e.box.isNotEmpty() ? screenPartner (e.box.toStdString()) : nullptr;
+
+    if (partner == nullptr)
+        return nullptr;
+
+    const auto folder = e.name.upToLastOccurrenceOf ("/", true, false);
+
+    for (auto& other : ArtManifest::getEntries())
+        if (other.box == partner->name && other.name.upToLastOccurrenceOf ("/", true, false) == folder)
+            return &other;
+
+    return nullptr;
+}
+
+// A screen in one frame of its picture: its glass, the line its rows are
+// centred on and where the sheen over the glass ends. The rows stand in the
+// middle of the glass and the sheen over its upper 0.45; on the taller
+// screen of a pair, both where the other's stand, so that one line runs
+// through both screens' rows and one through both sheens' edges.
+struct ScreenPlace
+{
+    juce::Rectangle<float> glass;
+    std::optional<float> rowsCentre;
+    float sheenBottom;
+};
+
+ScreenPlace screenPlace (const Entry& e, juce::Rectangle<float> frame)
+{
+    const auto glass = glassArea (e, frame);
+    ScreenPlace place { glass, {}, sheenBottomOf (glass) };
+
+    if (e.box.isNotEmpty())
+    {
+        const auto& box = LayoutBoxes::get (e.box.toStdString());
+
+        if (const auto* partner = screenPartner (box.name); partner != nullptr && partner->h < box.h)
+        {
+            const auto other = screenGlass (*partner).translated (0.0f, frame.getY() - (float) box.y);
+            place.rowsCentre = other.getCentreY();
+            place.sheenBottom = sheenBottomOf (other);
+        }
+    }
+
+    return place;
+}
+
+juce::GlyphArrangement screenGlyphs (const ScreenPlace& place, const juce::String& text, juce::Font f)
+{
+    return screenTextLayout (place.glass, text, f, place.rowsCentre);
+}
 } // namespace
 
 // ---- the painter --------------------------------------------------------------
@@ -1005,14 +1144,25 @@ juce::Font ArtPainter::font (float height, int weight) const
 
 // One size for every frame of a strip, the largest that each frame's text
 // takes, so that the words keep their size as the value steps ("Low-Pass"
-// and "Band-Pass" on the filter's tall MODE screen).
+// and "Band-Pass" on the filter's tall MODE screen); one size for both
+// screens of a pair, the smaller of their two.
 juce::Font ArtPainter::screenFont (const Entry& e) const
 {
-    const auto glass = glassArea (frameArea (e, 0));
-    auto f = font ((glass.getHeight() + 6.0f) * 0.42f, regular);
+    const auto own = [this] (const Entry& entry)
+    {
+        const auto glass = glassArea (entry, frameArea (entry, 0));
+        auto f = font ((glass.getHeight() + 6.0f) * 0.42f, regular);
 
-    for (auto& label : getFrameLabels (e))
-        f = f.withHeight (juce::jmin (f.getHeight(), screenText (glass, label, f).height));
+        for (auto& label : getFrameLabels (entry))
+            f = f.withHeight (juce::jmin (f.getHeight(), screenText (glass, label, f).height));
+
+        return f;
+    };
+
+    auto f = own (e);
+
+    if (const auto* partner = partnerEntry (e))
+        f = f.withHeight (juce::jmin (f.getHeight(), own (*partner).getHeight()));
 
     return f;
 }
@@ -1064,7 +1214,12 @@ juce::Image ArtPainter::paint (const Entry& e) const
         {
             case Look::knob:        paintKnob (g, frame, position, e.tint); break;
             case Look::fader:       paintFader (g, frame, e.text == "vertical", e.tint); break;
-            case Look::display:     paintScreen (g, glassArea (frame), labels[k], screen, e.tint); break;
+            case Look::display:
+            {
+                const auto place = screenPlace (e, frame);
+                paintScreen (g, place.glass, screenGlyphs (place, labels[k], screen), place.sheenBottom, e.tint);
+                break;
+            }
             case Look::toggle:      paintToggle (g, toggleArea (e, frame), state, e.text, toggleFont(), e.tint); break;
             case Look::led:         paintLed (g, frame, state.on, e.tint); break;
             case Look::lever:       paintLever (g, frame, state.on, e.tint); break;
@@ -1247,7 +1402,7 @@ std::vector<ArtPainter::TextPlace> ArtPainter::getPictureTextPlaces() const
             const auto screen = screenFont (e);
 
             for (auto& label : getFrameLabels (e))
-                add (e.name, screenTextLayout (glassArea (frame), label, screen), screen);
+                add (e.name, screenGlyphs (screenPlace (e, frame), label, screen), screen);
         }
     }
 
@@ -1261,6 +1416,12 @@ juce::Rectangle<float> ArtPainter::getPanelFrame (const juce::String& panelBox)
             return panelFrame (box);
 
     return {};
+}
+
+juce::String ArtPainter::getScreenPartner (const juce::String& screenBox)
+{
+    const auto* partner = screenPartner (screenBox.toStdString());
+    return partner != nullptr ? juce::String (partner->name) : juce::String();
 }
 
 juce::Rectangle<float> ArtPainter::getDrawnArea (const juce::String& pictureBox)

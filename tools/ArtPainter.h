@@ -79,6 +79,10 @@ public:
     /** A panel's frame as the background draws it. */
     static juce::Rectangle<float> getPanelFrame (const juce::String& panelBox);
 
+    /** The other screen of the pair a screen box is drawn with (both print
+        in one size, the taller one's rows on the other's), or empty. */
+    static juce::String getScreenPartner (const juce::String& screenBox);
+
     /** Where the art of a picture box (a knob, slider, screen, button...) reaches. */
     static juce::Rectangle<float> getDrawnArea (const juce::String& pictureBox);
 

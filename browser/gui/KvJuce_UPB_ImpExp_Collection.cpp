@@ -239,6 +239,9 @@ void KvJuce_UPB_ImpExp_Collection::deleteCollection (const juce::String& collect
 {
     // Names are unique in the library: these are the collection's own entries.
     const auto names = KvJuce_UPB_CollectionFile::entryNames (mdlManager->getLibraryTree(), collection);
+    // A duplicate the last scan found has no entry, so the delete leaves it:
+    // the user is told, or it would bring the collection back unexplained.
+    const auto duplicates = mdlManager->getDuplicateList();
 
     if (auto* instrumentLibrary = dynamic_cast<Lyrn2_MDL_Manager*> (mdlManager))
     {
@@ -252,6 +255,12 @@ void KvJuce_UPB_ImpExp_Collection::deleteCollection (const juce::String& collect
     }
 
     refreshCollectionList();
+
+    if (const auto left = KvJuce_UPB_CollectionFile::filesOfCollection (duplicates, collection); ! left.isEmpty())
+    {
+        const auto alert = KvJuce_UPB_CollectionAlerts::filesLeftAfterDelete (collection, left);
+        showAlert (alert.title, alert.message);
+    }
 }
 
 //==============================================================================

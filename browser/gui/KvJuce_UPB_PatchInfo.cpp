@@ -83,13 +83,24 @@ void KvJuce_UPB_PatchInfo::patchSelected (juce::ValueTree& entry)
 void KvJuce_UPB_PatchInfo::patchesDeleted (juce::ValueTree&)
 {
     // The entry handed over is looked up after the removal: never read it.
-    clearInfo();
+    // What is shown stays while the library still has it (another patch or
+    // collection went); its entry is read again, as the library may have
+    // been reloaded.
+    const auto entry = library != nullptr && shownName.isNotEmpty()
+                         ? library->getLibraryTree().getChildWithProperty (BrowserKeys::name, shownName)
+                         : juce::ValueTree();
+
+    if (entry.isValid())
+        showPatch (entry);
+    else
+        clearInfo();
 }
 
 void KvJuce_UPB_PatchInfo::showPatch (const juce::ValueTree& entry)
 {
     clearInfo();
-    nameValue.setText (entry[BrowserKeys::name].toString(), juce::sendNotification);
+    shownName = entry[BrowserKeys::name].toString();
+    nameValue.setText (shownName, juce::sendNotification);
     authorValue.setText (entry["author"].toString(), juce::sendNotification);
     notesValue.setText (entry["notes"].toString(), juce::sendNotification);
     fullNotes.setText (entry["notes"].toString(), juce::sendNotification);
@@ -106,6 +117,8 @@ void KvJuce_UPB_PatchInfo::showPatch (const juce::ValueTree& entry)
 
 void KvJuce_UPB_PatchInfo::clearInfo()
 {
+    shownName.clear();
+
     for (auto* value : { &nameValue, &authorValue, &notesValue })
         value->setText ({}, juce::sendNotification);
 

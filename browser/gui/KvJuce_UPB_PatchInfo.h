@@ -9,8 +9,8 @@
 /** The browser's read-out of the selected library entry: name, author, notes
     (cut to one line; hovering a cut note shows all of it over the tags) and
     up to 20 tag pills (category, types, timbres). It follows the metadata
-    library's selection and is emptied when a patch is deleted. Message
-    thread only. */
+    library's selection and is emptied when the patch it shows is deleted.
+    Message thread only. */
 class KvJuce_UPB_PatchInfo : public juce::Component,
                              public juce::AsyncUpdater,
                              public KvJuce_UPB_MDL_Manager::Listener
@@ -54,6 +54,7 @@ private:
     void setFullNotesShown (bool shown);
 
     KvJuce_UPB_MDL_Manager* library;
+    juce::String shownName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvJuce_UPB_PatchInfo)
 };

@@ -11,6 +11,7 @@
 #include "gui_lib/EmbeddedImages.h"
 #include "gui_lib/KvJuce_UPB_LookAndFeel.h"
 #include "library/KvJuce_UniversalPatchManager.h"
+#include "library/PatchNameRule.h"
 
 #include <memory>
 
@@ -149,27 +150,69 @@ public:
     }
 
     /** Save As: asks for the file in the chooser, starting in the save
-        location at "<name>.xml", then saves through the patch manager. */
+        location at "<name>.xml", then saves through the patch manager. A
+        name the patch cannot have is refused, and one it can only have
+        changed is asked about, before the chooser proposes it. */
     void doSaveAs()
     {
-        if (! savePanel.saveLocation.exists())
+        // A fresh account has no user patch folder yet: the default location is made here.
+        if (! patchManager.prepareSaveFolder (savePanel.saveLocation))
         {
             alertManager.createAndShowAlert ({}, "WARNING", "Invalid save location!", "OK", "", "", false, false);
             return;
         }
 
-        // Some desktops' dialogs add no extension: the suggestion carries it.
-        const auto name = savePanel.state[BrowserKeys::name].toString();
         // What is saved is taken now: a patch loaded while the chooser (or
         // the question after it) is open must not be saved in its place.
         auto patch = patchManager.makePatchToSave (KvJuce_UPB_SavePanelState::makeSaveInput (savePanel.state));
+        const auto typed = savePanel.state[BrowserKeys::name].toString();
         const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
-        fileChooser.saveFile ("Save Patch", savePanel.saveLocation, name.isEmpty() ? name : name + ".xml", "*.xml",
-                              [self, patch] (const juce::File& chosen)
-                              {
-                                  if (self != nullptr && chosen.getFullPathName().isNotEmpty())
-                                      self->saveAsChosen (chosen, patch);
-                              });
+        const auto choose = [self, patch] (const juce::String& name)
+        {
+            if (self == nullptr)
+                return;
+
+            // Some desktops' dialogs add no extension: the suggestion carries it.
+            self->fileChooser.saveFile ("Save Patch", self->savePanel.saveLocation, name.isEmpty() ? name : name + ".xml", "*.xml",
+                                        [self, patch] (const juce::File& chosen)
+                                        {
+                                            if (self != nullptr && chosen.getFullPathName().isNotEmpty())
+                                                self->saveAsChosen (chosen, patch);
+                                        });
+        };
+
+        // No name yet: the user names the file in the chooser.
+        if (typed.isEmpty())
+            choose (typed);
+        else
+            withPatchName (typed, choose);
+    }
+
+    /** Runs then with the name the patch gets for typed: at once when the
+        rule keeps it, after a "Save" when it changes it; a refused name
+        only gets the reason. */
+    void withPatchName (const juce::String& typed, std::function<void (const juce::String&)> then)
+    {
+        const auto rule = PatchNameRule::check (typed);
+
+        if (rule.verdict == PatchNameRule::Verdict::kept)
+        {
+            then (rule.name);
+            return;
+        }
+
+        if (rule.verdict == PatchNameRule::Verdict::refused)
+        {
+            alertManager.createAndShowAlert ({}, "WARNING", rule.message, "OK", "", "", false, false);
+            return;
+        }
+
+        const auto name = rule.name;
+        alertManager.createAndShowAlert ([then = std::move (then), name] (int button)
+        {
+            if (button == 0)
+                then (name);
+        }, "WARNING", rule.message, "Save", "Cancel", "", false, false);
     }
 
     /** The road of every save: the patch manager writes the file, then the
@@ -402,6 +445,13 @@ protected:
         addAndMakeVisible (logo);
         addAndMakeVisible (frame);
 
+        // A fresh account's default user patch folder, made before anything
+        // offers it: the save location and the User directory.
+        patchManager.prepareSaveFolder (savePanel.saveLocation);
+
+        if (directories.size() > 1)
+            patchManager.prepareSaveFolder (directories.getReference (1));
+
         showCurrentPatch();
         earlierWork.followLetGoWork();
     }
@@ -580,6 +630,18 @@ protected:
         libraryView.updateListboxesAfterSave (before);
     }
 
+    /** The patch name in a file name the chooser returned: an extension
+        goes ("Pad.xml", "Pad.txt"), but a dot followed by what no extension
+        holds stays part of the name ("v1.5 Pad", "Strings 2.0"). */
+    static juce::String nameTypedInChooser (const juce::File& chosen)
+    {
+        const auto extension = chosen.getFileExtension().substring (1);
+        const bool isExtension = extension.isNotEmpty() && extension.length() <= 8
+                                 && extension.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                                 && extension.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        return isExtension ? chosen.getFileNameWithoutExtension() : chosen.getFileName();
+    }
+
     void saveAsChosen (const juce::File& chosen, juce::ValueTree patch)
     {
         const auto folder = chosen.getParentDirectory();
@@ -590,16 +652,26 @@ protected:
             directoriesPanel.setSaveLocationText (folder.getFullPathName());
         }
 
-        const auto name = chosen.getFileNameWithoutExtension();
+        const auto typed = nameTypedInChooser (chosen);
 
-        if (name.isEmpty())
+        if (typed.isEmpty())
             return;
 
-        if (savePanel.state[BrowserKeys::name].toString() != name)
-            savePanel.state.setProperty (BrowserKeys::name, name, nullptr);
+        if (savePanel.state[BrowserKeys::name].toString() != typed)
+            savePanel.state.setProperty (BrowserKeys::name, typed, nullptr);
 
-        // The patch goes to "<name>.xml" beside the chosen file (a name that
-        // cannot be one has been reported; the panel stays for another try).
+        const juce::Component::SafePointer<KvJuce_UniversalPatchBrowser> self (this);
+        withPatchName (typed, [self, chosen, folder, patch] (const juce::String& name)
+        {
+            if (self != nullptr)
+                self->saveAsNamed (chosen, folder, name, patch);
+        });
+    }
+
+    void saveAsNamed (const juce::File& chosen, const juce::File& folder, const juce::String& name, juce::ValueTree patch)
+    {
+        // The patch goes to "<name>.xml" beside the chosen file (a folder it
+        // cannot be written into has been reported; the panel stays for another try).
         const auto target = patchManager.findSaveTarget (name, folder.getFullPathName());
 
         if (target == juce::File())

@@ -137,7 +137,12 @@ Lyrn2_BankBrowser::Lyrn2_BankBrowser (Lyrn2_BankManager& manager, juce::ValueTre
     bankHeader.searchBar.setColour (juce::TextEditor::backgroundColourId, styleSheet.getBackgroundColour().brighter (0.4f));
 
     bankList.onDoubleClick = [this] { perInstanceSettings.setProperty ("BankBrowserVisible", false, nullptr); };
-    clearButton.onClick = [this] { bankManager.selectBank ({}, {}, layer); };
+    clearButton.onClick = [this]
+    {
+        bankManager.selectBank ({}, {}, layer);
+        // The layer plays nothing now: no row may look loaded.
+        bankList.showNoBankLoaded();
+    };
 
     bankManager.addListener (this);
     addComponentListener (&bankList);

@@ -86,7 +86,32 @@ void Lyrn2_BankBrowser_FilteredList::selectLoadedBank()
         }
     }
 
+    // A highlighted row would look loaded.
+    if (! layerHasBank (layer))
+    {
+        showNoBankLoaded();
+        return;
+    }
+
     currentEntry = rows.getChild (getSelectedRow (0));
+}
+
+bool Lyrn2_BankBrowser_FilteredList::layerHasBank (int layerToCheck) const
+{
+    const juce::Identifier flag (layerToCheck == 1 ? "selected-b" : "selected-a");
+
+    for (const auto& bank : bankManager.getLibrary())
+        if ((bool) bank.getProperty (flag))
+            return true;
+
+    return false;
+}
+
+void Lyrn2_BankBrowser_FilteredList::showNoBankLoaded()
+{
+    deselectAllRows();
+    currentEntry = {};
+    triggerAsyncUpdate();
 }
 
 //==============================================================================
@@ -185,6 +210,11 @@ void Lyrn2_BankBrowser_FilteredList::layerBankLoaded (Lyrn2_BankManager*, int)
 
 void Lyrn2_BankBrowser_FilteredList::bankLoadsFinished (Lyrn2_BankManager*)
 {
+    // A layer emptied by other means (a patch without a bank there, an undo)
+    // leaves no row looking loaded either.
+    if (getNumSelectedRows() > 0 && ! layerHasBank (layer))
+        showNoBankLoaded();
+
     // Every visible row's component is updated, so the marks follow the load.
     updateContent();
 }

@@ -30,8 +30,14 @@ public:
     void loadBank (const juce::ValueTree& row, int layer);
     /** Whether the library's bank with the row's "path" is the layer's. */
     bool isBankOnLayer (const juce::ValueTree& row, int layer) const;
-    /** Selects the first row whose bank the layer plays (else keeps the selection). */
+    /** Selects the first row whose bank the layer plays; keeps the selection
+        when that bank is filtered out, and selects nothing when the layer
+        plays no bank. */
     void selectLoadedBank();
+    /** Whether the library has a bank on the layer. */
+    bool layerHasBank (int layer) const;
+    /** No row selected or current: the list shows that its layer plays nothing. */
+    void showNoBankLoaded();
 
     /** The row's "display-name". */
     juce::String getDisplayName (int row) const;

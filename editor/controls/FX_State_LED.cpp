@@ -9,4 +9,11 @@ FX_State_LED::FX_State_LED (juce::Component& panel, juce::AudioProcessorValueTre
 }
 
 FX_State_LED::~FX_State_LED() = default;
+
+Lyrn2_Button::LearnLabel FX_State_LED::getLearnLabel() const
+{
+    auto label = Lyrn2_Button::getLearnLabel();
+    label.box = label.box.withX (0.0f).withWidth ((float) juce::jmax (0, getWidth()));
+    return label;
+}
 } // namespace Lyrn2_GUI_Helpers

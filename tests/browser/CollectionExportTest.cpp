@@ -140,3 +140,45 @@ TEST_F (CollectionExport, EachImportFailureGivesOneAlert)
     EXPECT_EQ (Alerts::forCode (Alerts::noSelection, {}, {})->message, "Please select a collection from the list.");
     EXPECT_FALSE (Alerts::forCode (7, {}, {}).has_value());
 }
+
+// What a collection delete leaves on disk: of the files given, those that are
+// still there and hold a patch of that collection; the alert lists five.
+TEST_F (CollectionExport, TheFilesADeleteLeavesAreThoseOfTheCollectionStillOnDisk)
+{
+    const auto factoryPatch = readPatch (juce::File (library().getChild (0)["path"].toString()));
+    ASSERT_TRUE (factoryPatch.isValid());
+    const auto folder = desktop().getChildFile ("Added");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto patchOf = [&] (const juce::String& collection, const juce::String& stem)
+    {
+        auto patch = factoryPatch.createCopy();
+        patch.getChildWithName ("metadata").setProperty ("collection", collection, nullptr);
+        const auto file = folder.getChildFile (stem + ".xml");
+        EXPECT_TRUE (file.replaceWithText (patch.toXmlString()));
+        return file.getFullPathName();
+    };
+
+    std::vector<juce::String> paths;
+    juce::StringArray expected;
+
+    for (int i = 0; i < 6; ++i)
+        expected.add (patchOf ("Pads", "Pad " + juce::String (i)));
+
+    paths.assign (expected.begin(), expected.end());
+    paths.push_back (patchOf ("Leads", "Lead"));
+    paths.push_back (folder.getChildFile ("Gone.xml").getFullPathName());
+    paths.push_back ("Pad 0.xml");
+    ASSERT_TRUE (folder.getChildFile ("Broken.xml").replaceWithText ("<patch"));
+    paths.push_back (folder.getChildFile ("Broken.xml").getFullPathName());
+    paths.push_back (folder.getFullPathName());
+
+    EXPECT_EQ (File::filesOfCollection (paths, "Pads"), expected);
+    EXPECT_EQ (File::filesOfCollection (paths, "Strings"), juce::StringArray());
+
+    const auto alert = KvJuce_UPB_CollectionAlerts::filesLeftAfterDelete ("Pads", expected);
+    EXPECT_EQ (alert.title, "WARNING");
+    EXPECT_TRUE (alert.message.startsWith ("6 file(s) of the collection \"Pads\" stay on disk")) << alert.message;
+    EXPECT_TRUE (alert.message.endsWith ("\n" + expected[4] + "\n...")) << alert.message;
+    EXPECT_FALSE (alert.message.contains (expected[5]));
+}

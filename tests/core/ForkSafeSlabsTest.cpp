@@ -1,9 +1,10 @@
-// The fork-safe heap's slabs, laid out for pages of several sizes, and how they
-// meet a block given back wrongly.
+// The fork-safe heap's slabs, laid out for pages of several sizes, how they
+// meet a block given back wrongly, and what AddressSanitizer sees of them.
 
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
+ #include "core/ForkSafeHeap.h"
  #include "core/ForkSafeSlabs.h"
  #include "tests/support/Sanitizers.h"
 
@@ -13,6 +14,8 @@
  #include <cstdint>
  #include <cstdlib>
  #include <cstring>
+ #include <string>
+ #include <cstdio>
  #include <functional>
  #include <thread>
  #include <vector>
@@ -26,6 +29,7 @@
  #endif
 
  #if LYRN_SLABS_TEST_LEAKS
+  #include <sanitizer/asan_interface.h>
   #include <sanitizer/lsan_interface.h>
  #endif
 
@@ -69,7 +73,7 @@ void expectRunsWithinTheirSlabs (std::size_t page, std::size_t largestRun)
         ASSERT_TRUE (withinItsSlab (blocks.back(), page));
 
         const auto mappedBefore = slabs.getMappedBytes();
-        const auto size = pages * page - 8;
+        const auto size = pages * page - 8 - ForkSafeSlabs::redZoneBytes;
         blocks.push_back ({ static_cast<char*> (slabs.allocate (size, 16)), size });
 
         if (pages <= largestRun)
@@ -105,6 +109,12 @@ void expectRunsWithinTheirSlabs (std::size_t page, std::size_t largestRun)
 
     EXPECT_EQ (slabs.getMappedBytes(), 0u);
 }
+
+// A size that takes exactly that many 4 KiB pages, its red zone included.
+std::size_t pagesExactly (std::size_t pages)
+{
+    return pages * 4096 - ForkSafeSlabs::redZoneBytes;
+}
 } // namespace
 
 // With 4, 16 and 64 KiB pages no run reaches past its slab, whose first page
@@ -123,7 +133,8 @@ TEST (ForkSafeSlabs, EveryRunStaysWithinItsSlabWhateverThePageSize)
 }
 
 // A block given back with a size of another kind would join the wrong free
-// list and be lent twice: the heap stops the process instead, in every build.
+// list and be lent twice, or unmap pages still lent: the heap stops the
+// process instead, in every build.
 TEST (ForkSafeSlabs, ABlockGivenBackWithAnotherSizeStopsTheProcess)
 {
     struct Row { const char* name; std::size_t taken, given; };
@@ -134,6 +145,14 @@ TEST (ForkSafeSlabs, ABlockGivenBackWithAnotherSizeStopsTheProcess)
         { "run as a small size", 5000, 1000 },
         { "run as a shorter run", 3 * 4096, 2 * 4096 },
         { "run as a longer run", 2 * 4096, 5 * 4096 },
+        // Unmapping a run's pages as a block of its own would unmap the rest of its live slab.
+        { "run as a block mapped on its own", 3 * 4096, 100 * 4096 },
+        { "small as a block mapped on its own", 48, 100 * 4096 },
+        // Read as a slab's block, a mapping has no slab to look in.
+        { "mapped on its own as a run", 100 * 4096, 3 * 4096 },
+        { "mapped on its own as a small size", 100 * 4096, 48 },
+        { "mapped on its own as a shorter mapping", 100 * 4096, 90 * 4096 },
+        { "mapped on its own as a longer mapping", 100 * 4096, 200 * 4096 },
     };
 
     for (const auto& row : rows)
@@ -147,6 +166,63 @@ TEST (ForkSafeSlabs, ABlockGivenBackWithAnotherSizeStopsTheProcess)
             },
             "ForkSafeHeap: a block given back with another size");
     }
+}
+
+// A run waiting in its list, or a block mapped on its own that has gone back
+// already, given back again: the run would be lent twice, the mapping's
+// address unmapped again (whatever holds it now) and the bytes held miscounted.
+// The process stops, in every build. (A small block given back twice is
+// AddressSanitizer's to tell.)
+TEST (ForkSafeSlabs, ARunOrAMappedBlockGivenBackTwiceStopsTheProcess)
+{
+    struct Row { const char* name; std::size_t pages; bool restOfASlab; };
+    const Row rows[] = { { "run of one page", 1, false }, { "run of 64 pages", 64, false },
+                         { "the rest of a slab, lent as a run", 3, true }, { "mapped on its own", 100, false } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        EXPECT_DEATH (
+            {
+                ForkSafeSlabs slabs (4096);
+                slabs.allocate (16); // keeps the slab mapped
+
+                // 253 of the slab's 256 pages cut: a run of 64 takes a new
+                // slab, and the last three pages of the old one wait as a run.
+                if (row.restOfASlab)
+                {
+                    for (const std::size_t pages : { 60, 60, 60, 60, 11, 64 })
+                        slabs.allocate (pagesExactly (pages));
+                }
+
+                auto* block = slabs.allocate (pagesExactly (row.pages));
+                slabs.release (block, pagesExactly (row.pages), alignof (std::max_align_t));
+                slabs.release (block, pagesExactly (row.pages), alignof (std::max_align_t));
+            },
+            "ForkSafeHeap: a block given back twice");
+    }
+}
+
+// More blocks mapped on their own than there are records: those without one
+// are given back unchecked, and everything goes back.
+TEST (ForkSafeSlabs, BlocksMappedOnTheirOwnPastTheRecordsGoBackAsWell)
+{
+    ForkSafeSlabs slabs (4096, 2);
+    const auto size = pagesExactly (70);
+    std::vector<void*> blocks;
+
+    for (int i = 0; i < 5; ++i)
+        blocks.push_back (slabs.allocate (size));
+
+    EXPECT_EQ (slabs.getMappedBytes(), 5 * 70 * 4096u);
+
+    for (auto* block : blocks)
+    {
+        EXPECT_FALSE (slabs.isInSlab (block));
+        slabs.release (block, size, alignof (std::max_align_t));
+    }
+
+    EXPECT_EQ (slabs.getMappedBytes(), 0u);
 }
 
 // Under AddressSanitizer everything the slabs do not lend is poisoned: a use
@@ -201,6 +277,119 @@ TEST (ForkSafeSlabs, UnderAddressSanitizerWhatIsNotLentIsPoisoned)
             },
             row.report);
     }
+}
+
+namespace
+{
+/** Blocks of one size taken one after another: one whose end is where another
+    starts when there is one (a write past it lands in a lent block, which no
+    poison marks), else the first. */
+char* blockJustBeforeAnother (const std::function<void*()>& take, std::size_t size)
+{
+    std::vector<char*> blocks;
+
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back (static_cast<char*> (take()));
+
+    for (auto* block : blocks)
+        if (std::find (blocks.begin(), blocks.end(), block + size) != blocks.end())
+            return block;
+
+    return blocks.front();
+}
+} // namespace
+
+// Under AddressSanitizer a block is followed by bytes no block is lent, so a
+// read or write one byte past it is reported, whatever its size: the sizes
+// that fill their size class or their run exactly (where, without that, the
+// next block of the size starts), blocks mapped on their own, and the audio
+// buffers, delay lines and voices of 16 to 16384 floats through the heap.
+TEST (ForkSafeSlabs, UnderAddressSanitizerAnAccessOnePastAnyBlockIsReported)
+{
+    if (! lyrntest::underAddressSanitizer)
+        GTEST_SKIP() << "red zones are AddressSanitizer's: without it a block ends where the next may start";
+
+    struct Row { std::string name; std::size_t size; bool throughTheHeap, read; };
+    std::vector<Row> rows;
+
+    for (const std::size_t floats : { 16, 64, 512, 1024, 4096, 16384 })
+        rows.push_back ({ std::to_string (floats) + " floats through the heap", floats * sizeof (float), true, false });
+
+    constexpr auto redZone = ForkSafeSlabs::redZoneBytes;
+
+    for (auto block = ForkSafeSlabs::smallestBlock * 2; block <= ForkSafeSlabs::largestSharedBlock; block *= 2)
+        rows.push_back ({ "filling blocks of " + std::to_string (block), block - redZone, false, false });
+
+    const auto largestRun = ForkSafeSlabs (4096).largestRun();
+
+    for (const std::size_t pages : { std::size_t (1), std::size_t (2), std::size_t (3), std::size_t (16), largestRun })
+        rows.push_back ({ "filling a run of " + std::to_string (pages) + " pages", pagesExactly (pages), false, false });
+
+    rows.push_back ({ "filling a mapping of its own", pagesExactly (largestRun + 1), false, false });
+    rows.push_back ({ "filling a mapping of 256 pages", pagesExactly (256), false, false });
+    rows.push_back ({ "ending within the sanitizer's granule", 1001, false, false });
+    rows.push_back ({ "read past a filled run", pagesExactly (4), false, true });
+    rows.push_back ({ "read past a filled mapping", pagesExactly (largestRun + 1), false, true });
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        EXPECT_DEATH (
+            {
+                ForkSafeSlabs slabs (4096);
+                auto* block = static_cast<volatile char*> (blockJustBeforeAnother (
+                    [&] { return row.throughTheHeap ? corvane::ForkSafeHeap::allocate (row.size) : slabs.allocate (row.size); },
+                    row.size));
+
+                if (row.read)
+                    std::printf ("%d\n", (int) block[row.size]);
+                else
+                    block[row.size] = 1;
+            },
+            "use-after-poison");
+    }
+}
+
+// Every size up to past the largest small block, at two alignments, and the
+// sizes about the end of every run length and of a block mapped on its own:
+// the block's last byte is lent and the byte after it is not, while the next
+// block of the size is lent too.
+TEST (ForkSafeSlabs, UnderAddressSanitizerTheByteAfterEveryBlockStaysPoisoned)
+{
+ #if ! LYRN_SLABS_TEST_LEAKS
+    GTEST_SKIP() << "red zones are AddressSanitizer's: without it a block ends where the next may start";
+ #else
+    ForkSafeSlabs slabs (4096);
+    auto* keeper = slabs.allocate (16); // keeps a slab mapped between the sizes
+    std::vector<std::size_t> sizes;
+
+    for (std::size_t size = 0; size <= ForkSafeSlabs::largestSharedBlock + 64; ++size)
+        sizes.push_back (size);
+
+    for (std::size_t pages = 1; pages <= slabs.largestRun() + 2; ++pages)
+        for (const std::size_t less : { std::size_t (0), std::size_t (1), std::size_t (7), std::size_t (8), std::size_t (17) })
+            sizes.push_back (pagesExactly (pages) - less);
+
+    for (const std::size_t alignment : { alignof (std::max_align_t), std::size_t (64) })
+    {
+        for (const auto size : sizes)
+        {
+            auto* block = static_cast<char*> (slabs.allocate (size, alignment));
+            auto* next = slabs.allocate (size, alignment);
+            const auto lent = std::max (size, std::size_t (1));
+
+            ASSERT_EQ (reinterpret_cast<std::uintptr_t> (block) % alignment, 0u) << size;
+            ASSERT_FALSE (__asan_address_is_poisoned (block + lent - 1)) << size;
+            ASSERT_TRUE (__asan_address_is_poisoned (block + lent)) << size << " bytes aligned to " << alignment;
+
+            slabs.release (next, size, alignment);
+            slabs.release (block, size, alignment);
+        }
+    }
+
+    slabs.release (keeper, 16, alignof (std::max_align_t));
+    EXPECT_EQ (slabs.getMappedBytes(), 0u);
+ #endif
 }
 
  #if LYRN_SLABS_TEST_LEAKS

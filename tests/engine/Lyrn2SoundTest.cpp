@@ -1,5 +1,6 @@
 #include "engine/Lyrn2Sound.h"
 
+#include "tools/HostileSamples.h"
 #include "tools/SampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +185,59 @@ TEST (Sound, SwappedOutBufferOutlivesItsReader)
     ReferenceCountedBuffer::Ptr fresh;
     ASSERT_TRUE (sound.tryAcquire (fresh, info, loop));
     EXPECT_NEAR (fresh->getAudioSampleBuffer().getSample (0, 100), 0.25f, 1.0e-6f);
+}
+
+// Chunks that JUCE's readers turned into text past their end (or looped on)
+// while opening the image. Each image sits in a heap block of exactly its size,
+// as the bank hands it over, so AddressSanitizer reports a read one byte past.
+TEST (Sound, DecodesHostileImagesWithinTheirBytes)
+{
+    for (const auto& s : content::makeHostileSamples())
+    {
+        SCOPED_TRACE (s.name);
+        std::unique_ptr<char[]> exact (new char[s.image.getSize()]);
+        std::memcpy (exact.get(), s.image.getData(), s.image.getSize());
+
+        Lyrn2Sound sound (0, 60);
+        sound.loadSample (exact.get(), s.image.getSize());
+
+        ASSERT_FALSE (sound.isEmpty());
+        const auto info = sound.getSampleInfo();
+        const auto loop = sound.getLoopInfo();
+        EXPECT_EQ (info.numChannels, 1);
+        EXPECT_EQ (info.length, content::hostileSampleLength);
+        EXPECT_EQ (info.sampleRate, 44100);
+        EXPECT_EQ (loop.looping, s.looping);
+        EXPECT_EQ (loop.start, s.loopStart);
+        EXPECT_EQ (loop.end, s.loopEnd);
+
+        ReferenceCountedBuffer::Ptr sample;
+        Lyrn2Sound::SampleInfo copied;
+        Lyrn2Sound::LoopInfo copiedLoop;
+        ASSERT_TRUE (sound.tryAcquire (sample, copied, copiedLoop));
+
+        for (int i : { 0, 1, 257, content::hostileSampleLength - 1 })
+            EXPECT_EQ (sample->getAudioSampleBuffer().getSample (0, i), (float) (i * content::hostileSampleStep) / 32768.0f) << i;
+    }
+}
+
+// Images JUCE's readers open but cannot decode: the sound stays empty and takes
+// notes again (it played them as silence, from an unset position, or crashed).
+TEST (Sound, LeavesUndecodableImagesEmpty)
+{
+    const auto good = SampleFile().make();
+
+    for (const auto& s : content::makeUndecodableSamples())
+    {
+        SCOPED_TRACE (s.name);
+        std::unique_ptr<char[]> exact (new char[s.image.getSize()]);
+        std::memcpy (exact.get(), s.image.getData(), s.image.getSize());
+
+        Lyrn2Sound sound (0, 60);
+        sound.loadSample (&good);
+        sound.loadSample (exact.get(), s.image.getSize());
+        EXPECT_TRUE (sound.isEmpty());
+        EXPECT_FALSE (sound.isLoading());
+        EXPECT_TRUE (sound.appliesToNote (60));
+    }
 }

@@ -1,8 +1,10 @@
 // The archive reader: any bytes must open or fail with its exception, and
-// every entry of an archive that opens must list and read without fault.
+// every entry of an archive that opens must list, read and decode as a sample
+// without fault.
 
 #include "tests/fuzz/FuzzTarget.h"
 
+#include "engine/Lyrn2Sound.h"
 #include "library/kvlCPTFile.h"
 #include "tools/CPTWriter.h"
 #include "tools/ContentGenerator.h"
@@ -111,12 +113,16 @@ void fuzzOne (const std::uint8_t* data, std::size_t size)
             juce::StringArray children;
             archive.listDirectory (e.name, children);
             archive.isDirectory (e.name);
-            archive.loadEntry (e.name);
+            const auto bytes = archive.loadEntry (e.name);
 
-            // Streams and extraction for the first few entries only: an index
-            // may list thousands.
+            // Streams, extraction and decoding for the first few entries only:
+            // an index may list thousands.
             if (++opened > 8)
                 continue;
+
+            // As the bank loader hands an entry to a sound.
+            Lyrn2Sound sound (0, 60);
+            sound.loadSample (&bytes);
 
             if (auto in = archive.openEntry (e.name))
                 readAround (*in);

@@ -784,3 +784,29 @@ TEST_F (PatchManager, TwoInstancesKeepEachOthersWritesInTheSharedLibrary)
         processor.reset();
     }
 }
+
+// A fresh account has no user patch folder: the first save makes it. A folder
+// the user chose is never made: it stays an invalid place to save.
+TEST_F (PatchManager, OnlyTheDefaultUserFolderIsMadeForASave)
+{
+    ASSERT_FALSE (userFolder().exists());
+    const auto chosen = root.folder.getChildFile ("Chosen");
+
+    EXPECT_FALSE (manager().prepareSaveFolder (chosen));
+    EXPECT_FALSE (chosen.exists());
+    EXPECT_FALSE (manager().prepareSaveFolder (juce::File()));
+
+    EXPECT_TRUE (manager().prepareSaveFolder (userFolder()));
+    EXPECT_TRUE (userFolder().isDirectory());
+    EXPECT_TRUE (manager().savePatch (saveInput ("First"), userFolder().getFullPathName()));
+    EXPECT_TRUE (userFolder().getChildFile ("First.xml").existsAsFile());
+
+    ASSERT_TRUE (chosen.createDirectory());
+    EXPECT_TRUE (manager().prepareSaveFolder (chosen));
+
+    // A file where the folder should be: no folder, and the file stays.
+    ASSERT_TRUE (userFolder().deleteRecursively());
+    ASSERT_TRUE (userFolder().replaceWithText ("in the way"));
+    EXPECT_FALSE (manager().prepareSaveFolder (userFolder()));
+    EXPECT_EQ (userFolder().loadFileAsString(), "in the way");
+}

@@ -12,7 +12,7 @@ struct ShortText
 {
     const char* name;
     std::vector<unsigned char> bytes;
-    const wchar_t* text; // as it reads: UTF-8, UTF-16 after its mark, else Windows-1252
+    const wchar_t* text; // as it reads (core/TextFromBytes.h)
 };
 
 inline const std::vector<ShortText>& shortTexts()

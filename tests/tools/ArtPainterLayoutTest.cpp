@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using content::ArtPainter;
@@ -138,8 +139,11 @@ TEST (ArtPainterLayout, EveryTextOnAButtonOrScreenIsReadableAtFirstOpen)
 // above the middle of its taller control, and the effect screens' glass up to
 // 8 px beside theirs, midway between the knobs), clear of every knob's art but
 // the one that takes its place; TYPE and MODE, of different heights, end on
-// one line. A knob's art keeps clear of its panel's frame (the cutoff's ring
-// ran under the frame's top edge) and of the Phaser's SYNC button.
+// one line. The taller screen of a pair keeps off its panel's title (below):
+// it fills its box's width and bottom, and the middle of its box stays within
+// a twentieth of its height of the middle of its glass, where the label is.
+// A knob's art keeps clear of its panel's frame (the cutoff's ring ran under
+// the frame's top edge) and of the Phaser's SYNC button.
 TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -149,7 +153,7 @@ TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
     EXPECT_NEAR (type.getBottom(), mode.getBottom(), 1.0f);
 
     const auto area = [] (const LayoutBoxes::Box& b) { return juce::Rectangle<float> ((float) b.x, (float) b.y, (float) b.w, (float) b.h); };
-    int screens = 0;
+    int screens = 0, lowered = 0;
 
     for (const auto& box : LayoutBoxes::boxes)
         if (box.kind == LayoutBoxes::Kind::screen)
@@ -158,9 +162,20 @@ TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
             ++screens;
             const auto own = area (box);
             const auto drawn = ArtPainter::getDrawnArea (box.name);
-            EXPECT_TRUE (drawn.contains (own)) << drawn.toString();
+            const auto partner = ArtPainter::getScreenPartner (box.name);
             EXPECT_NEAR (drawn.getCentreX(), own.getCentreX(), 0.5f);
-            EXPECT_NEAR (drawn.getCentreY(), own.getCentreY(), 0.5f);
+
+            if (partner.isNotEmpty() && LayoutBoxes::get (partner.toStdString()).h < box.h)
+            {
+                ++lowered;
+                EXPECT_TRUE (drawn.contains (own.withTop (drawn.getY()))) << drawn.toString();
+                EXPECT_LE (std::abs (drawn.getCentreY() - own.getCentreY()), drawn.getHeight() * 0.05f) << drawn.toString();
+            }
+            else
+            {
+                EXPECT_TRUE (drawn.contains (own)) << drawn.toString();
+                EXPECT_NEAR (drawn.getCentreY(), own.getCentreY(), 0.5f);
+            }
 
             for (const auto& knob : LayoutBoxes::boxes)
                 if (knob.kind == LayoutBoxes::Kind::knob && ! own.intersects (area (knob)))
@@ -170,6 +185,7 @@ TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
         }
 
     EXPECT_GE (screens, 9);
+    EXPECT_EQ (lowered, 1);
 
     for (const auto& box : LayoutBoxes::boxes)
         if (box.kind == LayoutBoxes::Kind::knob)
@@ -178,6 +194,98 @@ TEST (ArtPainterLayout, ScreensStandOnTheirBoxesAndKnobsStayInsideTheirFrames)
                 EXPECT_TRUE (ArtPainter::getPanelFrame (panel->name).reduced (8.0f).contains (ArtPainter::getDrawnArea (box.name)))
                     << box.name;
             }
+}
+
+// The filter's TYPE and MODE screens stand side by side and read as a pair,
+// measured on the painter's layout of every frame in every layer folder: one
+// text size (MODE's capitals were 10 px at the first-open width against
+// TYPE's 8, since MODE's glass fills its taller box), the same number of rows
+// at the same heights (154 and 172 against 165 and 180 at 1040 wide), and
+// MODE's top, its picture's first painted row and the bezel the background
+// draws around it, at least 5 px below the FILTER title's baseline at the
+// first-open width (its bezel came up to that baseline, beside the title).
+TEST (ArtPainterLayout, TheFilterTypeAndModeScreensReadAsAPair)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    lyrntest::TempDataRoot root;
+    Lyrn2AudioProcessor instrument;
+    const ArtPainter painter (content::ContentGenerator::makeLabelSource (instrument.getValueTreeState()));
+    const auto places = painter.getPictureTextPlaces();
+    const auto& typeBox = LayoutBoxes::get ("Filter.Type");
+    const auto& modeBox = LayoutBoxes::get ("Filter.Mode");
+    EXPECT_EQ (ArtPainter::getScreenPartner ("Filter.Mode"), "Filter.Type");
+    EXPECT_EQ (ArtPainter::getScreenPartner ("Filter.Type"), "Filter.Mode");
+
+    // In window pixels at the first-open width.
+    const auto atFirstOpen = [] (float natural) { return juce::String (natural * firstOpenScale, 1); };
+
+    for (const auto* folder : content::ArtManifest::layerFolders)
+    {
+        SCOPED_TRACE (folder);
+        const auto typeName = juce::String (folder) + "filter-type.png", modeName = juce::String (folder) + "filter-mode.png";
+        const auto* typeEntry = content::ArtManifest::find (typeName);
+        const auto* modeEntry = content::ArtManifest::find (modeName);
+        ASSERT_NE (typeEntry, nullptr);
+        ASSERT_NE (modeEntry, nullptr);
+
+        // Each line's capitals in background pixels: every frame is laid out
+        // in its picture's first frame, which stands on its box.
+        std::vector<juce::Rectangle<float>> typeLines, modeLines;
+
+        for (const auto& place : places)
+        {
+            if (place.box == typeName)
+                typeLines.push_back (place.capitals.translated ((float) typeBox.x, (float) typeBox.y));
+            else if (place.box == modeName)
+                modeLines.push_back (place.capitals.translated ((float) modeBox.x, (float) modeBox.y));
+        }
+
+        // "Filter" over "1", "Low-" over "Pass": two rows in every frame.
+        ASSERT_EQ (typeLines.size(), 2u * (size_t) typeEntry->frames);
+        ASSERT_EQ (modeLines.size(), 2u * (size_t) modeEntry->frames);
+
+        for (const auto& line : modeLines)
+            EXPECT_NEAR (line.getHeight(), typeLines.front().getHeight(), 0.01f)
+                << "MODE's capitals " << atFirstOpen (line.getHeight()) << " px at 1040 wide, TYPE's "
+                << atFirstOpen (typeLines.front().getHeight());
+
+        for (size_t i = 0; i < modeLines.size(); ++i)
+        {
+            const auto& type = typeLines[i % 2], & mode = modeLines[i];
+            EXPECT_NEAR (mode.getBottom(), type.getBottom(), 0.5f)
+                << "row " << (i % 2) << ": MODE's baseline at " << atFirstOpen (mode.getBottom()) << ", TYPE's at "
+                << atFirstOpen (type.getBottom()) << " (background pixels at 1040 wide)";
+        }
+
+        for (size_t i = 2; i < typeLines.size(); ++i)
+            EXPECT_NEAR (typeLines[i].getBottom(), typeLines[i % 2].getBottom(), 0.01f);
+
+        // MODE's top as painted: the first row of its first frame that has a pixel.
+        const auto picture = painter.paint (*modeEntry);
+        int firstRow = 0;
+
+        while (firstRow < modeBox.h && [&]
+               {
+                   for (int x = 0; x < picture.getWidth(); ++x)
+                       if (picture.getPixelAt (x, firstRow).getAlpha() > 0)
+                           return false;
+                   return true;
+               }())
+            ++firstRow;
+
+        const auto titles = painter.getTitlePlaces();
+        const auto title = std::find_if (titles.begin(), titles.end(), [] (const auto& t) { return t.box == "Filter"; });
+        ASSERT_NE (title, titles.end());
+        const auto baseline = title->capitals.getBottom();
+        const auto bezelTop = ArtPainter::getDrawnArea ("Filter.Mode").getY();
+
+        for (const auto top : { (float) (modeBox.y + firstRow), bezelTop })
+            EXPECT_GE ((top - baseline) * firstOpenScale, 5.0f)
+                << "MODE's top at " << top << ", FILTER's baseline at " << baseline << " (background pixels)";
+
+        // Whatever is painted lies within the bezel.
+        EXPECT_GE ((float) (modeBox.y + firstRow), bezelTop);
+    }
 }
 
 // One caption height, readable at the first-open width; each row of controls

@@ -425,3 +425,66 @@ TEST_F (Alerts, AnAlertAndANotificationLookAsTheirReferences)
     lyrntest::expectNoMissingAssets();
     opaque.setLookAndFeel (nullptr);
 }
+
+// An alert shows its whole message: one that fits the middle of the panel
+// stands there as before; a longer one wraps across the panel between the
+// title and the buttons, smaller as far as it must, and none of it is cut off.
+TEST_F (Alerts, AnAlertShowsItsWholeMessageBetweenTheTitleAndTheButtons)
+{
+    const auto visible = [] (const juce::String& text)
+    {
+        return text.removeCharacters (" \t\r\n");
+    };
+    const auto shownText = [] (juce::GlyphArrangement& glyphs)
+    {
+        juce::String shown;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            if (! glyphs.getGlyph (i).isWhitespace())
+                shown << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+        return shown;
+    };
+
+    const auto longName = "This name is too long: a patch name can have at most 200 characters, and it has 204.";
+    const auto essay = juce::String::repeatedString ("Every word of this message must stay readable in the alert. ", 12);
+    const auto unbroken = juce::String::repeatedString ("x", 400);
+    const juce::String question = "Could not find the directory for your newly saved patch. Would you like to add this directory now?\n"
+                                  " This process will rescan all patches.";
+
+    const struct
+    {
+        const char* what;
+        juce::String message;
+        float scale;
+        bool staysInTheMiddle;
+    } rows[] = {
+        { "a short message", "Message", 1.0f, true },
+        { "the long-name reason", longName, 1.0f, false },
+        { "the add-directory question, with its line break", question, 1.0f, false },
+        { "a message of twelve sentences", essay, 1.0f, false },
+        { "a word longer than a line", unbroken, 1.0f, false },
+        { "the long-name reason with the larger browser font", longName, 1.5f, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        browserFontScale = row.scale;
+        const juce::Rectangle<int> area (0, 0, 800, 600);
+        const auto panel = area.withSizeKeepingCentre ((int) (400 * row.scale), (int) (300 * row.scale)).toFloat();
+        auto glyphs = lf.arrangeAlertMessage (area, row.message);
+        const auto bounds = glyphs.getBoundingBox (0, -1, false);
+
+        EXPECT_EQ (shownText (glyphs), visible (row.message));
+        EXPECT_GE (bounds.getY(), panel.getY() + panel.getHeight() * 0.2f);
+        EXPECT_LE (bounds.getBottom(), panel.getY() + panel.getHeight() * 0.7875f) << "over the buttons";
+        EXPECT_GE (bounds.getX(), panel.getX());
+        EXPECT_LE (bounds.getRight(), panel.getRight());
+
+        if (row.staysInTheMiddle)
+        {
+            const juce::Rectangle<float> middle (panel.getX() + panel.getWidth() * 0.2f, panel.getY() + panel.getHeight() * 0.3f,
+                                                 panel.getWidth() * 0.6f, panel.getHeight() * 0.35f);
+            EXPECT_TRUE (middle.expanded (1.0f).contains (bounds));
+        }
+    }
+}

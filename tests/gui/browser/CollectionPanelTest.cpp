@@ -185,6 +185,60 @@ TEST_F (CollectionPanel, TheDeleteQuestionsAnswerDeletesTheCollectionItAskedAbou
     EXPECT_EQ (count ("Factory"), factory);
 }
 
+// A duplicate in an added folder has no entry, so the delete (by the
+// library's entries) leaves it on disk: the alert after the delete names it,
+// and only the files of the deleted collection.
+TEST_F (CollectionPanel, TheDuplicatesADeleteLeavesOnDiskAreNamed)
+{
+    const auto voices = KvJuce_UPB_CollectionFile::entryNames (library().getLibraryTree(), "Voices");
+    const auto factory = KvJuce_UPB_CollectionFile::entryNames (library().getLibraryTree(), "Factory");
+    ASSERT_FALSE (voices.isEmpty());
+    ASSERT_FALSE (factory.isEmpty());
+
+    const auto added = root.folder.getChildFile ("Added");
+    ASSERT_TRUE (added.createDirectory());
+    const auto voicesCopy = added.getChildFile ("My Pad One.xml"), factoryCopy = added.getChildFile ("Other.xml");
+    ASSERT_TRUE (juce::File (entry (voices[0])["path"].toString()).copyFileTo (voicesCopy));
+    ASSERT_TRUE (juce::File (entry (factory[0])["path"].toString()).copyFileTo (factoryCopy));
+    auto& manager = processor->getPatchManager();
+    manager.getDirectoryList().add (added);
+    juce::Array<juce::File> scanned;
+    library().rebuild (nullptr, manager.getDirectoryList(), scanned, manager.getLegacyFilter());
+    ASSERT_EQ (library().getDuplicateList().size(), 2u);
+
+    const struct
+    {
+        const char* collection;
+        juce::StringArray alerts;
+    } cases[] = {
+        { "Voices", { "WARNING: 1 file(s) of the collection \"Voices\" stay on disk: they are duplicates, with no library entry "
+                      "of their own, so the delete could not reach them.\nA later scan may list them again; move them to the "
+                      "trash yourself to remove them.\n\n" + voicesCopy.getFullPathName() } },
+        // Nothing of this collection stays: no alert.
+        { "Dusk Tapes", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.collection);
+        select (c.collection);
+        panel.deleteButton.triggerClick();
+        press (0);
+
+        if (juce::String (c.collection) == "Dusk Tapes")
+            press (1); // the archive stays
+
+        EXPECT_TRUE (KvJuce_UPB_CollectionFile::entryNames (library().getLibraryTree(), c.collection).isEmpty());
+        EXPECT_EQ (openAlerts(), c.alerts);
+
+        while (! openAlerts().isEmpty())
+            press (0);
+    }
+
+    EXPECT_TRUE (voicesCopy.existsAsFile());
+    EXPECT_TRUE (factoryCopy.existsAsFile());
+}
+
 TEST_F (CollectionPanel, AnExpansionsArchiveStaysUnlessTheSecondQuestionAgrees)
 {
     const auto archive = root.libraryFolder().getChildFile ("Dusk_Tapes.cpt2");

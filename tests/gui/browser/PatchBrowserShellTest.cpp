@@ -734,3 +734,111 @@ TEST_F (PatchBrowserShell, ABrowserOpenedWhileAClosedOnesRenameRunsShowsItBusy)
         EXPECT_FALSE (browser->getEarlierWorkTask().isBusy());
     }
 }
+
+// A fresh account has no user patch folder: the browser makes it when it
+// opens, and the first Save As makes it again if it went meanwhile. A folder
+// the user chose that is gone still gets the alert, and is not made.
+TEST_F (PatchBrowserShell, AFreshAccountsFirstSaveAsMakesTheUserFolderButNotAChosenOne)
+{
+    browser.reset();
+    ASSERT_TRUE (userFolder().deleteRecursively());
+    openBrowser();
+    EXPECT_TRUE (userFolder().isDirectory());
+    EXPECT_EQ (savePanel().saveLocation, userFolder());
+
+    ASSERT_TRUE (userFolder().deleteRecursively());
+    saveAs (userFolder(), userFolder().getChildFile ("First.xml"));
+    EXPECT_EQ (numPanels(), 0);
+    EXPECT_TRUE (userFolder().getChildFile ("First.xml").existsAsFile());
+    EXPECT_EQ (manager().getCurrentPatchName(), "First");
+
+    const auto chosen = root.folder.getChildFile ("Chosen");
+    const auto asked = chooser.asked.size();
+    saveAs (chosen, chosen.getChildFile ("Never.xml"));
+    ASSERT_NE (newestAlert(), nullptr);
+    EXPECT_EQ (newestAlert()->getTitle(), "WARNING");
+    EXPECT_EQ (newestAlert()->getMessage(), "Invalid save location!");
+    EXPECT_EQ (chooser.asked.size(), asked);
+    EXPECT_FALSE (chosen.exists());
+}
+
+// One rule for names: a name the patch cannot have is refused with the
+// reason before the chooser proposes anything, one the rule changes is saved
+// only after the user agreed, and every message quotes the name as typed
+// (in the save panel or in the chooser).
+TEST_F (PatchBrowserShell, SaveAsSaysWhenANameIsChangedOrRefusedAndQuotesItAsTyped)
+{
+    const auto tooLong = juce::String::repeatedString ("Soft ", 41);
+    const juce::String characters = " cannot be used as a patch name: use no slashes, control characters or any of < > : \" | ? *.";
+    const juce::String trimmed = "A patch name cannot start or end with a space, nor end with a dot: ";
+
+    const struct
+    {
+        const char* what;
+        juce::String typed, answer;
+        juce::StringArray alerts;
+        int press;
+        juce::String proposal, saved;
+    } rows[] = {
+        { "a slash is refused before the chooser", "AC/DC Pad", {}, { "\"AC/DC Pad\"" + characters }, 0, {}, {} },
+        { "too long, and said so", tooLong, {}, { "This name is too long: a patch name can have at most 200 characters, and it has 204." }, 0, {}, {} },
+        { "trailing dots: asked first, cancelled", "Soft Strings...", {}, { trimmed + "\"Soft Strings...\" becomes \"Soft Strings\"." }, 1, {}, {} },
+        { "trailing dots: asked first, saved as changed", "Soft Strings...", "Soft Strings.xml",
+          { trimmed + "\"Soft Strings...\" becomes \"Soft Strings\"." }, 0, "Soft Strings.xml", "Soft Strings" },
+        { "two dots inside a name are kept", "dir..Pad", "dir..Pad.xml", {}, 0, "dir..Pad.xml", "dir..Pad" },
+        { "a name typed in the chooser is changed only when agreed", "Kept", "Chosen .xml", { trimmed + "\"Chosen \" becomes \"Chosen\"." }, 0,
+          "Kept.xml", "Chosen" },
+        { "a name typed in the chooser is refused as typed", "Kept", "Why?.xml", { "\"Why?\"" + characters }, 0, "Kept.xml", {} },
+        { "a dot inside a name typed in the chooser is part of it", "Kept", "v1.5 Pad", {}, 0, "Kept.xml", "v1.5 Pad" },
+        { "a version number typed in the chooser is part of the name", "Kept", "Strings 2.0", {}, 0, "Kept.xml", "Strings 2.0" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto filesBefore = userFolder().getNumberOfChildFiles (juce::File::findFiles);
+        const auto asked = chooser.asked.size();
+        browser->showSaveMenu();
+        savePanel().saveLocation = userFolder();
+        savePanel().state.setProperty ("name", row.typed, nullptr);
+
+        if (row.answer.isNotEmpty())
+            chooser.answer (userFolder().getChildFile (row.answer));
+
+        browser->doSaveAs();
+        juce::StringArray shown;
+
+        for (int step = 0; step < 4; ++step)
+        {
+            lyrntest::pumpMessages();
+
+            if (auto* alert = newestAlert())
+            {
+                EXPECT_EQ (alert->getTitle(), "WARNING");
+                shown.add (alert->getMessage());
+                press (*alert, row.press);
+            }
+        }
+
+        EXPECT_EQ (shown.joinIntoString ("|"), row.alerts.joinIntoString ("|"));
+        EXPECT_EQ (numPanels(), 0);
+        EXPECT_FALSE (chooser.isOpen());
+        ASSERT_EQ (chooser.asked.size(), asked + (row.proposal.isEmpty() ? 0u : 1u));
+
+        if (row.proposal.isNotEmpty())
+        {
+            EXPECT_EQ (chooser.lastRequest().startAt, userFolder().getChildFile (row.proposal));
+        }
+
+        if (row.saved.isEmpty())
+        {
+            EXPECT_EQ (userFolder().getNumberOfChildFiles (juce::File::findFiles), filesBefore);
+        }
+        else
+        {
+            const auto file = userFolder().getChildFile (row.saved + ".xml");
+            EXPECT_EQ (readPatch (file).getChildWithName ("metadata")["name"].toString(), row.saved);
+            EXPECT_EQ (manager().getCurrentPatchName(), row.saved);
+        }
+    }
+}

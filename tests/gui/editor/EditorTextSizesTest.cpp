@@ -87,12 +87,13 @@ void expectReadable (const std::vector<Run>& runs)
         expectReadable (run);
 }
 
-/** A learn label: its font shrinks to fit its box, down to capitals of
-    5 px (MidiLearnLabel::leastCapitals), and is never narrowed. */
-void expectLearnLabel (const Run& run)
+/** A learn label drawn at that window scale: its font shrinks to fit its
+    box, down to capitals of 5 px at the first-open width
+    (MidiLearnLabel::leastCapitals), and is never narrowed. */
+void expectLearnLabel (const Run& run, float scale = firstOpenScale)
 {
     const auto where = '"' + run.text + "\" in " + run.font + " at " + run.at.toString() + ", narrowed to " + juce::String (run.horizontalScale, 3);
-    EXPECT_GE (run.capitals, corvane::gui::MidiLearnLabel::leastCapitals * firstOpenScale - 0.01f) << where;
+    EXPECT_GE (run.capitals, corvane::gui::MidiLearnLabel::leastCapitals * scale - 0.01f) << where;
     EXPECT_NEAR (run.horizontalScale, 1.0f, 0.001f) << where;
 }
 
@@ -144,6 +145,36 @@ juce::AffineTransform toWindow (juce::Component& window, juce::Component& c)
     const auto y = window.getLocalPoint (&c, juce::Point<float> (0.0f, 1.0f)) - origin;
     return { x.x, y.x, origin.x, x.y, y.y, origin.y };
 }
+
+/** What a control draws through that transform, into an image of only the
+    pixels it covers: at the editor's largest size the whole window would
+    take hundreds of megabytes. */
+std::vector<Run> textsDrawnAlone (juce::Component& control, const juce::AffineTransform& transform)
+{
+    const auto area = control.getLocalBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer();
+    return textsDrawn (control, transform.translated ((float) -area.getX(), (float) -area.getY()), area.withZeroOrigin());
+}
+
+/** Keeps the editor size the instances share (the user settings) as it was:
+    the next editor opens at it. */
+struct KeepStoredEditorSize
+{
+    explicit KeepStoredEditorSize (juce::ValueTree userSettings) : user (userSettings) {}
+
+    ~KeepStoredEditorSize()
+    {
+        for (const auto& [name, value] : { std::pair { "width", width }, std::pair { "height", height } })
+        {
+            if (value.isVoid())
+                user.removeProperty (name, nullptr);
+            else
+                user.setProperty (name, value, nullptr);
+        }
+    }
+
+    juce::ValueTree user;
+    const juce::var width = user["width"], height = user["height"];
+};
 
 /** The box of the table a control is laid out by, or its component name. */
 juce::String boxOf (Lyrn2_GUI& gui, juce::Component& c)
@@ -212,8 +243,12 @@ TEST (EditorTextSizes, EveryTextTheWindowDrawsReadsAtFirstOpen)
 // wherever the control's box holds it at the label's least size, and an
 // ellipsis after as much of it as fits where it does not: the boxes below, as
 // the table gives them, are too narrow for that. A label box is the middle
-// 0.6 of such a control's width; at the least size "--" takes 17 px, two
-// digits 22, three 33.
+// 0.6 of such a control's width, an effect's LED's its whole width (40 px:
+// its middle 24 showed controllers 100 to 127 as "1…", at every size); at
+// the least size "--" takes 17 px, two digits 22, three 33. The label is laid
+// out in the natural pixels of the window and scaled with it, so the same
+// texts show whole at the smallest and the largest size the editor takes,
+// the constrainer's limits, as at the first-open width.
 TEST (EditorTextSizes, LearnLabelsShowTheirNumbersWholeWhereTheirBoxesHoldThem)
 {
     struct Cut
@@ -229,21 +264,21 @@ TEST (EditorTextSizes, LearnLabelsShowTheirNumbersWholeWhereTheirBoxesHoldThem)
         std::vector<Cut> cut;
     };
 
-    const Cut leds[] = {
-        { "Phaser.LED", "40 px wide: a label box of 24 px" },
-        { "Chorus.LED", "40 px wide: a label box of 24 px" },
-        { "Ensemble.LED", "40 px wide: a label box of 24 px" },
-        { "Reverb.LED", "40 px wide: a label box of 24 px" },
-    };
     const Cut widthOff { "Main.WidthOff", "34 px wide: a label box of 20.4 px" };
     const Cut widthOn { "Main.WidthOn", "18 px wide: a label box of 10.8 px" };
+    const char* const leds[] = { "Phaser.LED", "Chorus.LED", "Ensemble.LED", "Reverb.LED" };
 
     const auto two = widestController (10, 99), three = widestController (100, 127);
-    const Shown cases[] = {
+    std::vector<Shown> cases = {
         { learningWithEveryParameterOn ("learning-unmapped", -1), "--", { widthOn } },
         { learningWithEveryParameterOn ("learning-two-digits", two), juce::String (two), { widthOff, widthOn } },
-        { learningWithEveryParameterOn ("learning-three-digits", three), juce::String (three), { leds[0], leds[1], leds[2], leds[3], widthOff, widthOn } },
+        { learningWithEveryParameterOn ("learning-three-digits", three), juce::String (three), { widthOff, widthOn } },
     };
+
+    // The highest controller, which the issue saw cut on the LEDs, whether or
+    // not its digits are the widest.
+    if (three != 127)
+        cases.push_back ({ learningWithEveryParameterOn ("learning-127", 127), "127", { widthOff, widthOn } });
 
     const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
 
@@ -251,37 +286,62 @@ TEST (EditorTextSizes, LearnLabelsShowTheirNumbersWholeWhereTheirBoxesHoldThem)
     {
         SCOPED_TRACE (c.state.name);
         lyrntest::EditorStates::Opened opened (c.state);
-        auto& gui = opened.editor->getContainer().getGUI();
+        KeepStoredEditorSize keep (*opened.processor->getUserSettings());
+        auto& editor = *opened.editor;
+        auto& gui = editor.getContainer().getGUI();
         const auto controls = lyrntest::learnableControls (gui.getMainSection());
         ASSERT_GT (controls.size(), 60u);
-        juce::StringArray cutBoxes;
+        auto* constrainer = editor.getConstrainer();
+        ASSERT_NE (constrainer, nullptr);
 
-        for (auto* control : controls)
+        // Smallest, first-open and largest widths, each in the editor's ratio.
+        for (const auto width : { constrainer->getMinimumWidth(), 1040, constrainer->getMaximumWidth() })
         {
-            const auto box = boxOf (gui, *control);
-            SCOPED_TRACE (box);
-            const auto runs = textsDrawn (*control, toWindow (*opened.editor, *control), opened.editor->getLocalBounds());
-            ASSERT_FALSE (runs.empty());
+            SCOPED_TRACE ("window " + juce::String (width) + " wide");
+            editor.setSize (width, juce::roundToInt ((float) width * editor.getNaturalHeight() / editor.getNaturalWidth()));
+            const auto scale = (float) width / editor.getNaturalWidth();
+            EXPECT_NEAR (std::sqrt (std::abs (editor.getContainer().getTransform().getDeterminant())), scale, 0.001f);
+            juce::StringArray cutBoxes, seen;
 
-            for (const auto& run : runs)
+            for (auto* control : controls)
             {
-                expectLearnLabel (run);
+                const auto box = boxOf (gui, *control);
+                SCOPED_TRACE (box);
+                seen.add (box);
+                const auto runs = textsDrawnAlone (*control, toWindow (editor, *control));
+                ASSERT_FALSE (runs.empty());
 
-                if (run.text != c.text)
+                // An LED's number whole, on one line.
+                if (std::any_of (std::begin (leds), std::end (leds), [&] (const char* led) { return box == led; }))
                 {
-                    cutBoxes.addIfNotAlreadyThere (box);
-                    EXPECT_TRUE (run.text.endsWith (ellipsis) && c.text.startsWith (run.text.dropLastCharacters (1))) << '"' << run.text << '"';
+                    ASSERT_EQ (runs.size(), 1u);
+                    EXPECT_EQ (runs.front().text, c.text);
+                }
+
+                for (const auto& run : runs)
+                {
+                    expectLearnLabel (run, scale);
+
+                    if (run.text != c.text)
+                    {
+                        cutBoxes.addIfNotAlreadyThere (box);
+                        EXPECT_TRUE (run.text.endsWith (ellipsis) && c.text.startsWith (run.text.dropLastCharacters (1))) << '"' << run.text << '"';
+                    }
                 }
             }
+
+            for (const auto* led : leds)
+                EXPECT_TRUE (seen.contains (led)) << led;
+
+            juce::StringArray expected;
+            for (const auto& cut : c.cut)
+                expected.add (cut.box);
+
+            cutBoxes.sort (false);
+            expected.sort (false);
+            EXPECT_EQ (cutBoxes.joinIntoString (", "), expected.joinIntoString (", "));
         }
 
-        juce::StringArray expected;
-        for (const auto& cut : c.cut)
-            expected.add (cut.box);
-
-        cutBoxes.sort (false);
-        expected.sort (false);
-        EXPECT_EQ (cutBoxes.joinIntoString (", "), expected.joinIntoString (", "));
         lyrntest::forgetMissingAssets (*opened.assets);
     }
 }

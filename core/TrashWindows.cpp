@@ -10,6 +10,12 @@ juce::File getDataRootTrashFolder()
     return root == juce::File() ? juce::File() : root.getChildFile ("Trash");
 }
 
+bool moveFileToUserTrash (const juce::File& file)
+{
+    // The shell's recycle bin, which can put the file back.
+    return file.exists() && file.moveToTrash() && ! file.exists();
+}
+
 bool moveFileToTrash (const juce::File& file)
 {
     if (! file.exists())
@@ -18,7 +24,7 @@ bool moveFileToTrash (const juce::File& file)
     const auto bin = getDataRootTrashFolder();
 
     if (bin == juce::File())
-        return file.moveToTrash() && ! file.exists();
+        return moveFileToUserTrash (file);
 
     if (! bin.createDirectory())
         return false;
