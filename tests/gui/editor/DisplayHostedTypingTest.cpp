@@ -29,7 +29,7 @@ using lyrntest::HostedEditor;
     editor built here from the code the plug-in runs. */
 struct Places
 {
-    juce::Point<int> volumeKnob, readOutValue, saveButton, nameField, savePanelSave;
+    juce::Point<int> volumeKnob, readOutValue, saveButton, collectionTagField, nameField, savePanelSave;
 
     Places()
     {
@@ -51,6 +51,7 @@ struct Places
 
         EditorStates::openPatchBrowser (editor, EditorStates::savePanel);
         auto& browser = container.getGUI().getPatchBrowser();
+        collectionTagField = centre (browser.getSavePanel().addNew[0].bar);
         nameField = centre (browser.getSavePanel().nameField);
         savePanelSave = centre (browser.getBottomBar().saveButton);
     }
@@ -136,9 +137,9 @@ struct DisplayHostedTyping : ::testing::Test
 };
 
 // Each field is clicked, then typed into, as a user does: the header's
-// read-out takes a value (the host hears the parameter change); the save
-// panel's name field takes a name, an alert over the panel answers Escape,
-// and the file chooser proposes the typed name, under which the patch is saved.
+// read-out takes a value (the host hears the parameter change); in the save
+// panel a refused tag's alert answers Escape, and the name field takes a name
+// that the file chooser proposes and the patch is saved under.
 void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
 {
     const Places places;
@@ -161,33 +162,29 @@ void DisplayHostedTyping::typeIntoFields (HostedEditor::Format format)
     EXPECT_TRUE (lyrntest::pumpUntil ([&] { return std::abs (lastChange (host.output(), "Master Volume") - 0.1f) < 1.0e-3f; }))
         << "the typed value never reached the parameter";
 
-    // Without the user patches folder Save warns in an alert over the panel,
-    // which blocks the panel until it is answered. (Where the folder is made
-    // at the first save, the chooser comes at once.)
+    // In the save panel a tag with a comma is refused in an alert over the
+    // panel, which blocks the panel until it is answered: Escape answers it.
     ASSERT_TRUE (host.click (places.saveButton));
     ASSERT_TRUE (host.stillFrame().isValid());
+    ASSERT_TRUE (host.click (places.collectionTagField));
+    ASSERT_TRUE (host.stillFrame().isValid());
+    ASSERT_TRUE (host.type ("Bad,Tag"));
+    const auto beforeAlert = host.stillFrame();
+    ASSERT_TRUE (beforeAlert.isValid());
+    ASSERT_TRUE (host.key ("Return"));
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return partDiffers (host.capture(), beforeAlert, alertPart); })) << "Return in the tag field showed no alert";
+    ASSERT_TRUE (host.key ("Escape"));
+
+    // The name typed next names the patch: Save opens the chooser (not while
+    // the alert is still up), which proposes the typed name.
     ASSERT_TRUE (host.click (places.nameField));
     ASSERT_TRUE (host.stillFrame().isValid());
     ASSERT_TRUE (host.key ("ctrl+a"));
     ASSERT_TRUE (host.type ("Typed In Host"));
-    const auto folder = InstalledRoot::userPatches();
-    folder.deleteRecursively();
-    const auto beforeSave = host.stillFrame();
-    ASSERT_TRUE (beforeSave.isValid());
     ASSERT_TRUE (host.click (places.savePanelSave));
-    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return partDiffers (host.capture(), beforeSave, alertPart) || host.windowShows ("Save Patch"); }))
-        << "Save showed neither the alert nor the chooser";
 
-    if (! host.windowShows ("Save Patch"))
-    {
-        ASSERT_TRUE (host.key ("Escape"));
-
-        // Answered, the alert lets the next Save through to the chooser.
-        ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (host.click (places.savePanelSave));
-    }
-
-    // The chooser proposes the typed name; Return there saves.
+    // Return in the chooser saves.
+    const auto folder = InstalledRoot::userPatches();
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.windowShows ("Save Patch"); })) << "no file chooser: the alert was not answered";
     ASSERT_TRUE (lyrntest::pumpUntil ([&] { return host.windowHasFocus ("Save Patch"); })) << "the file chooser never took the keys";
     ASSERT_TRUE (host.key ("Return"));
