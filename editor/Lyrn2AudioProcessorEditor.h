@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginGUIContainer.h"
+#include "gui_lib/EmbeddedFocusKeeper.h"
 #include "gui_lib/LiveResizeCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,6 +67,9 @@ private:
     float naturalWidth = 0.0f, naturalHeight = 0.0f;
     juce::ApplicationCommandManager commandManager;
     bool initialised = false;
+    // A host's window around ours must not take back the focus a click gave;
+    // it outlives the container, whose end still moves the focus.
+    corvane::gui::EmbeddedFocusKeeper focusKeeper { *this };
     PluginGUIContainer container;
     // Owned by the container; carries a live resize without drawing everything at each step.
     corvane::gui::LiveResizeCache* resizeCache = nullptr;

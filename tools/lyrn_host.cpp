@@ -137,6 +137,7 @@ public:
         editor.addComponentListener (this);
         setTopLeftPosition (40, 40);
         setVisible (true);
+        editor.grabKeyboardFocus();
         report();
         startTimer (idleTicks);
     }
@@ -149,6 +150,12 @@ public:
     }
 
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+
+    // The window passes the keyboard focus on to the plug-in's editor, as a
+    // host does: JUCE's embedding component (VST3) hands the X focus to the
+    // plug-in's window only while it has the focus itself, and otherwise to a
+    // window of the host's own, where the keys would go.
+    void focusGained (FocusChangeType) override { editor.grabKeyboardFocus(); }
 
     /** Measure mode: once painted at its size, idle and resize steps, then this is called. */
     std::function<void()> onMeasured;

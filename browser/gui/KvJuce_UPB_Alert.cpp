@@ -58,6 +58,9 @@ void KvJuce_UPB_Alert::addTextField (const juce::String& text)
         textField->setFont (lf->getStyleSheet().getDefaultFont());
 
     textField->setText (text, true);
+    // In the alert's field Return and Escape answer the alert, as over its buttons.
+    textField->onReturnKey = [this] { keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+    textField->onEscapeKey = [this] { keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); };
     resized();
 }
 
@@ -75,6 +78,47 @@ void KvJuce_UPB_Alert::showPanel()
     enterModalState (true, nullptr, false);
     setVisible (true);
     toFront (true);
+}
+
+int KvJuce_UPB_Alert::answerFor (const juce::KeyPress& key) const
+{
+    if (withProgressBar && progressBar != nullptr)
+        return -1;
+
+    int first = -1, last = -1;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& b = i == 0 ? b1 : (i == 1 ? b2 : b3);
+
+        if (b.getParentComponent() != this || ! b.isVisible())
+            continue;
+
+        if (key.isKeyCode (juce::KeyPress::returnKey) && b.hasKeyboardFocus (false))
+            return i;
+
+        first = first < 0 ? i : first;
+        last = i;
+    }
+
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+        return first;
+
+    return key.isKeyCode (juce::KeyPress::escapeKey) ? last : -1;
+}
+
+bool KvJuce_UPB_Alert::keyPressed (const juce::KeyPress& key)
+{
+    if (isFinished() || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    const auto index = answerFor (key);
+
+    if (index < 0)
+        return false;
+
+    buttonPressed (index);
+    return true;
 }
 
 bool KvJuce_UPB_Alert::canModalEventBeSentToComponent (const juce::Component* target)

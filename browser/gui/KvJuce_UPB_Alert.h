@@ -6,8 +6,10 @@
 /** A modal panel over the owner with up to three buttons ("b1", "b2", "b3",
     indices 0 to 2; an empty label leaves a button out) and, optionally, a
     one-line text field or a progress bar. A button delivers the field's text,
-    then its index, and closes the alert; there is no other way to close it
-    but dismiss(). The alert lies over the whole alert area and draws its
+    then its index, and closes the alert. From the keyboard, Return answers
+    with the button that has the focus (the first one when none has) and
+    Escape with the last one, the one that declines; an alert without
+    buttons takes no key and stays until dismiss(). The alert lies over the whole alert area and draws its
     panel centred in it at half its size (times the browser font scale). */
 class KvJuce_UPB_Alert : public KvJuce_NotificationComponent
 {
@@ -41,6 +43,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void showPanel() override;
+    bool keyPressed (const juce::KeyPress&) override;
     /** Blocks its own editor only: another instance's editor stays usable. */
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
     /** Leaves the modal state, hides an owner that was hidden before the alert
@@ -50,6 +53,8 @@ public:
 private:
     void initButton (juce::TextButton&, const juce::String& label, const juce::String& name);
     void buttonPressed (int index);
+    /** Return's and Escape's answer: a button index, or -1 when there is no button. */
+    int answerFor (const juce::KeyPress&) const;
     void placeRelative (juce::Component&, double fx, double fy, double fw, double fh) const;
 
     std::function<void (int)> callback;

@@ -131,6 +131,62 @@ TEST_F (Alerts, AnyButtonDeliversTheTextThenTheIndexAndTheAlertLeaves)
     }
 }
 
+// Return answers with the first button (a focused button answers Return
+// itself, as every JUCE button does), Escape with the last one, the one that declines; in the text field the same
+// keys answer the alert with the field's text. An alert without buttons takes
+// no key.
+TEST_F (Alerts, ReturnAndEscapeAnswerTheAlert)
+{
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey), escapeKey (juce::KeyPress::escapeKey);
+    const struct
+    {
+        const char* name;
+        juce::StringArray labels;
+        bool inTheField;
+        juce::KeyPress key;
+        juce::StringArray expected;
+    } rows[] = {
+        { "one button, Return",            { "OK", "", "" },              false, returnKey, { "0" } },
+        { "one button, Escape",            { "OK", "", "" },              false, escapeKey, { "0" } },
+        { "two buttons, Return",           { "Delete", "Cancel", "" },    false, returnKey, { "0" } },
+        { "two buttons, Escape",           { "Delete", "Cancel", "" },    false, escapeKey, { "1" } },
+        { "three buttons, Escape",         { "OK", "OK & Hide", "Cancel" }, false, escapeKey, { "2" } },
+        { "field, Return",                 { "Confirm", "Cancel", "" },   true,  returnKey, { "Typed", "0" } },
+        { "field, Escape",                 { "Confirm", "Cancel", "" },   true,  escapeKey, { "Typed", "1" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        events.clear();
+        alert (row.labels[0], row.labels[1], row.labels[2], row.inTheField);
+        auto* shown = newest();
+        ASSERT_TRUE (lyrntest::pumpUntil ([&] { return shown->hasBeenShown(); }));
+
+        if (row.inTheField)
+        {
+            shown->addTextField ("Typed");
+            shown->textCallback = [this] (juce::String text) { events.add (text); };
+            EXPECT_TRUE (shown->getTextField()->keyPressed (row.key));
+        }
+        else
+        {
+            EXPECT_TRUE (shown->keyPressed (row.key));
+        }
+
+        lyrntest::pumpMessages();
+        EXPECT_EQ (events, row.expected);
+        EXPECT_TRUE (manager->getPanels().empty()) << "the alert stayed";
+    }
+
+    // A busy alert has nothing to answer with.
+    auto* busy = manager->showBusyAlert ("Working", "Status", 0.5);
+    ASSERT_TRUE (lyrntest::pumpUntil ([&] { return busy->hasBeenShown(); }));
+    EXPECT_FALSE (busy->keyPressed (escapeKey));
+    EXPECT_FALSE (busy->keyPressed (returnKey));
+    EXPECT_EQ (manager->getPanels().size(), 1u);
+}
+
 TEST_F (Alerts, StackedAlertsAndAHiddenOwner)
 {
     alert ("OK", "", "");

@@ -222,6 +222,31 @@ bool HostedEditor::drag (juce::Point<int> from, juce::Point<int> to)
     return dragged;
 }
 
+bool HostedEditor::type (const juce::String& text)
+{
+    return run ({ "xdotool", "type", "--clearmodifiers", "--", text });
+}
+
+bool HostedEditor::key (const juce::String& keys)
+{
+    return run ({ "xdotool", "key", "--clearmodifiers", keys });
+}
+
+bool HostedEditor::windowShows (const juce::String& name)
+{
+    juce::String found;
+    return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }, &found) && found.trim().isNotEmpty();
+}
+
+bool HostedEditor::windowHasFocus (const juce::String& name)
+{
+    juce::String found, focused;
+    return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }, &found)
+           && run ({ "xdotool", "getwindowfocus" }, &focused)
+           && found.trim().isNotEmpty()
+           && juce::StringArray::fromLines (found.trim()).contains (focused.trim());
+}
+
 juce::Image HostedEditor::capture()
 {
     captureFile.deleteFile();

@@ -42,9 +42,26 @@ public:
     /** Drags with the left button from one point of the natural size to another. */
     bool drag (juce::Point<int> from, juce::Point<int> to);
 
+    /** Types the text with real X key events into whichever window has the
+        X focus, as a user's keyboard does. */
+    bool type (const juce::String& text);
+
+    /** Presses keys (xdotool's names, e.g. "ctrl+a", "Return") on the X display. */
+    bool key (const juce::String& keys);
+
+    /** Whether a window of this exact name is shown (a window the plug-in
+        opens at top level, such as its file chooser). */
+    bool windowShows (const juce::String& name);
+
+    /** Whether that window has the X keyboard focus (keys typed now go to it). */
+    bool windowHasFocus (const juce::String& name);
+
     /** A still frame of the window: captures 0.5 s apart until two are
         equal (at most timeoutMs); invalid when none settles. */
     juce::Image stillFrame (int timeoutMs = 20000);
+
+    /** One capture of the window as it is now; invalid when it failed. */
+    juce::Image capture();
 
     /** What the host printed so far. */
     juce::String output() const;
@@ -52,7 +69,6 @@ public:
     juce::String problem() const { return problemText; }
 
 private:
-    juce::Image capture();
     juce::Point<int> scaled (juce::Point<int> natural) const;
     bool run (const juce::StringArray& command, juce::String* output = nullptr);
 
