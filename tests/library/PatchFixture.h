@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/KvJuce_UPB_CollectionFile.h"
 #include "core/CompressedValueTree.h"
 #include "core/Lyrn2AudioProcessor.h"
 #include "tests/TestFolders.h"
@@ -63,6 +64,21 @@ protected:
         auto xml = juce::XmlDocument::parse (file);
         return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
     }
+
+    /** "Gifts.lyr4Col" in the data root: the collection "Gifts" holding the
+        given patch as "Gift". False when it could not be written. */
+    bool writeGiftsCollection (juce::ValueTree patch, const juce::File& file) const
+    {
+        patch.getChildWithName ("metadata").setProperty ("name", "Gift", nullptr);
+        patch.getChildWithName ("metadata").setProperty ("collection", "Gifts", nullptr);
+        juce::ValueTree collection (KvJuce_UPB_CollectionFile::collectionType);
+        collection.setProperty ("name", "Gifts", nullptr);
+        collection.setProperty ("instrument", KvJuce_UPB_CollectionFile::instrumentName, nullptr);
+        collection.appendChild (patch, nullptr);
+        return KvJuce_UPB_CollectionFile::write (collection, file);
+    }
+
+    juce::File giftsCollectionFile() const { return root.folder.getChildFile ("Gifts.lyr4Col"); }
 
     juce::ScopedJuceInitialiser_GUI juce;
     TempDataRoot root;

@@ -730,15 +730,8 @@ TEST_F (PatchManager, TwoInstancesKeepEachOthersWritesInTheSharedLibrary)
     };
     const Write import = [this] (Lyrn2AudioProcessor& p)
     {
-        auto patch = readPatch (factoryFolder().getChildFile ("Init.xml"));
-        patch.getChildWithName ("metadata").setProperty ("name", "Gift", nullptr);
-        patch.getChildWithName ("metadata").setProperty ("collection", "Gifts", nullptr);
-        juce::ValueTree collection (KvJuce_UPB_CollectionFile::collectionType);
-        collection.setProperty ("name", "Gifts", nullptr);
-        collection.setProperty ("instrument", KvJuce_UPB_CollectionFile::instrumentName, nullptr);
-        collection.appendChild (patch, nullptr);
-        const auto file = root.folder.getChildFile ("Gifts.lyr4Col");
-        ASSERT_TRUE (KvJuce_UPB_CollectionFile::write (collection, file));
+        const auto file = giftsCollectionFile();
+        ASSERT_TRUE (writeGiftsCollection (readPatch (factoryFolder().getChildFile ("Init.xml")), file));
         int imported = 0, invalid = 0, duplicates = 0;
         EXPECT_EQ (p.getPatchManager().getLibrary().importCollection (file, imported, invalid, duplicates), KvJuce_UPB_MDL_Manager::noError);
         EXPECT_EQ (imported, 1);

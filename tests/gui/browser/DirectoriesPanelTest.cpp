@@ -265,14 +265,8 @@ TEST_F (DirectoriesPanel, WhatThePanelDidReachesTheLibraryWhenTheInstanceGoesFir
     patch.getChildWithName ("metadata").setProperty ("name", "Added Late", nullptr);
     ASSERT_TRUE (KvJuce_UniversalPatchManager::writePatchFile (patch, added.getChildFile ("Added Late.xml")));
 
-    const auto gifts = root.folder.getChildFile ("Gifts.lyr4Col");
-    patch.getChildWithName ("metadata").setProperty ("name", "Gift", nullptr);
-    patch.getChildWithName ("metadata").setProperty ("collection", "Gifts", nullptr);
-    juce::ValueTree collection (KvJuce_UPB_CollectionFile::collectionType);
-    collection.setProperty ("name", "Gifts", nullptr);
-    collection.setProperty ("instrument", KvJuce_UPB_CollectionFile::instrumentName, nullptr);
-    collection.appendChild (patch, nullptr);
-    ASSERT_TRUE (KvJuce_UPB_CollectionFile::write (collection, gifts));
+    const auto gifts = giftsCollectionFile();
+    ASSERT_TRUE (writeGiftsCollection (patch, gifts));
 
     struct Case
     {
